@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace foundation {
+
+// One console line, no levels: how the app reports what went wrong.
+void print(const std::string& line);
+
+// Test hook: while capturing, lines are kept (and still echoed when echo is on).
+class ConsoleCapture {
+ public:
+  explicit ConsoleCapture(bool echo = false);
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+  std::vector<std::string> lines() const;
+  bool contains(const std::string& fragment) const;
+  void clear();
+};
+
+}  // namespace foundation

@@ -1,0 +1,25 @@
+#pragma once
+#include <condition_variable>
+#include <mutex>
+
+namespace foundation {
+
+// A counting semaphore. Under the virtual clock a wait with no permit keeps the run loop going (tasks, due
+// timers, arriving network completions) until a permit arrives, and fails loudly with "deadlock" when nothing
+// can progress.
+class Semaphore {
+ public:
+  explicit Semaphore(long count);
+  void wait();
+  // Waits at most `seconds` (on the run-loop clock); false on time-out.
+  bool waitFor(double seconds);
+  void signal();
+  long available() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  long count_;
+};
+
+}  // namespace foundation

@@ -1,0 +1,452 @@
+#include "platform/foundation/Value.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace foundation {
+
+using json = nlohmann::json;
+
+namespace {
+
+const Value::Array kEmptyArray;
+const Value::Dictionary kEmptyDictionary;
+const std::string kEmptyString;
+
+const char* kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64Encode(const Data& d) {
+  std::string out;
+  out.reserve((d.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < d.size(); i += 3) {
+    std::uint32_t n = std::uint32_t(d[i]) << 16;
+    if (i + 1 < d.size()) n |= std::uint32_t(d[i + 1]) << 8;
+    if (i + 2 < d.size()) n |= d[i + 2];
+    out += kBase64[(n >> 18) & 63];
+    out += kBase64[(n >> 12) & 63];
+    out += i + 1 < d.size() ? kBase64[(n >> 6) & 63] : '=';
+    out += i + 2 < d.size() ? kBase64[n & 63] : '=';
+  }
+  return out;
+}
+
+std::optional<Data> base64Decode(const std::string& s) {
+  Data out;
+  std::uint32_t buf = 0;
+  int bits = 0;
+  for (char c : s) {
+    if (c == '=') break;
+    const char* p = std::strchr(kBase64, c);
+    if (c == 0 || p == nullptr) return std::nullopt;
+    buf = (buf << 6) | std::uint32_t(p - kBase64);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(std::uint8_t((buf >> bits) & 0xff));
+    }
+  }
+  return out;
+}
+
+// NSString-like leading scan: optional space, sign, digits.
+std::int64_t scanInteger(const std::string& s) {
+  const char* p = s.c_str();
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  errno = 0;
+  long long v = std::strtoll(p, nullptr, 10);
+  if (errno == ERANGE)
+    return v < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  return v;
+}
+
+std::string formatDouble(double d) {
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+    return buf;
+  }
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", d);
+  // Prefer the shortest text that reads back the same.
+  for (int prec = 1; prec <= 17; ++prec) {
+    char shorter[40];
+    std::snprintf(shorter, sizeof shorter, "%.*g", prec, d);
+    if (std::strtod(shorter, nullptr) == d) return shorter;
+  }
+  return buf;
+}
+
+const char* opaqueTypeName(Value::Kind k) {
+  switch (k) {
+    case Value::Kind::File:
+      return "File";
+    case Value::Kind::Pointer:
+      return "Pointer";
+    case Value::Kind::GeoPoint:
+      return "GeoPoint";
+    case Value::Kind::Bytes:
+      return "Bytes";
+    case Value::Kind::Relation:
+      return "Relation";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+// Conversion between Value and nlohmann::json, kept in one place for both directions.
+struct ValueAccess {
+  static json toJson(const Value& v) {
+    switch (v.kind()) {
+      case Value::Kind::Null:
+        return nullptr;
+      case Value::Kind::Bool:
+        return std::get<bool>(v.v_);
+      case Value::Kind::Integer:
+        return std::get<std::int64_t>(v.v_);
+      case Value::Kind::Double: {
+        double d = std::get<double>(v.v_);
+        return std::isfinite(d) ? json(d) : json(nullptr);
+      }
+      case Value::Kind::String:
+        return std::get<std::string>(v.v_);
+      case Value::Kind::Date:
+        return json{{"__type", "Date"}, {"iso", std::get<Date>(v.v_).iso8601()}};
+      case Value::Kind::Data:
+        return json{{"__type", "Data"}, {"base64", base64Encode(std::get<Data>(v.v_))}};
+      case Value::Kind::Array: {
+        json a = json::array();
+        for (const auto& e : std::get<Value::Array>(v.v_)) a.push_back(toJson(e));
+        return a;
+      }
+      case Value::Kind::Dictionary: {
+        json o = json::object();
+        for (const auto& [k, e] : std::get<Value::Dictionary>(v.v_)) o[k] = toJson(e);
+        return o;
+      }
+      default: {
+        const auto& op = std::get<Value::Opaque>(v.v_);
+        json o = json::object();
+        for (const auto& [k, e] : op.fields) o[k] = toJson(e);
+        o["__type"] = opaqueTypeName(op.kind);
+        return o;
+      }
+    }
+  }
+
+  static Value fromJson(const json& j) {
+    switch (j.type()) {
+      case json::value_t::null:
+        return Value();
+      case json::value_t::boolean:
+        return Value(j.get<bool>());
+      case json::value_t::number_integer:
+        return Value(static_cast<long long>(j.get<std::int64_t>()));
+      case json::value_t::number_unsigned: {
+        auto u = j.get<std::uint64_t>();
+        if (u <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+          return Value(static_cast<long long>(u));
+        return Value(static_cast<double>(u));
+      }
+      case json::value_t::number_float:
+        return Value(j.get<double>());
+      case json::value_t::string:
+        return Value(j.get<std::string>());
+      case json::value_t::array: {
+        Value::Array a;
+        a.reserve(j.size());
+        for (const auto& e : j) a.push_back(fromJson(e));
+        return Value(std::move(a));
+      }
+      case json::value_t::object: {
+        auto type = j.find("__type");
+        if (type != j.end() && type->is_string()) {
+          const std::string& t = type->get_ref<const std::string&>();
+          if (t == "Date") {
+            auto iso = j.find("iso");
+            if (iso != j.end() && iso->is_string()) {
+              if (auto d = Date::fromIso8601(iso->get<std::string>())) return Value(*d);
+            }
+          } else if (t == "Data") {
+            auto b = j.find("base64");
+            if (b != j.end() && b->is_string()) {
+              if (auto d = base64Decode(b->get<std::string>())) return Value(std::move(*d));
+            }
+          } else {
+            for (auto k : {Value::Kind::File, Value::Kind::Pointer, Value::Kind::GeoPoint, Value::Kind::Bytes,
+                           Value::Kind::Relation}) {
+              if (t == opaqueTypeName(k)) {
+                Value::Dictionary fields;
+                for (auto it = j.begin(); it != j.end(); ++it) {
+                  if (it.key() != "__type") fields[it.key()] = fromJson(it.value());
+                }
+                return Value::opaque(k, std::move(fields));
+              }
+            }
+          }
+        }
+        Value::Dictionary d;
+        for (auto it = j.begin(); it != j.end(); ++it) d.emplace(it.key(), fromJson(it.value()));
+        return Value(std::move(d));
+      }
+      default:
+        return Value();
+    }
+  }
+};
+
+Value Value::opaque(Kind kind, Dictionary fields) {
+  Value v;
+  v.v_ = Opaque{kind, std::move(fields)};
+  return v;
+}
+
+Value::Kind Value::kind() const {
+  switch (v_.index()) {
+    case 0:
+      return Kind::Null;
+    case 1:
+      return Kind::Bool;
+    case 2:
+      return Kind::Integer;
+    case 3:
+      return Kind::Double;
+    case 4:
+      return Kind::String;
+    case 5:
+      return Kind::Date;
+    case 6:
+      return Kind::Data;
+    case 7:
+      return Kind::Array;
+    case 8:
+      return Kind::Dictionary;
+    default:
+      return std::get<Opaque>(v_).kind;
+  }
+}
+
+bool Value::isOpaque() const { return std::holds_alternative<Opaque>(v_); }
+
+const Value::Dictionary* Value::opaqueFields() const {
+  auto* o = std::get_if<Opaque>(&v_);
+  return o ? &o->fields : nullptr;
+}
+
+bool Value::boolValue() const {
+  switch (kind()) {
+    case Kind::Bool:
+      return std::get<bool>(v_);
+    case Kind::Integer:
+      return std::get<std::int64_t>(v_) != 0;
+    case Kind::Double:
+      return std::get<double>(v_) != 0.0;
+    case Kind::String: {
+      // NSString.boolValue: YES on a leading Y/y/T/t or a non-zero digit, after space, sign and zeros.
+      const std::string& s = std::get<std::string>(v_);
+      std::size_t i = 0;
+      while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+      if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+      while (i < s.size() && s[i] == '0') ++i;
+      if (i >= s.size()) return false;
+      char c = s[i];
+      return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+    }
+    default:
+      return false;
+  }
+}
+
+std::int64_t Value::integerValue() const {
+  switch (kind()) {
+    case Kind::Bool:
+      return std::get<bool>(v_) ? 1 : 0;
+    case Kind::Integer:
+      return std::get<std::int64_t>(v_);
+    case Kind::Double: {
+      double d = std::get<double>(v_);
+      if (!std::isfinite(d)) return 0;
+      if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+      if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+      return static_cast<std::int64_t>(d);
+    }
+    case Kind::String:
+      return scanInteger(std::get<std::string>(v_));
+    default:
+      return 0;
+  }
+}
+
+double Value::doubleValue() const {
+  switch (kind()) {
+    case Kind::Bool:
+      return std::get<bool>(v_) ? 1.0 : 0.0;
+    case Kind::Integer:
+      return static_cast<double>(std::get<std::int64_t>(v_));
+    case Kind::Double:
+      return std::get<double>(v_);
+    case Kind::String:
+      return std::strtod(std::get<std::string>(v_).c_str(), nullptr);
+    default:
+      return 0.0;
+  }
+}
+
+std::optional<std::string> Value::stringValue() const {
+  switch (kind()) {
+    case Kind::String:
+      return std::get<std::string>(v_);
+    case Kind::Bool:
+      return std::string(std::get<bool>(v_) ? "1" : "0");
+    case Kind::Integer:
+      return std::to_string(std::get<std::int64_t>(v_));
+    case Kind::Double:
+      return formatDouble(std::get<double>(v_));
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::int64_t> Value::exactInt64() const {
+  double d;
+  switch (kind()) {
+    case Kind::Integer:
+      return std::get<std::int64_t>(v_);
+    case Kind::Double:
+      d = std::get<double>(v_);
+      break;
+    case Kind::String: {
+      const std::string& s = std::get<std::string>(v_);
+      if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return std::nullopt;
+      char* end = nullptr;
+      errno = 0;
+      long long ll = std::strtoll(s.c_str(), &end, 10);
+      if (errno == 0 && end == s.c_str() + s.size()) return ll;
+      end = nullptr;
+      d = std::strtod(s.c_str(), &end);
+      if (end != s.c_str() + s.size()) return std::nullopt;
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  if (!std::isfinite(d) || d != std::floor(d)) return std::nullopt;
+  if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
+  return static_cast<std::int64_t>(d);
+}
+
+const Value::Array& Value::array() const {
+  auto* a = ifArray();
+  return a ? *a : kEmptyArray;
+}
+const Value::Dictionary& Value::dictionary() const {
+  auto* d = ifDictionary();
+  return d ? *d : kEmptyDictionary;
+}
+const std::string& Value::string() const {
+  auto* s = ifString();
+  return s ? *s : kEmptyString;
+}
+
+const Value* Value::find(const std::string& key) const {
+  auto* d = ifDictionary();
+  if (!d) return nullptr;
+  auto it = d->find(key);
+  return it == d->end() ? nullptr : &it->second;
+}
+
+Value Value::get(const std::string& key) const {
+  const Value* v = find(key);
+  return v ? *v : Value();
+}
+
+std::size_t Value::size() const {
+  if (auto* a = ifArray()) return a->size();
+  if (auto* d = ifDictionary()) return d->size();
+  if (auto* s = ifString()) return s->size();
+  if (auto* b = ifData()) return b->size();
+  return 0;
+}
+
+bool Value::isPropertyList() const {
+  switch (kind()) {
+    case Kind::Null:
+      return false;
+    case Kind::Array:
+      for (const auto& e : std::get<Array>(v_))
+        if (!e.isPropertyList()) return false;
+      return true;
+    case Kind::Dictionary:
+      for (const auto& [k, e] : std::get<Dictionary>(v_))
+        if (!e.isPropertyList()) return false;
+      return true;
+    case Kind::Double:
+      return std::isfinite(std::get<double>(v_));
+    default:
+      return !isOpaque();
+  }
+}
+
+bool Value::operator==(const Value& o) const {
+  // Numbers compare by value across integer and double, as NSNumber does; bool stays apart.
+  if (isNumber() && o.isNumber() && kind() != o.kind()) return doubleValue() == o.doubleValue();
+  return v_ == o.v_;
+}
+
+std::string Value::toJson(bool pretty) const {
+  return ValueAccess::toJson(*this).dump(pretty ? 2 : -1, ' ', false, json::error_handler_t::replace);
+}
+
+Value::Parsed Value::fromJson(const std::string& text) {
+  Parsed out;
+  try {
+    json j = json::parse(text);
+    out.value = ValueAccess::fromJson(j);
+  } catch (const std::exception& e) {
+    out.error = Error{"foundation.json", 3840, std::string("malformed JSON: ") + e.what()};
+  }
+  return out;
+}
+
+const char* Value::kindName(Kind k) {
+  switch (k) {
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return "bool";
+    case Kind::Integer:
+      return "integer";
+    case Kind::Double:
+      return "double";
+    case Kind::String:
+      return "string";
+    case Kind::Date:
+      return "date";
+    case Kind::Data:
+      return "data";
+    case Kind::Array:
+      return "array";
+    case Kind::Dictionary:
+      return "dictionary";
+    case Kind::File:
+      return "file";
+    case Kind::Pointer:
+      return "pointer";
+    case Kind::GeoPoint:
+      return "geoPoint";
+    case Kind::Bytes:
+      return "bytes";
+    case Kind::Relation:
+      return "relation";
+  }
+  return "?";
+}
+
+std::string Value::description() const { return toJson(false); }
+
+}  // namespace foundation

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/foundation/Value.h"
+
+using foundation::Date;
+using foundation::Value;
+
+TEST(Value, JsonRoundTripKeepsEveryKind) {
+  Value::Dictionary d{
+      {"null", Value()},
+      {"yes", true},
+      {"int", 42},
+      {"big", static_cast<long long>(std::numeric_limits<std::int64_t>::max())},
+      {"double", 2.5},
+      {"whole double", 3.0},
+      {"text", "héllo \"quoted\""},
+      {"date", Date(1700000000.123)},
+      {"data", foundation::Data{0, 1, 2, 250, 255}},
+      {"array", Value::Array{1, "two", Value::Array{}}},
+      {"file", Value::opaque(Value::Kind::File, {{"name", "a.jpg"}, {"url", "http://x/a.jpg"}})},
+      {"pointer", Value::opaque(Value::Kind::Pointer, {{"className", "Category"}, {"objectId", "abc"}})},
+  };
+  Value v(d);
+  auto parsed = Value::fromJson(v.toJson());
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(*parsed.value, v);
+  EXPECT_TRUE(parsed.value->get("int").isInteger());
+  EXPECT_TRUE(parsed.value->get("whole double").isDouble());
+  EXPECT_TRUE(parsed.value->get("yes").isBool());
+  EXPECT_EQ(parsed.value->get("file").kind(), Value::Kind::File);
+}
+
+TEST(Value, ParseDatesAndOpaqueKindsFromServerJson) {
+  auto p = Value::fromJson(
+      R"({"updatedAt":{"__type":"Date","iso":"2021-03-04T05:06:07.089Z"},
+          "loc":{"__type":"GeoPoint","latitude":1,"longitude":2},
+          "bad":{"__type":"Date","iso":"yesterday"}})");
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(p.value->get("updatedAt").isDate());
+  EXPECT_NEAR(p.value->get("updatedAt").ifDate()->timeIntervalSince1970(), 1614834367.089, 1e-6);
+  EXPECT_EQ(p.value->get("loc").kind(), Value::Kind::GeoPoint);
+  EXPECT_FALSE(p.value->isPropertyList());
+  // A date that does not parse stays a plain dictionary instead of becoming a wrong date.
+  EXPECT_TRUE(p.value->get("bad").isDictionary());
+}
+
+TEST(Value, MalformedJsonIsAnErrorNotACrash) {
+  for (const char* text : {"", "{", "[1,2", "{\"a\":}", "nul", "\xff\xfe"}) {
+    auto p = Value::fromJson(text);
+    EXPECT_FALSE(p) << text;
+    EXPECT_TRUE(p.error.has_value()) << text;
+  }
+}
+
+TEST(Value, FoundationLikeConversions) {
+  struct Case {
+    Value v;
+    bool b;
+    std::int64_t i;
+    double d;
+  };
+  const Case cases[] = {
+      {Value(true), true, 1, 1.0},      {Value(0), false, 0, 0.0},     {Value(2.9), true, 2, 2.9},
+      {Value("12abc"), true, 12, 12.0}, {Value("  -7"), true, -7, -7}, {Value("yes"), true, 0, 0},
+      {Value("0.5"), false, 0, 0.5},    {Value("abc"), false, 0, 0},   {Value(Value::Array{1}), false, 0, 0},
+      {Value(), false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.v.boolValue(), c.b) << c.v.description();
+    EXPECT_EQ(c.v.integerValue(), c.i) << c.v.description();
+    EXPECT_DOUBLE_EQ(c.v.doubleValue(), c.d) << c.v.description();
+  }
+}
+
+TEST(Value, ExactInt64IsStrict) {
+  EXPECT_EQ(Value(5).exactInt64(), 5);
+  EXPECT_EQ(Value(5.0).exactInt64(), 5);
+  EXPECT_EQ(Value("40").exactInt64(), 40);
+  EXPECT_EQ(Value("-3").exactInt64(), -3);
+  for (const Value& v : {Value(2.5), Value(1e30), Value("abc"), Value("12abc"), Value(" 12"), Value(""),
+                         Value(true), Value(std::numeric_limits<double>::quiet_NaN())}) {
+    EXPECT_FALSE(v.exactInt64().has_value()) << v.description();
+  }
+}
+
+TEST(Value, PropertyListCheckReachesInsideContainers) {
+  EXPECT_TRUE(Value(Value::Dictionary{{"a", Value::Array{1, "x", Date(1)}}}).isPropertyList());
+  EXPECT_FALSE(Value(Value::Dictionary{{"a", Value::Array{1, Value()}}}).isPropertyList());
+  EXPECT_FALSE(Value(Value::Array{Value::opaque(Value::Kind::Pointer, {})}).isPropertyList());
+}
+
+TEST(Value, BoolIsNotANumberButNumbersCompareByValue) {
+  EXPECT_NE(Value(true), Value(1));
+  EXPECT_EQ(Value(1), Value(1.0));
+  EXPECT_NE(Value("1"), Value(1));
+}
+
+TEST(Value, CopiesAreDeep) {
+  Value a(Value::Dictionary{{"list", Value::Array{1, 2}}});
+  Value b = a;
+  b.ifDictionary()->at("list").ifArray()->push_back(3);
+  EXPECT_EQ(a.get("list").size(), 2u);
+  EXPECT_EQ(b.get("list").size(), 3u);
+}
+
+TEST(Date, Iso8601RoundTripAndRejects) {
+  Date d(1609459200.5);
+  EXPECT_EQ(d.iso8601(), "2021-01-01T00:00:00.500Z");
+  EXPECT_EQ(Date::fromIso8601("2021-01-01T00:00:00.500Z"), d);
+  EXPECT_EQ(Date::fromIso8601("2021-01-01T00:00:00Z"), Date(1609459200));
+  for (const char* bad :
+       {"2021-01-01", "2021-13-01T00:00:00Z", "2021-01-01T00:00:00.Z", "2021-01-01T00:00:00.000"}) {
+    EXPECT_FALSE(Date::fromIso8601(bad).has_value()) << bad;
+  }
+}
