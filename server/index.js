@@ -3,11 +3,8 @@
 // remote-config document, all on one loopback port. Settings come from the environment (tesvane-server sets them).
 
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
-const express = require('express');
-const { ParseServer } = require('parse-server');
-const FSFilesAdapter = require('@parse/fs-files-adapter');
-const { schemaDefinitions } = require('./schema');
 const { defaultRemoteConfig } = require('./remote-config-defaults');
 
 const env = process.env;
@@ -36,8 +33,14 @@ fs.mkdirSync(mediaDir, { recursive: true });
 if (!fs.existsSync(remoteConfigFile)) {
   fs.writeFileSync(remoteConfigFile, JSON.stringify(defaultRemoteConfig(), null, 2) + '\n');
 }
-// The files adapter keeps uploads under ./files of the working directory.
+// Parse Server's default log folder and the files adapter's uploads are relative to the working directory, which is
+// fixed before the modules load.
 process.chdir(dataDir);
+
+const express = require('express');
+const { ParseServer } = require('parse-server');
+const FSFilesAdapter = require('@parse/fs-files-adapter');
+const { schemaDefinitions } = require('./schema');
 
 async function main() {
   const serverURL = `http://127.0.0.1:${port}${mountPath}`;
@@ -116,7 +119,9 @@ async function main() {
   });
   app.get('/health', (req, res) => res.json({ status: 'ok' }));
 
-  const httpServer = app.listen(port, host, () => {
+  const httpServer = http.createServer(app);
+  httpServer.listen(port, host);
+  httpServer.on('listening', () => {
     console.log(`tesvane server listening on http://${host}:${port} (parse at ${mountPath})`);
   });
   httpServer.on('error', (err) => {

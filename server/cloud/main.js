@@ -104,6 +104,6 @@ Parse.Cloud.beforeFind('TestUsersForOmbrel', (request) => {
   if (keys.length !== 1 || keys[0] !== 'email' || typeof where.email !== 'string') {
     throw new Parse.Error(Parse.Error.OPERATION_FORBIDDEN, 'sign-ups can only be looked up by one email address');
   }
-  request.query.limit(1);
-  request.query.select('email');
+  // A fresh query, so no keys, order or limit of the client's survive.
+  return new Parse.Query('TestUsersForOmbrel').equalTo('email', where.email).select('email').limit(1);
 });
