@@ -47,6 +47,8 @@ async function main() {
   const parseServer = new ParseServer({
     appId,
     clientKey,
+    // The JavaScript SDK (used by the benchmarks) sends its key as the JavaScript key: the same public value.
+    javascriptKey: clientKey,
     masterKey,
     // The master key is for the seeder and the integration tests on this machine only.
     masterKeyIps: ['127.0.0.1', '::1'],
