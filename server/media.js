@@ -45,7 +45,7 @@ function hueOf(seed) {
 
 // A diagonal gradient with a large number and a small caption naming the file, so each variant is recognisable.
 function stillSvg({ width, height, hue, big, caption }) {
-  const fontBig = Math.round(Math.min(width * (big.length > 3 ? 0.22 : 0.38), height * 0.3));
+  const fontBig = Math.round(Math.min(width * 0.38, (width * 1.15) / big.length, height * 0.3));
   const fontSmall = Math.max(10, Math.round(width * 0.05));
   return Buffer.from(`<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}">
   <defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">
@@ -151,8 +151,25 @@ function legalPage(title) {
 `;
 }
 
+// Bumped whenever the generated pictures change, so older caches are made again.
+const MEDIA_VERSION = '2';
+const GENERATED_DIRS = ['wallpapers', 'live', 'promo', 'onboarding', 'badges', 'icons', 'legal'];
+
+function dropOutdatedMedia(mediaDir) {
+  const stamp = path.join(mediaDir, '.media-version');
+  let version = '';
+  try {
+    version = fs.readFileSync(stamp, 'utf8').trim();
+  } catch {
+    // no stamp yet
+  }
+  if (version === MEDIA_VERSION) return;
+  for (const dir of GENERATED_DIRS) fs.rmSync(path.join(mediaDir, dir), { recursive: true, force: true });
+}
+
 // Generates every missing media file; answers how many files were made.
 async function ensureMedia(mediaDir) {
+  dropOutdatedMedia(mediaDir);
   const tasks = [];
   for (let n = 1; n <= POOL_SIZE; n++) tasks.push(...stillTasks(mediaDir, 'wallpapers', poolName(n), hueOf(n), String(n)));
   for (let n = 1; n <= LIVE_COUNT; n++) {
@@ -190,7 +207,10 @@ async function ensureMedia(mediaDir) {
   ]) {
     tasks.push(() => writeOnce(path.join(mediaDir, 'legal', file), async () => legalPage(title)));
   }
-  return runPool(tasks, Math.max(2, os.cpus().length));
+  const made = await runPool(tasks, Math.max(2, os.cpus().length));
+  fs.mkdirSync(mediaDir, { recursive: true });
+  fs.writeFileSync(path.join(mediaDir, '.media-version'), `${MEDIA_VERSION}\n`);
+  return made;
 }
 
 module.exports = {
