@@ -41,19 +41,20 @@ class FavoriteICloud {
   // Writes the list to storage (and to iCloud while the switch is on).
   void save();
 
-  // True for a well-formed favourites snapshot (an array of record snapshots).
-  static bool isWellFormedSnapshot(const foundation::Value& value);
-
   // Test hook: forget the list in memory (a new process).
   void resetForTesting();
 
  private:
   FavoriteICloud() = default;
+  // Loads when nothing is loaded yet or when storage holds something else than what this store last read or
+  // wrote (another writer changed it).
+  void refreshLocked();
   void loadLocked();
   void saveLocked();
 
   std::recursive_mutex mutex_;
   std::optional<std::vector<Record>> array_;
+  std::optional<foundation::Value> lastSeen_;
 };
 
 }  // namespace tesvane

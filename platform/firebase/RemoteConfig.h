@@ -59,12 +59,15 @@ class RemoteConfig {
   int fetchCount() const;
   // Forget everything, on disk too (a fresh install).
   void resetForTesting();
+  // Forget what is in memory; the next use reads the stored values (a relaunch).
+  void reloadForTesting();
 
  private:
   RemoteConfig();
   struct State;
   void loadPersisted();
   void persist();
+  void fetchOverHttp(const std::string& url, double delay, FetchCompletion completion);
   void finishFetch(std::optional<std::string> body, std::optional<foundation::Error> error, bool throttled,
                    FetchCompletion completion);
 
