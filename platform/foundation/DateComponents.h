@@ -23,7 +23,8 @@ constexpr unsigned operator|(CalendarUnit a, CalendarUnit b) {
 constexpr unsigned operator|(unsigned a, CalendarUnit b) { return a | static_cast<unsigned>(b); }
 
 struct DateComponents {
-  std::optional<std::int64_t> year, month, day, hour, minute, second, weekday, weekOfYear, yearForWeekOfYear;
+  std::optional<std::int64_t> year{}, month{}, day{}, hour{}, minute{}, second{}, weekday{}, weekOfYear{},
+      yearForWeekOfYear{};
 
   std::optional<std::int64_t> value(CalendarUnit unit) const;
   void setValue(CalendarUnit unit, std::optional<std::int64_t> v);
