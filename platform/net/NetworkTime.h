@@ -35,7 +35,6 @@ class NetworkTime : public std::enable_shared_from_this<NetworkTime> {
 
  private:
   struct State;
-  void record(double offset);
   std::string host_;
   int port_;
   std::shared_ptr<State> state_;

@@ -12,6 +12,7 @@ enum ErrorCode : long {
   kPFErrorConnectionFailed = 100,
   kPFErrorObjectNotFound = 101,
   kPFErrorInvalidQuery = 102,
+  kPFErrorMissingObjectId = 104,
   kPFErrorInvalidJSON = 107,
   kPFErrorCommandUnavailable = 108,
   kPFErrorNotInitialized = 109,
