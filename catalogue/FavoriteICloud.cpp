@@ -1,5 +1,7 @@
 #include "catalogue/FavoriteICloud.h"
 
+#if __has_include("catalogue/DataParseSingleton.h")
+
 #include <algorithm>
 
 #include "catalogue/DataParseSingleton.h"
@@ -147,3 +149,5 @@ void FavoriteICloud::resetForTesting() {
 }
 
 }  // namespace tesvane
+
+#endif

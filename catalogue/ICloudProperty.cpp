@@ -1,6 +1,9 @@
 #include "catalogue/ICloudProperty.h"
 
+#if __has_include("catalogue/DataParseSingleton.h")
 #include "catalogue/DataParseSingleton.h"
+#define TESVANE_HAS_SNAPSHOTS 1
+#endif
 #include "catalogue/FavoriteICloud.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -27,7 +30,11 @@ void restoreFavouritesFromICloud() {
   if (!favourites || !favourites->isArray()) return;
   auto& defaults = foundation::UserDefaults::standard();
   if (!defaults.boolForKey(FavoriteICloud::kSaveToICloud)) return;
+#ifdef TESVANE_HAS_SNAPSHOTS
   if (!DataParseSingleton::isConvertedArray(*favourites)) {
+#else
+  if (true) {
+#endif
     foundation::print("iCloud favourites are not a list of wallpapers; local favourites kept");
     return;
   }
@@ -75,7 +82,7 @@ void ICloudProperty<T>::setValue(const std::optional<T>& value) {
 template <typename T>
 void ICloudProperty<T>::loadIfNeeded() {
   if (value()) return;
-  std::weak_ptr<ICloudProperty> weak = weak_from_this();
+  std::weak_ptr<ICloudProperty> weak = this->weak_from_this();
   {
     std::lock_guard lock(mutex_);
     waiting_ = true;

@@ -1,8 +1,10 @@
 #include "platform/firebase/RemoteConfig.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/foundation/Console.h"
@@ -63,11 +65,35 @@ std::optional<std::map<std::string, std::string>> parseDocument(const std::strin
   return values;
 }
 
+// Decimal number grammar: [+-] digits [. digits] [e [+-] digits], with digits on at least one side of the
+// point.
+bool isDecimalNumber(const std::string& text, bool* whole) {
+  std::size_t i = 0, n = text.size();
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t intDigits = 0, fracDigits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++intDigits;
+  bool point = i < n && text[i] == '.';
+  if (point) {
+    ++i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++fracDigits;
+  }
+  if (intDigits + fracDigits == 0) return false;
+  bool exponent = i < n && (text[i] == 'e' || text[i] == 'E');
+  if (exponent) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  *whole = !point && !exponent;
+  return i == n;
+}
+
 std::optional<foundation::Value> numberOf(const std::string& text) {
-  static const std::regex kNumber(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
-  if (!std::regex_match(text, kNumber)) return std::nullopt;
-  static const std::regex kWhole(R"([+-]?\d+)");
-  if (std::regex_match(text, kWhole)) {
+  bool whole = false;
+  if (!isDecimalNumber(text, &whole)) return std::nullopt;
+  if (whole) {
     errno = 0;
     long long ll = std::strtoll(text.c_str(), nullptr, 10);
     if (errno == 0) return foundation::Value(static_cast<std::int64_t>(ll));
