@@ -57,7 +57,9 @@ double DeviceGlobals::scaleFactor() {
 }
 
 bool DeviceGlobals::isIPhone678() {
-  return isIPhone678_.get([] { return displayNameIsOneOf({"iPhone 7", "iPhone 6", "iPhone 6S", "iPhone 8"}); });
+  return isIPhone678_.get([] {
+    return displayNameIsOneOf({"iPhone 7", "iPhone 6", "iPhone 6S", "iPhone 8"});
+  });
 }
 
 bool DeviceGlobals::isIPhonePlus() {

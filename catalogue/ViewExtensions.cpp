@@ -37,7 +37,8 @@ void addInnerShadowLayerWithColor(const std::shared_ptr<View>& view, const uikit
   double r = view->layer()->cornerRadius();
   double w = view->layer()->borderWidth();
   auto path = uikit::BezierPath::bezierPathWithRoundedRect(shadow->bounds().insetBy(-w, -w), r);
-  path.appendPath(uikit::BezierPath::bezierPathWithRoundedRect(shadow->bounds(), r).bezierPathByReversingPath());
+  path.appendPath(
+      uikit::BezierPath::bezierPathWithRoundedRect(shadow->bounds(), r).bezierPathByReversingPath());
   shadow->setShadowPath(path);
   shadow->setMasksToBounds(true);
   shadow->setShadowColor(color);
@@ -83,8 +84,9 @@ struct Edge {
   double sign;
 };
 
-std::shared_ptr<LayoutConstraint> attach(const std::shared_ptr<View>& view, const std::shared_ptr<View>& given,
-                                         double margin, const Edge& edge) {
+std::shared_ptr<LayoutConstraint> attach(const std::shared_ptr<View>& view,
+                                         const std::shared_ptr<View>& given, double margin,
+                                         const Edge& edge) {
   auto superview = view->superview();
   auto other = given ? given : superview;
   if (!other) {
@@ -94,9 +96,9 @@ std::shared_ptr<LayoutConstraint> attach(const std::shared_ptr<View>& view, cons
                                                 LayoutAttribute::notAnAttribute, 1, edge.sign * margin);
   }
   bool toSuperview = other == superview;
-  auto constraint =
-      LayoutConstraint::constraintWithItem(view, edge.own, LayoutRelation::equal, other,
-                                           toSuperview ? edge.ofSuperview : edge.ofSibling, 1, edge.sign * margin);
+  auto constraint = LayoutConstraint::constraintWithItem(view, edge.own, LayoutRelation::equal, other,
+                                                         toSuperview ? edge.ofSuperview : edge.ofSibling, 1,
+                                                         edge.sign * margin);
   if (superview) superview->addConstraint(constraint);
   return constraint;
 }

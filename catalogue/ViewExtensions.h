@@ -34,9 +34,9 @@ std::string nibNameForClassName(const std::string& className);
 std::shared_ptr<uikit::LayoutConstraint> layoutAttachTop(const std::shared_ptr<uikit::View>& view,
                                                          const std::shared_ptr<uikit::View>& other = nullptr,
                                                          double margin = 0);
-std::shared_ptr<uikit::LayoutConstraint> layoutAttachBottom(const std::shared_ptr<uikit::View>& view,
-                                                            const std::shared_ptr<uikit::View>& other = nullptr,
-                                                            double margin = 0);
+std::shared_ptr<uikit::LayoutConstraint> layoutAttachBottom(
+    const std::shared_ptr<uikit::View>& view, const std::shared_ptr<uikit::View>& other = nullptr,
+    double margin = 0);
 std::shared_ptr<uikit::LayoutConstraint> layoutAttachLeadingTo(
     const std::shared_ptr<uikit::View>& view, const std::shared_ptr<uikit::View>& other = nullptr,
     double margin = 0);

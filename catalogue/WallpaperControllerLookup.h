@@ -14,7 +14,8 @@ namespace tesvane {
 // `WallpaperScreen` (subclasses count). None in every other state. The shell binds the two classes.
 template <class AppDelegateClass, class WallpaperScreen>
 std::shared_ptr<WallpaperScreen> getWallpaperControllerOf() {
-  auto delegate = std::dynamic_pointer_cast<AppDelegateClass>(uikit::Application::sharedApplication().delegate());
+  auto delegate =
+      std::dynamic_pointer_cast<AppDelegateClass>(uikit::Application::sharedApplication().delegate());
   if (!delegate) return nullptr;
   auto container = delegate->viewDeckController();
   if (!container) return nullptr;

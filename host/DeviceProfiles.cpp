@@ -11,9 +11,9 @@ using uikit::DeviceProfile;
 using uikit::EdgeInsets;
 using uikit::UserInterfaceIdiom;
 
-DeviceProfile make(const char* name, const char* machine, UserInterfaceIdiom idiom, double width, double height,
-                   double scale, EdgeInsets portrait, EdgeInsets landscape, const char* systemVersion,
-                   bool forceTouch) {
+DeviceProfile make(const char* name, const char* machine, UserInterfaceIdiom idiom, double width,
+                   double height, double scale, EdgeInsets portrait, EdgeInsets landscape,
+                   const char* systemVersion, bool forceTouch) {
   DeviceProfile p;
   p.name = name;
   p.model = idiom == UserInterfaceIdiom::pad ? "iPad" : "iPhone";
@@ -84,10 +84,11 @@ std::optional<DeviceProfile> DeviceProfiles::named(const std::string& name) {
 std::string DeviceProfiles::table() {
   std::ostringstream out;
   for (const auto& p : all()) {
-    out << p.name << ": " << p.machine << ", " << (p.idiom == UserInterfaceIdiom::pad ? "pad" : "phone") << ", "
-        << uikit::formatNumber(p.screenSize.width) << "x" << uikit::formatNumber(p.screenSize.height) << " @"
-        << uikit::formatNumber(p.scale) << "x, safe area top " << uikit::formatNumber(p.safeAreaInsets.top)
-        << " bottom " << uikit::formatNumber(p.safeAreaInsets.bottom) << ", iOS " << p.systemVersion
+    out << p.name << ": " << p.machine << ", " << (p.idiom == UserInterfaceIdiom::pad ? "pad" : "phone")
+        << ", " << uikit::formatNumber(p.screenSize.width) << "x" << uikit::formatNumber(p.screenSize.height)
+        << " @" << uikit::formatNumber(p.scale) << "x, safe area top "
+        << uikit::formatNumber(p.safeAreaInsets.top) << " bottom "
+        << uikit::formatNumber(p.safeAreaInsets.bottom) << ", iOS " << p.systemVersion
         << (p.forceTouch ? ", force touch" : "") << "\n";
   }
   return out.str();

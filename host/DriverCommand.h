@@ -23,6 +23,7 @@ struct DriverCommand {
     Rotate,
     Wait,
     Network,
+    Clock,
     Screen,
     ExpectScreen,
     Defaults,
@@ -54,7 +55,7 @@ struct DriverCommand {
   Target target;
   // Typed text, alert button title, URL, quick-action type, expected-dump file, stand-in name.
   std::string text;
-  // Slider value or seconds to wait.
+  // Slider value, seconds to wait, or seconds to move the device clock by.
   double number = 0;
   Direction direction = Direction::Left;
   Orientation orientation = Orientation::Portrait;

@@ -13,17 +13,19 @@ using Kind = DriverCommand::Kind;
 
 // How the arguments after the command name are read.
 enum class Args {
-  None,          // screen, background, ...
-  Target,        // tap <view>
-  Swipe,         // swipe <direction> [<view>]
-  Drag,          // drag <view> <value>
-  Type,          // type [<view>] <text>
-  Text,          // answer <title>: the rest of the line
-  Word,          // open-url <url>: exactly one argument
-  OptionalWord,  // log [<stand-in>]
-  Seconds,       // wait <seconds>
-  OnOff,         // network on|off
-  Orientation,   // rotate <orientation>
+  None,            // screen, background, ...
+  Target,          // tap <view>
+  OptionalTarget,  // screen [<view>]
+  Offset,          // clock +2d
+  Swipe,           // swipe <direction> [<view>]
+  Drag,            // drag <view> <value>
+  Type,            // type [<view>] <text>
+  Text,            // answer <title>: the rest of the line
+  Word,            // open-url <url>: exactly one argument
+  OptionalWord,    // log [<stand-in>]
+  Seconds,         // wait <seconds>
+  OnOff,           // network on|off
+  Orientation,     // rotate <orientation>
 };
 
 struct Spec {
@@ -50,7 +52,8 @@ constexpr Spec kSpecs[] = {
      "rotate portrait|portrait-upside-down|landscape-left|landscape-right"},
     {"wait", Kind::Wait, Args::Seconds, "wait <seconds>"},
     {"network", Kind::Network, Args::OnOff, "network on|off"},
-    {"screen", Kind::Screen, Args::None, "screen"},
+    {"clock", Kind::Clock, Args::Offset, "clock +|-<number>[s|m|h|d]"},
+    {"screen", Kind::Screen, Args::OptionalTarget, "screen [<view>]"},
     {"expect-screen", Kind::ExpectScreen, Args::Word, "expect-screen <file>"},
     {"defaults", Kind::Defaults, Args::None, "defaults"},
     {"photos", Kind::Photos, Args::None, "photos"},
@@ -91,6 +94,37 @@ std::optional<DriverCommand::Orientation> parseOrientation(const std::string& te
   if (text == "landscape-left") return O::LandscapeLeft;
   if (text == "landscape-right") return O::LandscapeRight;
   return std::nullopt;
+}
+
+// "+30d", "-2h", "+90", "+1.5m": seconds.
+std::optional<double> parseOffset(const std::string& text) {
+  if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return std::nullopt;
+  double unit = 1;
+  std::string number = text.substr(1);
+  switch (number.back()) {
+    case 's':
+      unit = 1;
+      break;
+    case 'm':
+      unit = 60;
+      break;
+    case 'h':
+      unit = 3600;
+      break;
+    case 'd':
+      unit = 86400;
+      break;
+    default:
+      unit = 0;
+  }
+  if (unit != 0)
+    number.pop_back();
+  else
+    unit = 1;
+  if (number.empty() || number[0] == '+' || number[0] == '-') return std::nullopt;
+  auto v = parseNumber(number);
+  if (!v) return std::nullopt;
+  return (text[0] == '-' ? -1 : 1) * *v * unit;
 }
 
 std::string join(const std::vector<std::string>& words, std::size_t from) {
@@ -234,6 +268,15 @@ DriverCommandParser::Result DriverCommandParser::parse(const std::string& line) 
       cmd.target = *t;
       break;
     }
+    case Args::OptionalTarget: {
+      if (argc > 1) return usageError();
+      if (argc == 1) {
+        auto t = parseTarget(w[1]);
+        if (!t) return badTarget(w[1]);
+        cmd.target = *t;
+      }
+      break;
+    }
     case Args::Swipe: {
       if (argc < 1 || argc > 2) return usageError();
       auto d = parseDirection(w[1]);
@@ -282,6 +325,13 @@ DriverCommandParser::Result DriverCommandParser::parse(const std::string& line) 
       if (argc != 1) return usageError();
       auto v = parseNumber(w[1]);
       if (!v || *v < 0) return failure("wait needs a number of seconds >= 0, not \"" + w[1] + "\"");
+      cmd.number = *v;
+      break;
+    }
+    case Args::Offset: {
+      if (argc != 1) return usageError();
+      auto v = parseOffset(w[1]);
+      if (!v) return failure("clock needs a signed time like +30d, -2h or +90s, not \"" + w[1] + "\"");
       cmd.number = *v;
       break;
     }

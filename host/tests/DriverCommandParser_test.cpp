@@ -94,9 +94,14 @@ TEST(DriverCommandParser, CommandsWithTheirArguments) {
   EXPECT_EQ(parsed("rotate landscape-left").orientation, DriverCommand::Orientation::LandscapeLeft);
   EXPECT_EQ(parsed("wait 0.5").number, 0.5);
   EXPECT_EQ(parsed("wait 0").number, 0);
+  EXPECT_EQ(parsed("clock +30d").number, 30 * 86400);
+  EXPECT_EQ(parsed("clock -2h").number, -7200);
+  EXPECT_EQ(parsed("clock +1.5m").number, 90);
+  EXPECT_EQ(parsed("clock +45").number, 45);
   EXPECT_TRUE(parsed("network on").on);
   EXPECT_FALSE(parsed("network off").on);
   EXPECT_EQ(parsed("expect-screen first.txt").text, "first.txt");
+  EXPECT_EQ(parsed("screen wallpaperTable").target.accessibilityId, "wallpaperTable");
   EXPECT_EQ(parsed("log").text, "");
   EXPECT_EQ(parsed("log photos").text, "photos");
   for (auto [line, kind] : {std::pair{"screen", Kind::Screen},
@@ -129,8 +134,12 @@ TEST(DriverCommandParser, MalformedLinesSayWhatWasExpected) {
       {"wait nan", "wait needs a number of seconds >= 0, not \"nan\""},
       {"wait 2s", "wait needs a number of seconds >= 0, not \"2s\""},
       {"network maybe", "usage: network on|off"},
+      {"clock 30d", "clock needs a signed time like +30d, -2h or +90s, not \"30d\""},
+      {"clock +d", "clock needs a signed time like +30d, -2h or +90s, not \"+d\""},
+      {"clock +-3s", "clock needs a signed time like +30d, -2h or +90s, not \"+-3s\""},
+      {"clock +3w", "clock needs a signed time like +30d, -2h or +90s, not \"+3w\""},
       {"rotate sideways", "usage: rotate portrait|portrait-upside-down|landscape-left|landscape-right"},
-      {"screen now", "usage: screen"},
+      {"screen a b", "usage: screen [<view>]"},
       {"answer", "usage: answer <button title>"},
       {"open-url", "usage: open-url <url>"},
       {"open-url a b", "usage: open-url <url>"},

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "catalogue/Model.h"
 
@@ -44,8 +45,9 @@ TEST(Model, IdentifiersMapToTheirModel) {
 
 TEST(Model, IdentifiersOutsideTheTableAreUnrecognized) {
   // "iPhone10,4" and "iPhone10,5" are real devices the table leaves out; later devices too.
-  for (std::string id : {"iPhone10,4", "iPhone10,5", "iPhone12,1", "iPhone10,3 ", "iphone10,3", "", "arm64",
-                         std::string("iPhone10,3\0", 11)}) {
+  for (const std::string& id :
+       std::vector<std::string>{"iPhone10,4", "iPhone10,5", "iPhone12,1", "iPhone10,3 ", "iphone10,3", "",
+                                "arm64", std::string("iPhone10,3\0", 11)}) {
     EXPECT_EQ(modelForIdentifier(id), Model::unrecognized) << id;
   }
   EXPECT_EQ(rawValue(Model::unrecognized), "?unrecognized?");
@@ -58,6 +60,7 @@ TEST(Model, MachineBytesThatAreNotUtf8AreUnrecognized) {
 
 TEST(Model, EveryCaseHasItsOwnDisplayName) {
   std::set<std::string> names;
-  for (int i = 0; i <= static_cast<int>(Model::unrecognized); ++i) names.insert(rawValue(static_cast<Model>(i)));
+  for (int i = 0; i <= static_cast<int>(Model::unrecognized); ++i)
+    names.insert(rawValue(static_cast<Model>(i)));
   EXPECT_EQ(names.size(), 39u);
 }
