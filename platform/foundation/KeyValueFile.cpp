@@ -203,8 +203,9 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
       why = sqlite3_errstr(rc);
       return isCorruption(rc) ? Read::Corrupt : Read::Busy;
     }
-    Entry entry{std::nullopt, stamp};
-    auto parsed = Value::fromJson(value.column(0));
+    std::string text = value.column(0);
+    Entry entry{std::nullopt, stamp, text.size()};
+    auto parsed = Value::fromJson(text);
     if (parsed && parsed.value->isPropertyList()) {
       entry.value = std::move(*parsed.value);
     } else {
@@ -225,11 +226,15 @@ bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
                      "INSERT INTO kv (key, value, stamp) VALUES (?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET value = ?2, stamp = ?3");
     if (!insert.ok()) return false;
+    std::string json = entry->value->toJson();
     insert.bind(1, key);
-    insert.bind(2, entry->value->toJson());
+    insert.bind(2, json);
     insert.bindInteger(3, stamp);
     rc = insert.step();
-    if (rc == SQLITE_DONE) entry->stamp = stamp;
+    if (rc == SQLITE_DONE) {
+      entry->stamp = stamp;
+      entry->encodedBytes = json.size();
+    }
   } else {
     Statement remove(db_, "DELETE FROM kv WHERE key = ?1");
     if (!remove.ok()) return false;
@@ -302,6 +307,31 @@ Value::Dictionary KeyValueFile::snapshot() const {
   for (const auto& [key, entry] : cache_)
     if (entry.value) out.emplace(key, *entry.value);
   return out;
+}
+
+bool KeyValueFile::contains(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  return it != cache_.end() && it->second.value;
+}
+
+std::size_t KeyValueFile::bytesOf(const std::string& key, const Entry& entry) {
+  if (!entry.value) return 0;
+  // A value still waiting for its write has not been encoded yet.
+  return key.size() + (entry.encodedBytes ? entry.encodedBytes : entry.value->toJson().size());
+}
+
+std::size_t KeyValueFile::bytesOf(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  return it == cache_.end() ? 0 : bytesOf(key, it->second);
+}
+
+std::size_t KeyValueFile::totalBytes() const {
+  std::lock_guard lock(mutex_);
+  std::size_t total = 0;
+  for (const auto& [key, entry] : cache_) total += bytesOf(key, entry);
+  return total;
 }
 
 std::size_t KeyValueFile::count() const {

@@ -38,6 +38,10 @@ class KeyValueFile {
 
   Value::Dictionary snapshot() const;
   std::size_t count() const;
+  bool contains(const std::string& key) const;
+  // Size of a stored entry as key bytes plus encoded value bytes (0 when absent), and of all entries.
+  std::size_t bytesOf(const std::string& key) const;
+  std::size_t totalBytes() const;
 
  private:
   enum class Read { Ok, Busy, Corrupt };
@@ -45,7 +49,9 @@ class KeyValueFile {
   struct Entry {
     std::optional<Value> value;
     std::int64_t stamp = 0;
+    std::size_t encodedBytes = 0;  // of the value as stored; 0 until written or read
   };
+  static std::size_t bytesOf(const std::string& key, const Entry& entry);
   void open();
   void close();
   int openDatabase();
