@@ -16,6 +16,7 @@
 #include "host/DriverGestures.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/HttpClient.h"
 #include "platform/uikit/Application.h"
@@ -29,6 +30,9 @@ namespace tesvane::host {
 namespace {
 
 using Kind = DriverCommand::Kind;
+
+// The app group the app shares with its widget.
+constexpr const char* kAppGroup = "group.tesvane.widget";
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -254,7 +258,22 @@ bool Driver::expectScreen(const DriverCommand& command, std::string& error) {
 }
 
 bool Driver::printDefaults(std::string&) {
-  out_("defaults: the user defaults are not available yet");
+  // Long values (catalogue snapshots) are cut: the keys and the start of each value are what one looks for.
+  constexpr std::size_t kMaxValue = 160;
+  auto printSuite = [&](const std::string& title, const foundation::Value::Dictionary& values) {
+    out_("== " + title + " (" + std::to_string(values.size()) + " keys)");
+    for (const auto& [key, value] : values) {
+      std::string json = value.toJson();
+      if (json.size() > kMaxValue) {
+        json = json.substr(0, kMaxValue) + "... (" + std::to_string(json.size()) + " characters)";
+      }
+      out_(key + " = " + json);
+    }
+  };
+  printSuite("standard", foundation::UserDefaults::standard().dictionaryRepresentation());
+  if (auto group = foundation::UserDefaults::suite(kAppGroup)) {
+    printSuite(kAppGroup, group->dictionaryRepresentation());
+  }
   return true;
 }
 

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Driver.h"
+#include "host/DriverCommandParser.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/DumpTree.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/Window.h"
+#include "support/TempHome.h"
+#include "support/VirtualClockTest.h"
+
+using tesvane::host::Driver;
+using tesvane::host::DriverCommand;
+using uikit::Rect;
+using uikit::View;
+
+namespace {
+
+std::shared_ptr<View> viewWith(Rect frame, std::string id = "", long tag = 0) {
+  auto v = std::make_shared<View>(frame);
+  v->setAccessibilityIdentifier(std::move(id));
+  v->setTag(tag);
+  return v;
+}
+
+}  // namespace
+
+// A key window holding: root(tag 1) > [panel(tag 2, "panel") > [button(tag 3, "save")], other(tag 3,
+// "other")].
+class DriverTest : public testing_support::VirtualClockTest {
+ protected:
+  void SetUp() override {
+    VirtualClockTest::SetUp();
+    uikit::Application::sharedApplication().resetForTesting();
+    uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
+    window = std::make_shared<uikit::Window>(Rect(0, 0, 375, 812));
+    root = viewWith(Rect(0, 0, 375, 812), "", 1);
+    panel = viewWith(Rect(0, 100, 375, 200), "panel", 2);
+    save = viewWith(Rect(10, 10, 50, 30), "save", 3);
+    other = viewWith(Rect(0, 400, 375, 100), "other", 3);
+    window->addSubview(root);
+    root->addSubview(panel);
+    panel->addSubview(save);
+    root->addSubview(other);
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    uikit::Application::sharedApplication().resetForTesting();
+    VirtualClockTest::TearDown();
+  }
+
+
+ public:
+  Driver driver{[this](const std::string& l) { out.push_back(l); },
+                [this](const std::string& l) { err.push_back(l); }};
+  std::vector<std::string> out, err;
+  std::shared_ptr<uikit::Window> window;
+  std::shared_ptr<View> root, panel, save, other;
+};
+
+TEST_F(DriverTest, TargetsFindViewsByIdTagPathOrPoint) {
+  struct Case {
+    const char* target;
+    std::shared_ptr<View> DriverTest::*expected;
+  };
+  const Case cases[] = {
+      {"save", &DriverTest::save},         {"id:panel", &DriverTest::panel},
+      {"tag:3", &DriverTest::save},        {"tag:1/3", &DriverTest::save},
+      {"tag:2/3", &DriverTest::save},      {"tag:1/2", &DriverTest::panel},
+      {"point:20,120", &DriverTest::save}, {"point:20,450", &DriverTest::other},
+  };
+  for (const auto& c : cases) {
+    auto target = tesvane::host::DriverCommandParser::parseTarget(c.target);
+    ASSERT_TRUE(target) << c.target;
+    std::string error;
+    EXPECT_EQ(Driver::findView(*target, error), this->*c.expected) << c.target << ": " << error;
+  }
+  for (const char* missing : {"nothing", "tag:9", "tag:3/3", "tag:2/1"}) {
+    std::string error;
+    EXPECT_FALSE(Driver::findView(*tesvane::host::DriverCommandParser::parseTarget(missing), error))
+        << missing;
+    EXPECT_NE(error.find("on screen"), std::string::npos) << error;
+  }
+}
+
+TEST_F(DriverTest, AScriptStopsAtItsFirstErrorWithTheLineNumber) {
+  std::istringstream script("# comment\n\nwait 1\nscreen nothing\nwait 5\n");
+  EXPECT_EQ(driver.runScript(script, "first.tvs"), 1);
+  EXPECT_EQ(err, (std::vector<std::string>{"first.tvs line 4: no view \"nothing\" on screen"}));
+  EXPECT_DOUBLE_EQ(now(), 1);  // the line after the error never ran
+
+  err.clear();
+  std::istringstream malformed("wait 1\nwait soon\n");
+  EXPECT_EQ(driver.runScript(malformed, "second.tvs"), 1);
+  EXPECT_EQ(
+      err,
+      (std::vector<std::string>{"second.tvs line 2: wait needs a number of seconds >= 0, not \"soon\""}));
+}
+
+TEST_F(DriverTest, TheScreenIsTheKeyWindowsTree) {
+  ASSERT_TRUE(driver.executeLine("screen panel"));
+  EXPECT_EQ(
+      out, (std::vector<std::string>{"View #panel tag=2 (0,100,375,200)\n  View #save tag=3 (10,10,50,30)"}));
+}
+
+TEST_F(DriverTest, ExpectScreenComparesWithAFileNextToTheScript) {
+  testing_support::TempHome folder;
+  {
+    std::ofstream(folder.path() + "/good.screen") << uikit::dumpTree(window);
+    std::string changed = uikit::dumpTree(window);
+    changed.replace(changed.find("#save"), 5, "#keep");
+    std::ofstream(folder.path() + "/bad.screen") << changed;
+  }
+  driver.setBaseDirectory(folder.path());
+  EXPECT_TRUE(driver.executeLine("expect-screen good.screen"));
+  EXPECT_EQ(out.back(), "screen matches good.screen");
+  EXPECT_FALSE(driver.executeLine("expect-screen bad.screen"));
+  EXPECT_NE(err.back().find("differs from " + folder.path() + "/bad.screen at line 4"), std::string::npos)
+      << err.back();
+  EXPECT_NE(err.back().find("expected:       View #keep"), std::string::npos) << err.back();
+  EXPECT_FALSE(driver.executeLine("expect-screen missing.screen"));
+  EXPECT_NE(err.back().find("cannot read the expected screen"), std::string::npos);
+}
+
+TEST_F(DriverTest, WaitMovesTheClockAndClockMovesOnlyTheWallClock) {
+  double wall = foundation::RunLoop::wallClockNow();
+  ASSERT_TRUE(driver.executeLine("wait 2.5"));
+  EXPECT_DOUBLE_EQ(now(), 2.5);
+  ASSERT_TRUE(driver.executeLine("clock +1d"));
+  EXPECT_DOUBLE_EQ(now(), 2.5);
+  EXPECT_DOUBLE_EQ(foundation::RunLoop::wallClockNow(), wall + 2.5 + 86400);
+}
+
+TEST_F(DriverTest, ThePromptGoesOnAfterErrorsUntilQuit) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::string input = "tap nowhere\nbogus\nwait 1\nquit\nwait 9\n";
+  ASSERT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(fds[1]);
+  EXPECT_EQ(driver.runPrompt(fds[0], false), 0);
+  ::close(fds[0]);
+  EXPECT_EQ(err, (std::vector<std::string>{"error: no view \"nowhere\" on screen",
+                                           "error: unknown command \"bogus\" (try: help)"}));
+  EXPECT_DOUBLE_EQ(now(), 1);
+  EXPECT_TRUE(driver.quitRequested());
+}
