@@ -26,6 +26,10 @@ bool& globallyEnabled() {
   static bool e = true;
   return e;
 }
+int& withoutAnimationDepth() {
+  static int d = 0;
+  return d;
+}
 
 // The view's name for a layer property.
 std::string viewPropertyName(const std::string& key) {
@@ -38,7 +42,7 @@ std::string viewPropertyName(const std::string& key) {
 void AnimationEngine::run(const Parameters& p, const std::function<void()>& animations,
                           std::function<void(bool)> completion) {
   double now = foundation::RunLoop::main().now();
-  bool animate = globallyEnabled() && p.duration > 0;
+  bool animate = globallyEnabled() && withoutAnimationDepth() == 0 && p.duration > 0;
   Context ctx;
   if (animate) {
     ctx.group = std::make_shared<AnimationGroup>(now + p.delay, p.delay, p.duration, p.options,
@@ -71,7 +75,9 @@ void AnimationEngine::run(const Parameters& p, const std::function<void()>& anim
 
 void AnimationEngine::performWithoutAnimation(const std::function<void()>& block) {
   stack().push_back(Context{});
+  ++withoutAnimationDepth();
   if (block) block();
+  --withoutAnimationDepth();
   stack().pop_back();
 }
 
@@ -80,7 +86,7 @@ void AnimationEngine::setRepeatCount(double n) {
   stack().back().group->setRepeatCount(n);
 }
 
-bool AnimationEngine::enabled() { return globallyEnabled(); }
+bool AnimationEngine::enabled() { return globallyEnabled() && withoutAnimationDepth() == 0; }
 void AnimationEngine::setEnabled(bool e) { globallyEnabled() = e; }
 
 void AnimationEngine::propertyChanged(Layer& layer, const char* key, const AnimatedValue& from,

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/uikit/Screen.h"
 
@@ -46,17 +47,18 @@ std::vector<std::uint8_t> toRgba(vips::VImage image) {
 }
 
 struct Named {
-  std::string dir;
+  std::optional<std::string> dir;  // none: the bundle's resources
   std::map<std::string, std::shared_ptr<Image>> images;
 };
 Named& named() {
-  static Named n = [] {
-    Named x;
-    const char* env = std::getenv("TESVANE_RESOURCE_DIR");
-    x.dir = env && *env ? std::string(env) + "/images" : "resources/images";
-    return x;
-  }();
+  static Named n;
   return n;
+}
+
+std::string imagesDirectory() {
+  auto& n = named();
+  if (n.dir) return *n.dir;
+  return foundation::Bundle::main().resourcesRoot() + "/images";
 }
 
 double scaleOfFile(const std::string& stem) {
@@ -96,7 +98,7 @@ void Image::setResourceDirectory(const std::string& dir) {
   named().images.clear();
 }
 
-const std::string& Image::resourceDirectory() { return named().dir; }
+std::string Image::resourceDirectory() { return imagesDirectory(); }
 
 void Image::resetNamedImages() { named().images.clear(); }
 
@@ -119,7 +121,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
     for (const char* ext : {".png", ".jpg", ".jpeg"}) candidates.push_back(name + s + ext);
   }
   for (const auto& c : candidates) {
-    fs::path p = fs::path(n.dir) / c;
+    fs::path p = fs::path(imagesDirectory()) / c;
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) continue;
     auto img = imageWithContentsOfFile(p.string());

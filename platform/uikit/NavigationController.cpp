@@ -125,10 +125,12 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
   bool visible = isVisible();
   bool topChanges = oldTop != newTop;
   if (visible && topChanges) {
+    if (newTop) newTop->view();
     TransitionAnimator::shared().willShow(
         newTop, oldTop, push ? TransitionAnimator::Kind::push : TransitionAnimator::Kind::pop, animated);
-    if (newTop) newTop->beginAppearanceTransition(true, animated);
+    // The leaving controller hears first, as on the device.
     if (oldTop) oldTop->beginAppearanceTransition(false, animated);
+    if (newTop) newTop->beginAppearanceTransition(true, animated);
   }
   if (topChanges) installTopView();
 

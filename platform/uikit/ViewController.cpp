@@ -214,20 +214,20 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   v->setFrame(window->bounds());
   v->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
   TransitionAnimator::shared().willShow(vc, host, TransitionAnimator::Kind::present, animated);
-  vc->beginAppearanceTransition(true, animated);
   if (!overContext) host->beginAppearanceTransition(false, animated);
+  vc->beginAppearanceTransition(true, animated);
   window->addSubview(v);
 
   std::weak_ptr<ViewController> weakHost = host;
   afterTransition(animated, [vc, weakHost, overContext, completion = std::move(completion)] {
     auto host = weakHost.lock();
     vc->beingPresented_ = false;
+    vc->endAppearanceTransition();
     if (host && !overContext && host->isViewLoaded() && host->presented_ == vc) {
       // A full-screen presentation covers the presenter: its view leaves the window.
       host->view_->removeFromSuperview();
       host->endAppearanceTransition();
     }
-    vc->endAppearanceTransition();
     if (completion) completion();
   });
 }
@@ -288,11 +288,12 @@ void ViewController::completeDismissal(const std::shared_ptr<Dismissal>& d) {
     if (auto p = c->presenting_.lock()) p->presented_.reset();
     c->presenting_.reset();
   }
+  // Modal transitions end with the controller that shows.
+  if (d->presenterAppears) d->presenter->endAppearanceTransition();
   top->endAppearanceTransition();
   for (auto& c : d->stack) {
     if (c != top) c->appearance_ = Appearance::disappeared;
   }
-  if (d->presenterAppears) d->presenter->endAppearanceTransition();
   if (d->completion) d->completion();
 }
 
