@@ -1,33 +1,95 @@
 #include "host/DriverGestures.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/ScrollView.h"
+#include "platform/uikit/Slider.h"
+#include "platform/uikit/TouchDispatcher.h"
+#include "platform/uikit/View.h"
+
 namespace tesvane::host {
 
 namespace {
-bool notYet(std::string& error) {
-  error = "input synthesis is not available yet";
-  return false;
+
+// A gesture's touch-up may lie ahead on the clock (a long press, a swipe): run until the finger is up.
+bool finish(bool started, const char* what, std::string& error) {
+  if (!started) {
+    // The dispatcher has printed why (not on screen, covered by another view).
+    error = std::string("the ") + what + " did not reach the view";
+    return false;
+  }
+  auto& dispatcher = uikit::TouchDispatcher::shared();
+  auto& loop = foundation::RunLoop::main();
+  for (int step = 0; dispatcher.isTouching() && step < 200; ++step) loop.runFor(0.05);
+  if (dispatcher.isTouching()) {
+    dispatcher.touchCancel();
+    error = std::string("the ") + what + " did not end within 10 s";
+    return false;
+  }
+  return true;
 }
+
+uikit::SwipeDirection swipeDirection(DriverCommand::Direction d) {
+  switch (d) {
+    case DriverCommand::Direction::Left:
+      return uikit::SwipeDirection::left;
+    case DriverCommand::Direction::Right:
+      return uikit::SwipeDirection::right;
+    case DriverCommand::Direction::Up:
+      return uikit::SwipeDirection::up;
+    case DriverCommand::Direction::Down:
+      return uikit::SwipeDirection::down;
+  }
+  return uikit::SwipeDirection::left;
+}
+
 }  // namespace
 
-bool DriverGestures::tap(const std::shared_ptr<uikit::View>&, int, std::string& error) {
-  return notYet(error);
+bool DriverGestures::tap(const std::shared_ptr<uikit::View>& view, int taps, std::string& error) {
+  auto& dispatcher = uikit::TouchDispatcher::shared();
+  bool started = taps == 2 ? dispatcher.doubleTap(view) : dispatcher.tap(view);
+  return finish(started, taps == 2 ? "double tap" : "tap", error);
 }
-bool DriverGestures::longPress(const std::shared_ptr<uikit::View>&, std::string& error) {
-  return notYet(error);
+
+bool DriverGestures::longPress(const std::shared_ptr<uikit::View>& view, std::string& error) {
+  return finish(uikit::TouchDispatcher::shared().longPress(view), "long press", error);
 }
-bool DriverGestures::forcePress(const std::shared_ptr<uikit::View>&, std::string& error) {
-  return notYet(error);
+
+bool DriverGestures::forcePress(const std::shared_ptr<uikit::View>& view, std::string& error) {
+  if (uikit::TouchDispatcher::maximumPossibleForce() == 0) {
+    error = "this device has no force touch";
+    return false;
+  }
+  return finish(uikit::TouchDispatcher::shared().forcePress(view), "force press", error);
 }
-bool DriverGestures::swipe(const std::shared_ptr<uikit::View>&, DriverCommand::Direction,
+
+bool DriverGestures::swipe(const std::shared_ptr<uikit::View>& view, DriverCommand::Direction direction,
                            std::string& error) {
-  return notYet(error);
+  return finish(uikit::TouchDispatcher::shared().swipe(view, swipeDirection(direction)), "swipe", error);
 }
-bool DriverGestures::drag(const std::shared_ptr<uikit::View>&, double, std::string& error) {
-  return notYet(error);
+
+bool DriverGestures::drag(const std::shared_ptr<uikit::View>& view, double value, std::string& error) {
+  auto slider = std::dynamic_pointer_cast<uikit::Slider>(view);
+  if (!slider) {
+    error = view->className() + " is not a slider";
+    return false;
+  }
+  if (!view->window()) {
+    error = "the slider is not on screen";
+    return false;
+  }
+  slider->drag(value);
+  slider->release();
+  return true;
 }
+
 bool DriverGestures::type(const std::shared_ptr<uikit::View>&, const std::string&, std::string& error) {
-  return notYet(error);
+  error = "text fields are not available yet";
+  return false;
 }
-bool DriverGestures::answer(const std::string&, std::string& error) { return notYet(error); }
+
+bool DriverGestures::answer(const std::string&, std::string& error) {
+  error = "alerts and popups are not available yet";
+  return false;
+}
 
 }  // namespace tesvane::host
