@@ -57,6 +57,7 @@ bool Host::configure() {
 
   // The virtual clock starts at the real time, so release dates of the catalogue read as on a device.
   foundation::RunLoop::main().setVirtual(options_.virtualTime, systemNow());
+  if (options_.clockOffset != 0) foundation::RunLoop::moveWallClock(options_.clockOffset);
 
   std::error_code ec;
   std::filesystem::create_directories(options_.home, ec);
@@ -121,6 +122,10 @@ int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate) {
     status = driver.runPrompt(STDIN_FILENO, ::isatty(STDIN_FILENO) != 0);
   }
   app.terminate();
+  foundation::RunLoop::main().runUntilIdle();
+  // Tear the screens down while the notification centre still exists: the application object outlives it
+  // among the process's statics.
+  app.setDelegate(nullptr);
   foundation::RunLoop::main().runUntilIdle();
   return status;
 }

@@ -10,6 +10,8 @@ struct HostOptions {
   // Empty: commands come from standard input.
   std::string script;
   bool virtualTime = false;
+  // Seconds the device clock is set ahead of (or behind) the real time from the start.
+  double clockOffset = 0;
   // Empty: the local server's env file when there is one.
   std::string settings;
   // Empty: the profile's locale; the machine's time zone.

@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
   tesvane::host::HostOptions options;
   options.sourceDir = TESVANE_SOURCE_DIR;
+  std::string clock;
   bool listDevices = false;
   bool listCommands = false;
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
                  "first error");
   cli.add_flag("--virtual-time", options.virtualTime,
                "run on the virtual clock: time moves only with `wait`");
+  cli.add_option("--clock", clock, "set the device clock ahead or back from the start: +30d, -2h, +90s");
   cli.add_option("--settings", options.settings,
                  "build settings file (KEY=VALUE); default: the local server's env file");
   cli.add_option("--locale", options.locale, "locale identifier instead of the profile's (en_US)");
@@ -40,6 +42,14 @@ int main(int argc, char** argv) {
   if (listCommands) {
     std::cout << tesvane::host::DriverCommandParser::usage();
     return 0;
+  }
+  if (!clock.empty()) {
+    auto parsed = tesvane::host::DriverCommandParser::parse("clock " + clock);
+    if (!parsed.command) {
+      std::cerr << "tesvane: --clock: " << parsed.error << "\n";
+      return 2;
+    }
+    options.clockOffset = parsed.command->number;
   }
   tesvane::host::Host host(options);
   if (!host.configure()) return 2;

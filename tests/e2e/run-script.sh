@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Runs one driver script on a fresh device home, on the virtual clock, against the local server's settings.
+# The device clock runs a month ahead, so every wallpaper of the demo catalogue is released however recently
+# the server was seeded.
 #   run-script.sh <tesvane executable> <script> <home folder>
 set -euo pipefail
 exe=$1 script=$2 home=$3
@@ -9,7 +11,7 @@ env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
 rm -rf -- "$home"
 mkdir -p -- "$home"
 status=0
-"$exe" --home "$home" --virtual-time --settings "$env_file" --script "$script" || status=$?
+"$exe" --home "$home" --virtual-time --clock +30d --settings "$env_file" --script "$script" || status=$?
 # Keep the home of a failed run for a look; remove it otherwise.
 if ((status == 0)); then rm -rf -- "$home"; else echo "e2e: the device home is kept in $home" >&2; fi
 exit "$status"
