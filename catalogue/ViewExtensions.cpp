@@ -1,10 +1,14 @@
 #include "catalogue/ViewExtensions.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#if __has_include("platform/uikit/GradientLayer.h")
 #include "platform/uikit/GradientLayer.h"
+#define TESVANE_HAS_GRADIENT_LAYER 1
+#endif
 #include "platform/uikit/Nib.h"
 
 namespace tesvane {
@@ -16,6 +20,11 @@ using uikit::View;
 
 void addGradientLayerWithColorTop(const std::shared_ptr<View>& view, const uikit::Color& colorTop,
                                   const uikit::Color& colorBottom, bool isHorizontal) {
+#ifndef TESVANE_HAS_GRADIENT_LAYER
+  // The kit has no gradient layer yet: the view keeps its plain background.
+  (void)view, (void)colorTop, (void)colorBottom, (void)isHorizontal;
+  foundation::print("addGradientLayerWithColorTop: gradient layers are not available yet");
+#else
   auto gradient = std::make_shared<uikit::GradientLayer>();
   gradient->setColors({colorBottom, colorTop});
   gradient->setLocations({0.0, 1.0});
@@ -28,6 +37,7 @@ void addGradientLayerWithColorTop(const std::shared_ptr<View>& view, const uikit
   }
   gradient->setFrame(view->bounds());
   view->layer()->insertSublayer(gradient, 0);
+#endif
 }
 
 void addInnerShadowLayerWithColor(const std::shared_ptr<View>& view, const uikit::Color& color,
@@ -69,7 +79,9 @@ std::shared_ptr<View> loadNib(const std::shared_ptr<View>& view) {
   std::shared_ptr<View> first = objects.empty() ? nullptr : std::dynamic_pointer_cast<View>(objects.front());
   if (!first) {
     // The interface files ship with the app: a wrong one is a packaging error, never a half-built view.
-    foundation::print("loadNib: the interface file \"" + name + "\" has no view as its first object");
+    std::string message = "loadNib: the interface file \"" + name + "\" has no view as its first object";
+    foundation::print(message);
+    std::fprintf(stderr, "%s\n", message.c_str());
     std::abort();
   }
   return first;
