@@ -59,7 +59,6 @@ class DriverTest : public testing_support::VirtualClockTest {
     VirtualClockTest::TearDown();
   }
 
-
  public:
   Driver driver{[this](const std::string& l) { out.push_back(l); },
                 [this](const std::string& l) { err.push_back(l); }};
