@@ -21,23 +21,6 @@ const std::vector<std::string> kCatalogueKeys = {"savesCount",    "categories", 
 
 class ParseQueryTest : public testing_support::ParseServerTest {
  protected:
-  struct Found {
-    int calls = 0;
-    std::optional<Objects> objects;
-    std::optional<foundation::Error> error;
-  };
-  Found find(const Query& q) {
-    auto f = std::make_shared<Found>();
-    q.findObjectsInBackgroundWithBlock([f](std::optional<Objects> o, std::optional<foundation::Error> e) {
-      ++f->calls;
-      f->objects = std::move(o);
-      f->error = std::move(e);
-    });
-    EXPECT_TRUE(waitUntil([&] { return f->calls > 0; }));
-    runFor(1);
-    EXPECT_EQ(f->calls, 1);
-    return *f;
-  }
   Objects findOk(const Query& q) {
     Found f = find(q);
     EXPECT_FALSE(f.error) << f.error->code << " " << f.error->localizedDescription;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "platform/parse/Query.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -42,6 +43,15 @@ class ParseServerTest : public VirtualClockTest {
   void TearDown() override;
   // Runs the loop (waiting for network answers in real time) until `done` holds; false when it never does.
   bool waitUntil(const std::function<bool()>& done, double virtualSeconds = 60);
+  struct Found {
+    int calls = 0;
+    std::optional<parse::Objects> objects;
+    std::optional<foundation::Error> error;
+  };
+  // Runs a find to its answer and checks that the callback ran exactly once.
+  Found find(const parse::Query& query);
+  // A period key of the seeded top tables ("week", "month", "year", "lastYear", ...).
+  std::string period(const std::string& name) const;
   // Points the client at another server or key (the default one comes back in TearDown).
   void reinitialize(const std::string& applicationId, const std::string& clientKey,
                     const std::string& server);

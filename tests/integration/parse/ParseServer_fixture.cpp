@@ -82,6 +82,24 @@ void ParseServerTest::reinitialize(const std::string& applicationId, const std::
   parse::Parse::setRequestTimeout(10);
 }
 
+ParseServerTest::Found ParseServerTest::find(const parse::Query& query) {
+  auto f = std::make_shared<Found>();
+  query.findObjectsInBackgroundWithBlock(
+      [f](std::optional<parse::Objects> o, std::optional<foundation::Error> e) {
+        ++f->calls;
+        f->objects = std::move(o);
+        f->error = std::move(e);
+      });
+  EXPECT_TRUE(waitUntil([&] { return f->calls > 0; }));
+  runFor(1);
+  EXPECT_EQ(f->calls, 1);
+  return *f;
+}
+
+std::string ParseServerTest::period(const std::string& name) const {
+  return server_.seed().get("periods").get(name).string();
+}
+
 bool ParseServerTest::waitUntil(const std::function<bool()>& done, double virtualSeconds) {
   for (double t = 0; t < virtualSeconds; t += 0.05) {
     if (done()) return true;

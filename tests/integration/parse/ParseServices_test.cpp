@@ -46,22 +46,6 @@ class ParseServicesTest : public testing_support::ParseServerTest {
   std::string period(const std::string& name) const {
     return server_.seed().get("periods").get(name).string();
   }
-
-  struct Found {
-    int calls = 0;
-    std::optional<foundation::Error> error;
-  };
-  Found findAnything() {
-    auto f = std::make_shared<Found>();
-    parse::Query("Wallpaper").findObjectsInBackgroundWithBlock([f](auto, std::optional<foundation::Error> e) {
-      ++f->calls;
-      f->error = e;
-    });
-    EXPECT_TRUE(waitUntil([&] { return f->calls > 0; }));
-    runFor(1);
-    EXPECT_EQ(f->calls, 1);
-    return *f;
-  }
 };
 
 TEST_F(ParseServicesTest, TheServerConfigurationIsReadAndKept) {
@@ -126,7 +110,7 @@ TEST_F(ParseServicesTest, ABadLikeIsRefusedAndWritesNothing) {
 
 TEST_F(ParseServicesTest, AWrongApplicationKeyIsRefused) {
   reinitialize("not-the-app", "not-the-key", server_.url());
-  Found f = findAnything();
+  Found f = find(parse::Query("Wallpaper"));
   ASSERT_TRUE(f.error);
   EXPECT_EQ(f.error->domain, parse::kParseErrorDomain);
   EXPECT_EQ(f.error->code, parse::kPFErrorOperationForbidden) << f.error->localizedDescription;
@@ -135,7 +119,7 @@ TEST_F(ParseServicesTest, AWrongApplicationKeyIsRefused) {
 TEST_F(ParseServicesTest, AnUnreachableServerIsCode100Once) {
   // Nothing listens on the discard port of loopback.
   reinitialize(server_.applicationId(), server_.clientKey(), "http://127.0.0.1:9/parse/tesvane-new");
-  Found f = findAnything();
+  Found f = find(parse::Query("Wallpaper"));
   ASSERT_TRUE(f.error);
   EXPECT_EQ(f.error->code, parse::kPFErrorConnectionFailed);
   runFor(30);
@@ -146,7 +130,7 @@ TEST_F(ParseServicesTest, AWebPageInsteadOfTheApiIsAnError) {
   std::string url = server_.url();
   reinitialize(server_.applicationId(), server_.clientKey(),
                url.substr(0, url.find("/parse")) + "/not-parse");
-  Found f = findAnything();
+  Found f = find(parse::Query("Wallpaper"));
   ASSERT_TRUE(f.error);
   EXPECT_NE(f.error->code, parse::kPFErrorConnectionFailed);
 }
