@@ -1,0 +1,344 @@
+#include "platform/foundation/KeyValueFile.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "platform/foundation/Console.h"
+
+namespace foundation {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// A prepared statement that finalizes itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK && stmt_; }
+  int prepareCode() const { return rc_; }
+  void bind(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void bindInteger(int index, std::int64_t v) { sqlite3_bind_int64(stmt_, index, v); }
+  int step() { return sqlite3_step(stmt_); }
+  std::int64_t integer(int index) { return sqlite3_column_int64(stmt_, index); }
+  std::string column(int index) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_ERROR;
+};
+
+// A stamp no other write (of this or another process) is likely to pick.
+std::int64_t newStamp() {
+  static std::mutex mutex;
+  static std::mt19937_64 engine{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
+  std::lock_guard lock(mutex);
+  return static_cast<std::int64_t>(engine() >> 1) + 1;
+}
+
+bool isCorruption(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+KeyValueFile::KeyValueFile(std::string path, std::string label)
+    : path_(std::move(path)), label_(std::move(label)) {
+  std::lock_guard lock(mutex_);
+  open();
+}
+
+KeyValueFile::~KeyValueFile() {
+  std::lock_guard lock(mutex_);
+  flushPending();
+  close();
+}
+
+void KeyValueFile::close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  dataVersion_.reset();  // the counter belongs to the connection
+}
+
+int KeyValueFile::openDatabase() {
+  close();
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+  int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    close();
+    return rc;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  // `stamp` changes with every write, so a reload decodes only the rows another process changed.
+  rc = sqlite3_exec(db_,
+                    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, "
+                    "stamp INTEGER NOT NULL DEFAULT 0)",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && !isCorruption(rc)) close();
+  return rc;
+}
+
+void KeyValueFile::moveAsideCorruptFile(const std::string& why) {
+  close();
+  auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  std::string aside = path_ + ".corrupt-" + std::to_string(stamp.count());
+  std::error_code ec;
+  // Never replace an earlier copy: it may be all that is left of someone's data.
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+    aside = path_ + ".corrupt-" + std::to_string(stamp.count()) + "-" + std::to_string(n);
+  std::filesystem::rename(path_, aside, ec);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ignored;
+    std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
+  }
+  if (ec) std::filesystem::remove(path_, ec);
+  print(label_ + ": the database was unreadable (" + why + "); moved aside to " +
+        std::filesystem::path(aside).filename().string() + ", starting empty");
+}
+
+void KeyValueFile::open() {
+  cache_.clear();
+  int rc = openDatabase();
+  std::string why;
+  Read read = Read::Busy;
+  if (rc == SQLITE_OK) {
+    // A damaged page can leave the table readable but wrong: check the whole file once at opening.
+    Statement check(db_, "PRAGMA quick_check");
+    int step = check.ok() ? check.step() : check.prepareCode();
+    if (step == SQLITE_ROW && check.column(0) != "ok") {
+      read = Read::Corrupt;
+      why = "integrity check failed";
+    } else if (isCorruption(step)) {
+      read = Read::Corrupt;
+      why = sqlite3_errstr(step);
+    } else {
+      read = reload(why);
+    }
+  } else if (isCorruption(rc)) {
+    read = Read::Corrupt;
+    why = sqlite3_errstr(rc);
+  } else {
+    why = sqlite3_errstr(rc);
+  }
+  if (read == Read::Corrupt) {
+    moveAsideCorruptFile(why);
+    cache_.clear();
+    rc = openDatabase();
+    if (rc != SQLITE_OK) why = sqlite3_errstr(rc);
+    read = rc == SQLITE_OK ? Read::Ok : Read::Busy;
+  }
+  // Busy or unopenable: start from what can be read later; writes are kept and retried by synchronize.
+  if (read == Read::Busy) print(label_ + ": cannot read " + path_ + " now (" + why + ")");
+}
+
+std::optional<std::int64_t> KeyValueFile::dataVersion() {
+  Statement version(db_, "PRAGMA data_version");
+  if (!version.ok() || version.step() != SQLITE_ROW) return std::nullopt;
+  return version.integer(0);
+}
+
+KeyValueFile::Read KeyValueFile::reload(std::string& why) {
+  if (!db_) return Read::Busy;
+  auto version = dataVersion();
+  // One read transaction: the stamps and the values come from the same state of the file.
+  sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  struct Commit {
+    sqlite3* db;
+    ~Commit() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  } commit{db_};
+
+  Statement select(db_, "SELECT key, stamp FROM kv");
+  if (!select.ok()) {
+    why = sqlite3_errstr(select.prepareCode());
+    return isCorruption(select.prepareCode()) ? Read::Corrupt : Read::Busy;
+  }
+  std::map<std::string, std::int64_t> stamps;
+  int rc;
+  while ((rc = select.step()) == SQLITE_ROW) stamps.emplace(select.column(0), select.integer(1));
+  if (rc != SQLITE_DONE) {
+    why = sqlite3_errstr(rc);
+    return isCorruption(rc) ? Read::Corrupt : Read::Busy;
+  }
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (!stamps.count(it->first) && !pending_.count(it->first)) {
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& [key, stamp] : stamps) {
+    if (pending_.count(key)) continue;  // this process's newer value is still to be written
+    auto cached = cache_.find(key);
+    if (cached != cache_.end() && cached->second.stamp == stamp) continue;
+    Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
+    if (!value.ok()) {
+      why = sqlite3_errstr(value.prepareCode());
+      return isCorruption(value.prepareCode()) ? Read::Corrupt : Read::Busy;
+    }
+    value.bind(1, key);
+    rc = value.step();
+    if (rc == SQLITE_DONE) {
+      cache_.erase(key);
+      continue;
+    }
+    if (rc != SQLITE_ROW) {
+      why = sqlite3_errstr(rc);
+      return isCorruption(rc) ? Read::Corrupt : Read::Busy;
+    }
+    std::string text = value.column(0);
+    Entry entry{std::nullopt, stamp, text.size()};
+    auto parsed = Value::fromJson(text);
+    if (parsed && parsed.value->isPropertyList()) {
+      entry.value = std::move(*parsed.value);
+    } else {
+      print(label_ + ": skipped the unreadable value of key '" + key + "'");
+    }
+    cache_[key] = std::move(entry);
+  }
+  dataVersion_ = version;
+  return Read::Ok;
+}
+
+bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
+  if (!db_) return false;
+  int rc;
+  if (entry && entry->value) {
+    std::int64_t stamp = newStamp();
+    Statement insert(db_,
+                     "INSERT INTO kv (key, value, stamp) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET value = ?2, stamp = ?3");
+    if (!insert.ok()) return false;
+    std::string json = entry->value->toJson();
+    insert.bind(1, key);
+    insert.bind(2, json);
+    insert.bindInteger(3, stamp);
+    rc = insert.step();
+    if (rc == SQLITE_DONE) {
+      entry->stamp = stamp;
+      entry->encodedBytes = json.size();
+    }
+  } else {
+    Statement remove(db_, "DELETE FROM kv WHERE key = ?1");
+    if (!remove.ok()) return false;
+    remove.bind(1, key);
+    rc = remove.step();
+  }
+  return rc == SQLITE_DONE;
+}
+
+bool KeyValueFile::flushPending() {
+  bool ok = true;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    auto cached = cache_.find(*it);
+    if (writeRow(*it, cached == cache_.end() ? nullptr : &cached->second)) {
+      it = pending_.erase(it);
+    } else {
+      ok = false;
+      ++it;
+    }
+  }
+  return ok;
+}
+
+std::optional<Value> KeyValueFile::get(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return std::nullopt;
+  return it->second.value;
+}
+
+bool KeyValueFile::set(const std::string& key, const Value& value) {
+  if (!value.isPropertyList()) {
+    print(label_ + ": refused to store a value that is not a property list under key '" + key + "'");
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  cache_[key] = Entry{value, 0};
+  pending_.insert(key);
+  if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
+  return true;
+}
+
+void KeyValueFile::remove(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  cache_.erase(key);
+  pending_.insert(key);
+  if (!flushPending()) print(label_ + ": could not remove key '" + key + "' yet; retried later");
+}
+
+bool KeyValueFile::synchronize() {
+  std::lock_guard lock(mutex_);
+  if (!db_ && openDatabase() != SQLITE_OK) {
+    close();
+    return false;
+  }
+  bool ok = flushPending();
+  // Nothing to read when no other connection has committed since the last reload.
+  if (dataVersion_ && dataVersion() == dataVersion_) return ok;
+  std::string why;
+  if (reload(why) != Read::Ok) {
+    print(label_ + ": could not reload (" + why + ")");
+    return false;
+  }
+  return ok;
+}
+
+Value::Dictionary KeyValueFile::snapshot() const {
+  std::lock_guard lock(mutex_);
+  Value::Dictionary out;
+  for (const auto& [key, entry] : cache_)
+    if (entry.value) out.emplace(key, *entry.value);
+  return out;
+}
+
+bool KeyValueFile::contains(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  return it != cache_.end() && it->second.value;
+}
+
+std::size_t KeyValueFile::bytesOf(const std::string& key, const Entry& entry) {
+  if (!entry.value) return 0;
+  // A value still waiting for its write has not been encoded yet.
+  return key.size() + (entry.encodedBytes ? entry.encodedBytes : entry.value->toJson().size());
+}
+
+std::size_t KeyValueFile::bytesOf(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  return it == cache_.end() ? 0 : bytesOf(key, it->second);
+}
+
+std::size_t KeyValueFile::totalBytes() const {
+  std::lock_guard lock(mutex_);
+  std::size_t total = 0;
+  for (const auto& [key, entry] : cache_) total += bytesOf(key, entry);
+  return total;
+}
+
+std::size_t KeyValueFile::count() const {
+  std::lock_guard lock(mutex_);
+  std::size_t n = 0;
+  for (const auto& [key, entry] : cache_) n += entry.value.has_value();
+  return n;
+}
+
+}  // namespace foundation

@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+struct sqlite3;
+
+namespace foundation {
+
+// One SQLite database of key -> JSON value rows (WAL, busy time-out) with an in-memory cache, shared by the
+// defaults suites and the iCloud stand-in. Writes go through at once, each in its own transaction; a write
+// that cannot be stored now stays in the cache and is retried by `synchronize`. Several processes may open
+// the same file; each sees the others' keys after `synchronize`.
+// A file that is not a readable database is moved aside (printed) and the store starts empty; a row whose
+// value does not decode is skipped (printed). Thread-safe.
+class KeyValueFile {
+ public:
+  // `label` names the store in console lines.
+  KeyValueFile(std::string path, std::string label);
+  ~KeyValueFile();
+  KeyValueFile(const KeyValueFile&) = delete;
+  KeyValueFile& operator=(const KeyValueFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  std::optional<Value> get(const std::string& key) const;
+  // Stores a property-list value; anything else is refused (printed, false).
+  bool set(const std::string& key, const Value& value);
+  void remove(const std::string& key);
+  // Writes what is pending, then reloads every other key from the file, so other processes' writes (and
+  // removals) become visible. False when something could not be written or read.
+  bool synchronize();
+
+  Value::Dictionary snapshot() const;
+  std::size_t count() const;
+  bool contains(const std::string& key) const;
+  // Size of a stored entry as key bytes plus encoded value bytes (0 when absent), and of all entries.
+  std::size_t bytesOf(const std::string& key) const;
+  std::size_t totalBytes() const;
+
+ private:
+  enum class Read { Ok, Busy, Corrupt };
+  // A row as this process last saw it: its write stamp and its value (none when it did not decode).
+  struct Entry {
+    std::optional<Value> value;
+    std::int64_t stamp = 0;
+    std::size_t encodedBytes = 0;  // of the value as stored; 0 until written or read
+  };
+  static std::size_t bytesOf(const std::string& key, const Entry& entry);
+  void open();
+  void close();
+  int openDatabase();
+  void moveAsideCorruptFile(const std::string& why);
+  // Brings the cache up to the file: only rows whose stamp changed are decoded again.
+  Read reload(std::string& why);
+  std::optional<std::int64_t> dataVersion();
+  bool writeRow(const std::string& key, Entry* entry);
+  bool flushPending();
+
+  std::string path_;
+  std::string label_;
+  mutable std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, Entry> cache_;
+  // Keys whose write (or removal) has not reached the database yet.
+  std::set<std::string> pending_;
+  // SQLite's counter of commits by other connections, as of the last reload.
+  std::optional<std::int64_t> dataVersion_;
+};
+
+}  // namespace foundation

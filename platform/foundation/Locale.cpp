@@ -1,0 +1,76 @@
+#include "platform/foundation/Locale.h"
+
+#include <unicode/locid.h>
+
+#include <cctype>
+#include <mutex>
+
+#include "platform/foundation/IcuSupport.h"
+
+namespace foundation {
+
+namespace {
+std::mutex gMutex;
+std::optional<Locale> gCurrent;
+std::optional<std::vector<std::string>> gPreferred;
+
+icu::Locale icuLocale(const std::string& identifier) {
+  return icu::Locale::createCanonical(identifier.c_str());
+}
+}  // namespace
+
+Locale::Locale(std::string identifier) : identifier_(std::move(identifier)) {}
+
+Locale Locale::current() {
+  std::lock_guard lock(gMutex);
+  return gCurrent ? *gCurrent : Locale("en_US");
+}
+
+void Locale::setCurrent(std::optional<Locale> locale) {
+  std::lock_guard lock(gMutex);
+  gCurrent = std::move(locale);
+}
+
+std::vector<std::string> Locale::preferredLanguages() {
+  std::lock_guard lock(gMutex);
+  return gPreferred ? *gPreferred : std::vector<std::string>{"en-US"};
+}
+
+void Locale::setPreferredLanguages(std::optional<std::vector<std::string>> languages) {
+  std::lock_guard lock(gMutex);
+  gPreferred = std::move(languages);
+}
+
+std::vector<std::string> Locale::isoCountryCodes() {
+  std::vector<std::string> out;
+  for (const char* const* c = icu::Locale::getISOCountries(); *c; ++c) out.emplace_back(*c);
+  return out;
+}
+
+std::optional<std::string> Locale::countryCode() const {
+  std::string country = icuLocale(identifier_).getCountry();
+  if (country.empty()) return std::nullopt;
+  return country;
+}
+
+std::string Locale::languageCode() const { return icuLocale(identifier_).getLanguage(); }
+
+std::string Locale::displayNameForIdentifier(const std::string& identifier) const {
+  icu::UnicodeString name;
+  icuLocale(identifier).getDisplayName(icuLocale(identifier_), name);
+  return icu_support::fromIcu(name);
+}
+
+std::optional<std::string> Locale::displayNameForCountryCode(const std::string& code) const {
+  if (code.empty()) return std::nullopt;
+  icu::UnicodeString name;
+  icu::Locale("und", code.c_str()).getDisplayCountry(icuLocale(identifier_), name);
+  std::string text = icu_support::fromIcu(name);
+  // ICU echoes a code it has no name for.
+  std::string upper = code;
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (text.empty() || text == code || text == upper) return std::nullopt;
+  return text;
+}
+
+}  // namespace foundation
