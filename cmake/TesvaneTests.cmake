@@ -35,7 +35,7 @@ tesvane_add_test_folders(integration)
 
 # The integration tests share one local Parse Server, started and stopped by ctest fixtures.
 if(EXISTS ${CMAKE_SOURCE_DIR}/server/tesvane-server)
-  add_test(NAME parse_server_start COMMAND bash ${CMAKE_SOURCE_DIR}/server/tesvane-server start --seed-if-empty)
+  add_test(NAME parse_server_start COMMAND bash ${CMAKE_SOURCE_DIR}/server/tesvane-server start --seed)
   add_test(NAME parse_server_stop COMMAND bash ${CMAKE_SOURCE_DIR}/server/tesvane-server stop)
   set_tests_properties(parse_server_start PROPERTIES FIXTURES_SETUP parse_server LABELS integration TIMEOUT 900)
   set_tests_properties(parse_server_stop PROPERTIES FIXTURES_CLEANUP parse_server LABELS integration)

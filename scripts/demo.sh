@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows what Tesvane does so far.
+# Installs what is missing, builds, starts the local Parse Server with the demo catalogue, and runs the app's first
+# session in the Linux host. Says where everything went.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -7,7 +8,22 @@ bash scripts/deps.sh
 build=${TESVANE_BUILD_DIR:-$root/build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESVANE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
+
+bash server/tesvane-server start --seed-if-empty
+env_file=server/.data/env
+echo
+echo "demo: local Parse Server is running; its addresses and keys are in $env_file"
+grep -v MASTER "$env_file" | sed 's/^/  /'
+
+home=${TESVANE_DEMO_HOME:-$root/tesvane-home}
 if [ -x "$build/host/tesvane" ]; then
-  "$build/host/tesvane" --version
+  script=$root/host/demo/first-session.tvs
+  if [ -f "$script" ]; then
+    "$build/host/tesvane" --home "$home" --settings "$env_file" --script "$script"
+  else
+    "$build/host/tesvane" --version
+  fi
+  echo
+  echo "demo: the device home is $home (defaults, photos, analytics, caches)"
 fi
-echo "demo: built into $build"
+echo "demo: stop the server with: bash server/tesvane-server stop"
