@@ -59,6 +59,8 @@ class FileManager {
   void failNextExclude();
   void setAppGroupGranted(const std::string& group, bool granted);
   bool isAppGroupGranted(const std::string& group) const;
+  void resetAppGroupGrants();
+  // Grants every app group again and clears failNextExclude.
   void resetForTesting();
 
  private:

@@ -31,21 +31,21 @@ class KeyValueFile {
   // Stores a property-list value; anything else is refused (printed, false).
   bool set(const std::string& key, const Value& value);
   void remove(const std::string& key);
-  // Writes what is pending, then reloads every key this process has not changed since the last call.
-  // False when something could not be written.
+  // Writes what is pending, then reloads every other key from the file, so other processes' writes (and
+  // removals) become visible. False when something could not be written or read.
   bool synchronize();
 
   Value::Dictionary snapshot() const;
   std::size_t count() const;
 
  private:
+  enum class Read { Ok, Busy, Corrupt };
   void open();
   void close();
-  bool openDatabase();
+  int openDatabase();
   void moveAsideCorruptFile(const std::string& why);
-  std::optional<std::map<std::string, std::string>> readAllRows();
-  void loadCache();
-  bool writeRow(const std::string& key, const std::optional<std::string>& json);
+  Read readAllRows(std::map<std::string, Value>& out, std::string& why);
+  bool writeRow(const std::string& key, const Value* value);
   bool flushPending();
 
   std::string path_;
@@ -53,8 +53,6 @@ class KeyValueFile {
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::map<std::string, Value> cache_;
-  // Keys changed by this process since the last synchronize (kept over a reload).
-  std::set<std::string> changed_;
   // Keys whose write (or removal) has not reached the database yet.
   std::set<std::string> pending_;
 };

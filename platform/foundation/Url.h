@@ -49,9 +49,11 @@ class Url {
  private:
   Url() = default;
   void rebuild();
+  static std::optional<Url> parseParts(const std::string& text);
   std::string text_;
-  std::optional<std::string> scheme_, user_, host_, port_, query_, fragment_;
-  std::string path_;  // as written (percent-encoded)
+  // Every part as written (percent-encoded); the authority is kept whole for rebuilding.
+  std::optional<std::string> scheme_, authority_, user_, host_, port_, query_, fragment_;
+  std::string path_;
 };
 
 }  // namespace foundation

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/TempHome.h"
+
+extern char** environ;
+
+using namespace foundation;
+namespace fs = std::filesystem;
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UserDefaults::resetForTesting(); }
+  void TearDown() override { UserDefaults::resetForTesting(); }
+  testing_support::TempHome home_;
+};
+
+Value::Dictionary everyKind() {
+  return {
+      {"bool", Value(true)},
+      {"int", Value(-42)},
+      {"double", Value(2.5)},
+      {"string", Value("héllo")},
+      {"date", Value(Date(1700000000.123))},
+      {"data", Value(Data{0, 1, 254, 255})},
+      {"array", Value(Value::Array{Value(1), Value("two"), Value(Value::Array{})})},
+      {"dict", Value(Value::Dictionary{{"k", Value(false)}, {"n", Value(Value::Dictionary{})}})},
+  };
+}
+
+void rawInsert(const std::string& path, const std::string& key, const std::string& json) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::string sql = "INSERT OR REPLACE INTO kv (key, value) VALUES ('" + key + "', '" + json + "')";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST_F(UserDefaultsTest, EveryKindSurvivesClosingAndReopening) {
+  auto& defaults = UserDefaults::standard();
+  for (const auto& [key, value] : everyKind()) EXPECT_TRUE(defaults.setObject(value, key)) << key;
+  EXPECT_EQ(defaults.databasePath(), DeviceHome::preferencesPath() + "/com.tesvane.app.sqlite");
+  UserDefaults::resetForTesting();  // closes the file; the next use reads it from disk
+  EXPECT_EQ(UserDefaults::standard().dictionaryRepresentation(), everyKind());
+  UserDefaults::standard().removeObjectForKey("int");
+  UserDefaults::resetForTesting();
+  EXPECT_FALSE(UserDefaults::standard().objectForKey("int").has_value());
+  EXPECT_TRUE(UserDefaults::standard().objectForKey("dict").has_value());
+}
+
+TEST_F(UserDefaultsTest, TypedGettersGiveFoundationDefaultsForAbsentKeysAndOtherKinds) {
+  struct Case {
+    const char* key;
+    bool b;
+    std::int64_t i;
+    double d;
+    bool isString, isArray, isDictionary, isDate, isData;
+  } cases[] = {
+      {"absent", false, 0, 0.0, false, false, false, false, false},
+      {"bool", true, 1, 1.0, false, false, false, false, false},
+      {"int", true, -42, -42.0, false, false, false, false, false},
+      {"double", true, 2, 2.5, false, false, false, false, false},
+      {"string", false, 0, 0.0, true, false, false, false, false},
+      {"numeric", true, 12, 12.5, true, false, false, false, false},
+      {"yes", true, 0, 0.0, true, false, false, false, false},
+      {"date", false, 0, 0.0, false, false, false, true, false},
+      {"data", false, 0, 0.0, false, false, false, false, true},
+      {"array", false, 0, 0.0, false, true, false, false, false},
+      {"dict", false, 0, 0.0, false, false, true, false, false},
+  };
+  auto& defaults = UserDefaults::standard();
+  for (const auto& [key, value] : everyKind()) defaults.setObject(value, key);
+  defaults.setString("12.5", "numeric");
+  defaults.setString("YES", "yes");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(defaults.boolForKey(c.key), c.b);
+    EXPECT_EQ(defaults.integerForKey(c.key), c.i);
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey(c.key), c.d);
+    EXPECT_EQ(defaults.stringForKey(c.key).has_value(), c.isString);
+    EXPECT_EQ(defaults.arrayForKey(c.key).has_value(), c.isArray);
+    EXPECT_EQ(defaults.dictionaryForKey(c.key).has_value(), c.isDictionary);
+    EXPECT_EQ(defaults.dateForKey(c.key).has_value(), c.isDate);
+    EXPECT_EQ(defaults.dataForKey(c.key).has_value(), c.isData);
+  }
+  // A read through the wrong type leaves the stored value alone.
+  EXPECT_EQ(defaults.stringForKey("string"), "héllo");
+}
+
+TEST_F(UserDefaultsTest, ValuesThatAreNotPropertyListsAreRefused) {
+  auto& defaults = UserDefaults::standard();
+  defaults.setInteger(7, "kept");
+  const Value refused[] = {
+      Value(),
+      Value(std::nan("")),
+      Value(INFINITY),
+      Value(Value::Array{Value(1), Value()}),
+      Value(Value::Dictionary{{"p", Value::opaque(Value::Kind::Pointer, {{"className", Value("A")}})}}),
+  };
+  for (const auto& v : refused) {
+    SCOPED_TRACE(v.description());
+    ConsoleCapture console;
+    EXPECT_FALSE(defaults.setObject(v, "kept"));
+    EXPECT_TRUE(console.contains("not a property list")) << v.description();
+    EXPECT_EQ(defaults.integerForKey("kept"), 7);
+  }
+}
+
+TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
+  std::string path = UserDefaults::standard().databasePath();
+  UserDefaults::resetForTesting();
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << std::string(8192, '\x5a');
+  }
+  ConsoleCapture console;
+  auto& defaults = UserDefaults::standard();
+  EXPECT_EQ(defaults.integerForKey("anything"), 0);
+  EXPECT_TRUE(console.contains("moved aside"));
+  EXPECT_TRUE(defaults.setObject(Value("fresh"), "k"));
+  UserDefaults::resetForTesting();
+  EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "fresh");
+  bool foundAside = false;
+  for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+    foundAside |= e.path().filename().string().find(".corrupt-") != std::string::npos;
+  EXPECT_TRUE(foundAside);
+}
+
+TEST_F(UserDefaultsTest, UnreadableStoredValueReadsAsAbsent) {
+  auto& defaults = UserDefaults::standard();
+  defaults.setInteger(5, "good");
+  std::string path = defaults.databasePath();
+  UserDefaults::resetForTesting();
+  rawInsert(path, "bad", "{not json");
+  rawInsert(path, "null", "null");
+  ConsoleCapture console;
+  EXPECT_EQ(UserDefaults::standard().integerForKey("bad"), 0);
+  EXPECT_FALSE(UserDefaults::standard().objectForKey("null").has_value());
+  EXPECT_EQ(UserDefaults::standard().integerForKey("good"), 5);
+  EXPECT_TRUE(console.contains("unreadable value of key 'bad'"));
+}
+
+TEST_F(UserDefaultsTest, SynchronizeShowsAnotherProcessesWritesAndRemovals) {
+  auto& mine = UserDefaults::standard();
+  auto other = UserDefaults::openFileForTesting(mine.databasePath());
+  mine.setString("mine", "a");
+  mine.setString("to be removed", "gone");
+  other->synchronize();
+  EXPECT_EQ(other->stringForKey("a"), "mine");
+  other->setString("theirs", "b");
+  other->removeObjectForKey("gone");
+  EXPECT_FALSE(mine.objectForKey("b").has_value());  // not before synchronize
+  EXPECT_TRUE(mine.synchronize());
+  EXPECT_EQ(mine.stringForKey("b"), "theirs");
+  EXPECT_EQ(mine.stringForKey("a"), "mine");
+  EXPECT_FALSE(mine.objectForKey("gone").has_value());
+}
+
+TEST_F(UserDefaultsTest, SharedObjectsFollowTheDeviceHome) {
+  UserDefaults::standard().setBool(true, "first home");
+  {
+    testing_support::TempHome other("com.tesvane.widget");
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("first home"));
+    EXPECT_NE(UserDefaults::standard().databasePath().find("com.tesvane.widget.sqlite"), std::string::npos);
+  }
+  testing_support::TempHome third;
+  EXPECT_FALSE(UserDefaults::standard().boolForKey("first home"));
+}
+
+TEST_F(UserDefaultsTest, AppGroupSuitesAreSharedAndCanBeDenied) {
+  auto group = UserDefaults::suite("group.tesvane.widget");
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group, UserDefaults::suite("group.tesvane.widget"));
+  EXPECT_EQ(fs::path(group->databasePath()).parent_path(),
+            fs::path(DeviceHome::appGroupPath("group.tesvane.widget")));
+  group->setInteger(3, "count");
+  EXPECT_EQ(UserDefaults::standard().integerForKey("count"), 0);
+
+  UserDefaults::denySuite("group.tesvane.widget");
+  EXPECT_FALSE(UserDefaults::suite("group.tesvane.widget"));
+  EXPECT_FALSE(FileManager::defaultManager().containerURLForSecurityApplicationGroupIdentifier(
+      "group.tesvane.widget"));
+  UserDefaults::resetForTesting();
+  ASSERT_TRUE(UserDefaults::suite("group.tesvane.widget"));
+  EXPECT_EQ(UserDefaults::suite("group.tesvane.widget")->integerForKey("count"), 3);
+
+  for (const char* bad : {"", "..", "group.a/../../x", "."}) EXPECT_FALSE(UserDefaults::suite(bad)) << bad;
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerOnlyForAbsentKeys) {
+  auto& defaults = UserDefaults::standard();
+  defaults.registerDefaults({{"volume", Value(0.5)}, {"name", Value("default")}});
+  defaults.setString("set", "name");
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("volume"), 0.5);
+  EXPECT_EQ(defaults.stringForKey("name"), "set");
+  EXPECT_EQ(defaults.dictionaryRepresentation().count("volume"), 0u);
+}
+
+TEST_F(UserDefaultsTest, ThreadsWritingAtOnceLoseNothing) {
+  auto& defaults = UserDefaults::standard();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&defaults, t] {
+      for (int i = 0; i < 100; ++i) {
+        defaults.setInteger(i, "t" + std::to_string(t) + "-" + std::to_string(i));
+        (void)defaults.integerForKey("t0-0");
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  UserDefaults::resetForTesting();
+  EXPECT_EQ(UserDefaults::standard().dictionaryRepresentation().size(), 400u);
+}
+
+// Run as a child process by the two-process test: writes 1000 keys with its prefix.
+TEST(UserDefaultsProcess, DISABLED_Writer) {
+  const char* path = std::getenv("TESVANE_DEFAULTS_WRITER_PATH");
+  const char* prefix = std::getenv("TESVANE_DEFAULTS_WRITER_PREFIX");
+  ASSERT_TRUE(path && prefix);
+  auto defaults = UserDefaults::openFileForTesting(path);
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(defaults->setObject(Value(i), std::string(prefix) + std::to_string(i)));
+    if (i % 100 == 0) defaults->synchronize();
+  }
+  ASSERT_TRUE(defaults->synchronize());
+}
+
+TEST_F(UserDefaultsTest, TwoProcessesWritingDifferentKeysLoseNoWrite) {
+  auto group = UserDefaults::suite("group.tesvane.widget");
+  ASSERT_TRUE(group);
+  group->setBool(true, "before");
+  std::string path = group->databasePath();
+  std::vector<pid_t> children;
+  for (const char* prefix : {"app-", "widget-"}) {
+    std::string filter = "--gtest_filter=UserDefaultsProcess.DISABLED_Writer";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string("TESVANE_DEFAULTS_WRITER_PATH=") + path);
+    env.push_back(std::string("TESVANE_DEFAULTS_WRITER_PREFIX=") + prefix);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string quiet = "--gtest_brief=1";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), quiet.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ASSERT_TRUE(group->synchronize());
+  auto all = group->dictionaryRepresentation();
+  EXPECT_EQ(all.size(), 2001u);
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(group->integerForKey("app-" + std::to_string(i)), i);
+    EXPECT_EQ(group->integerForKey("widget-" + std::to_string(i)), i);
+  }
+  EXPECT_TRUE(group->boolForKey("before"));
+}
