@@ -6,6 +6,21 @@
 
 namespace net {
 
+FakeTransport::Answer FakeTransport::Answer::reply(std::string body, long status, double delay) {
+  Answer a;
+  a.status = status;
+  a.body = std::move(body);
+  a.delay = delay;
+  return a;
+}
+
+FakeTransport::Answer FakeTransport::Answer::failure(foundation::Error error, double delay) {
+  Answer a;
+  a.error = std::move(error);
+  a.delay = delay;
+  return a;
+}
+
 void FakeTransport::script(const std::string& pattern, std::vector<Answer> answers) {
   std::lock_guard lock(mutex_);
   rules_.push_back(Rule{pattern, std::move(answers), 0, nullptr});

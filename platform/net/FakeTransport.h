@@ -23,6 +23,9 @@ class FakeTransport {
     double delay = 0;
     // A transport failure instead of an answer.
     std::optional<foundation::Error> error;
+
+    static Answer reply(std::string body, long status = 200, double delay = 0);
+    static Answer failure(foundation::Error error, double delay = 0);
   };
   using Handler = std::function<Answer(const Request&)>;
 

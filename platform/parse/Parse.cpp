@@ -59,7 +59,7 @@ Parse::Result resultOf(const std::optional<net::Response>& response,
                        const std::optional<foundation::Error>& error, const std::string& what) {
   if (error || !response) {
     foundation::Error e = Parse::connectionError(error.value_or(foundation::Error{}));
-    foundation::print("Parse: " + what + " failed: " + e.localizedDescription);
+    foundation::print("Parse: " + what + " failed: " + e.localizedDescription + " (code 100)");
     return {std::nullopt, std::move(e)};
   }
   Parse::Result r = Parse::decodeAnswer(response->statusCode, response->body);
@@ -171,8 +171,35 @@ foundation::Error Parse::connectionError(const foundation::Error& transportError
   return parseError(kPFErrorConnectionFailed, message);
 }
 
+bool Parse::isNestedDeeperThan(const std::string& json, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 Parse::Result Parse::decodeAnswer(long statusCode, const std::string& body) {
   bool success = statusCode >= 200 && statusCode < 300;
+  if (isNestedDeeperThan(body, kMaxNesting)) {
+    if (statusCode >= 500)
+      return {std::nullopt, parseError(kPFErrorConnectionFailed, "the server is unavailable")};
+    return {std::nullopt, parseError(kPFErrorInvalidJSON, "the answer is nested too deeply")};
+  }
   foundation::Value::Parsed parsed = foundation::Value::fromJson(body);
   const foundation::Value::Dictionary* dict = parsed.value ? parsed.value->ifDictionary() : nullptr;
   if (dict) {
