@@ -35,6 +35,16 @@ HttpClient::Completion recordInto(std::shared_ptr<Outcome> out) {
   };
 }
 
+// Starts a GET whose outcome is recorded.
+std::shared_ptr<Outcome> get(const std::string& url, double timeout = 10) {
+  auto out = std::make_shared<Outcome>();
+  Request r;
+  r.url = url;
+  r.timeout = timeout;
+  HttpClient::shared().send(r, recordInto(out));
+  return out;
+}
+
 LocalHttpServer::Answer routes(const LocalHttpServer::Request& r) {
   LocalHttpServer::Answer a;
   if (r.target == "/hello") {
@@ -76,15 +86,6 @@ class HttpClientTest : public testing_support::VirtualClockTest {
     HttpClient::shared().setTransport(nullptr);
     HttpClient::shared().configure(HttpClient::Configuration{});
     VirtualClockTest::TearDown();
-  }
-
-  std::shared_ptr<Outcome> get(const std::string& url, double timeout = 10) {
-    auto out = std::make_shared<Outcome>();
-    Request r;
-    r.url = url;
-    r.timeout = timeout;
-    HttpClient::shared().send(r, recordInto(out));
-    return out;
   }
 
   LocalHttpServer server_{routes};
@@ -244,14 +245,6 @@ class FakeTransportTest : public testing_support::VirtualClockTest {
   void TearDown() override {
     HttpClient::shared().setTransport(nullptr);
     VirtualClockTest::TearDown();
-  }
-  std::shared_ptr<Outcome> get(const std::string& url, double timeout = 10) {
-    auto out = std::make_shared<Outcome>();
-    Request r;
-    r.url = url;
-    r.timeout = timeout;
-    HttpClient::shared().send(r, recordInto(out));
-    return out;
   }
   std::shared_ptr<net::FakeTransport> fake_;
 };
