@@ -7,14 +7,18 @@
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyValueFile.h"
+#include "platform/foundation/KeyValueFileSlot.h"
 
 namespace foundation {
 
 struct UserDefaults::State {
+  explicit State(std::string name)
+      : suiteName(std::move(name)),
+        slot("UserDefaults(" + (suiteName.empty() ? "standard" : suiteName) + ")") {}
   std::string suiteName;  // empty for the standard suite
   std::optional<std::string> fixedPath;
+  KeyValueFileSlot slot;
   mutable std::mutex mutex;
-  mutable std::shared_ptr<KeyValueFile> file;
   Value::Dictionary registered;
 };
 
@@ -40,9 +44,7 @@ std::string databasePathFor(const std::string& suiteName) {
 
 }  // namespace
 
-UserDefaults::UserDefaults(std::string suiteName) : state_(std::make_unique<State>()) {
-  state_->suiteName = std::move(suiteName);
-}
+UserDefaults::UserDefaults(std::string suiteName) : state_(std::make_unique<State>(std::move(suiteName))) {}
 
 UserDefaults::~UserDefaults() = default;
 
@@ -72,8 +74,8 @@ void UserDefaults::denySuite(const std::string& name, bool denied) {
 
 void UserDefaults::resetForTesting() {
   auto forget = [](UserDefaults& d) {
+    d.state_->slot.reset();
     std::lock_guard lock(d.state_->mutex);
-    d.state_->file.reset();
     d.state_->registered.clear();
   };
   forget(standard());
@@ -86,13 +88,7 @@ void UserDefaults::resetForTesting() {
 
 std::shared_ptr<KeyValueFile> UserDefaults::file() const {
   // The shared suites follow the device home: a new home (a new test, another profile) reopens the file.
-  std::string path = state_->fixedPath ? *state_->fixedPath : databasePathFor(state_->suiteName);
-  std::lock_guard lock(state_->mutex);
-  if (!state_->file || state_->file->path() != path) {
-    std::string label = "UserDefaults(" + (state_->suiteName.empty() ? "standard" : state_->suiteName) + ")";
-    state_->file = std::make_shared<KeyValueFile>(path, label);
-  }
-  return state_->file;
+  return state_->slot.at(state_->fixedPath ? *state_->fixedPath : databasePathFor(state_->suiteName));
 }
 
 std::string UserDefaults::databasePath() const { return file()->path(); }
