@@ -152,20 +152,21 @@ struct FailureCase {
   const char* name;
   std::string url;
   long code;
+  double timeout = 10;
 };
 
 TEST_F(HttpClientTest, FailuresGiveOneErrorWithTheirCode) {
   std::vector<FailureCase> cases = {
       {"refused", "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/x",
        net::URLErrorNotConnectedToInternet},
-      {"time-out", server_.url("/hang"), net::URLErrorTimedOut},
+      {"time-out", server_.url("/hang"), net::URLErrorTimedOut, 0.3},
       {"redirect loop", server_.url("/loop"), net::URLErrorHTTPTooManyRedirects},
       {"redirect off the web", server_.url("/to-file"), net::URLErrorUnsupportedURL},
       {"not a web URL", "file:///etc/hostname", net::URLErrorUnsupportedURL},
       {"closed without answer", server_.url("/drop"), net::URLErrorNetworkConnectionLost},
   };
   for (const auto& c : cases) {
-    auto out = get(c.url, 0.3);
+    auto out = get(c.url, c.timeout);
     runFor(1);
     ASSERT_EQ(out->calls, 1) << c.name;
     EXPECT_FALSE(out->response) << c.name;
