@@ -1,9 +1,11 @@
 #include "platform/foundation/KeyValueFile.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 
 #include "platform/foundation/Console.h"
 
@@ -25,7 +27,9 @@ class Statement {
   void bind(int index, const std::string& text) {
     sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
+  void bindInteger(int index, std::int64_t v) { sqlite3_bind_int64(stmt_, index, v); }
   int step() { return sqlite3_step(stmt_); }
+  std::int64_t integer(int index) { return sqlite3_column_int64(stmt_, index); }
   std::string column(int index) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))) : std::string();
@@ -35,6 +39,14 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   int rc_ = SQLITE_ERROR;
 };
+
+// A stamp no other write (of this or another process) is likely to pick.
+std::int64_t newStamp() {
+  static std::mutex mutex;
+  static std::mt19937_64 engine{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
+  std::lock_guard lock(mutex);
+  return static_cast<std::int64_t>(engine() >> 1) + 1;
+}
 
 bool isCorruption(int rc) {
   rc &= 0xff;
@@ -58,6 +70,7 @@ KeyValueFile::~KeyValueFile() {
 void KeyValueFile::close() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  dataVersion_.reset();  // the counter belongs to the connection
 }
 
 int KeyValueFile::openDatabase() {
@@ -73,7 +86,10 @@ int KeyValueFile::openDatabase() {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+  // `stamp` changes with every write, so a reload decodes only the rows another process changed.
+  rc = sqlite3_exec(db_,
+                    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, "
+                    "stamp INTEGER NOT NULL DEFAULT 0)",
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK && !isCorruption(rc)) close();
   return rc;
@@ -85,6 +101,9 @@ void KeyValueFile::moveAsideCorruptFile(const std::string& why) {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   std::string aside = path_ + ".corrupt-" + std::to_string(stamp.count());
   std::error_code ec;
+  // Never replace an earlier copy: it may be all that is left of someone's data.
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+    aside = path_ + ".corrupt-" + std::to_string(stamp.count()) + "-" + std::to_string(n);
   std::filesystem::rename(path_, aside, ec);
   for (const char* suffix : {"-wal", "-shm"}) {
     std::error_code ignored;
@@ -111,7 +130,7 @@ void KeyValueFile::open() {
       read = Read::Corrupt;
       why = sqlite3_errstr(step);
     } else {
-      read = readAllRows(cache_, why);
+      read = reload(why);
     }
   } else if (isCorruption(rc)) {
     read = Read::Corrupt;
@@ -130,42 +149,92 @@ void KeyValueFile::open() {
   if (read == Read::Busy) print(label_ + ": cannot read " + path_ + " now (" + why + ")");
 }
 
-KeyValueFile::Read KeyValueFile::readAllRows(std::map<std::string, Value>& out, std::string& why) {
+std::optional<std::int64_t> KeyValueFile::dataVersion() {
+  Statement version(db_, "PRAGMA data_version");
+  if (!version.ok() || version.step() != SQLITE_ROW) return std::nullopt;
+  return version.integer(0);
+}
+
+KeyValueFile::Read KeyValueFile::reload(std::string& why) {
   if (!db_) return Read::Busy;
-  Statement select(db_, "SELECT key, value FROM kv");
+  auto version = dataVersion();
+  // One read transaction: the stamps and the values come from the same state of the file.
+  sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  struct Commit {
+    sqlite3* db;
+    ~Commit() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  } commit{db_};
+
+  Statement select(db_, "SELECT key, stamp FROM kv");
   if (!select.ok()) {
     why = sqlite3_errstr(select.prepareCode());
     return isCorruption(select.prepareCode()) ? Read::Corrupt : Read::Busy;
   }
-  std::map<std::string, Value> rows;
+  std::map<std::string, std::int64_t> stamps;
   int rc;
-  while ((rc = select.step()) == SQLITE_ROW) {
-    std::string key = select.column(0);
-    auto parsed = Value::fromJson(select.column(1));
-    if (!parsed || !parsed.value->isPropertyList()) {
-      print(label_ + ": skipped the unreadable value of key '" + key + "'");
-      continue;
-    }
-    rows.emplace(std::move(key), std::move(*parsed.value));
-  }
+  while ((rc = select.step()) == SQLITE_ROW) stamps.emplace(select.column(0), select.integer(1));
   if (rc != SQLITE_DONE) {
     why = sqlite3_errstr(rc);
     return isCorruption(rc) ? Read::Corrupt : Read::Busy;
   }
-  out = std::move(rows);
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (!stamps.count(it->first) && !pending_.count(it->first)) {
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& [key, stamp] : stamps) {
+    if (pending_.count(key)) continue;  // this process's newer value is still to be written
+    auto cached = cache_.find(key);
+    if (cached != cache_.end() && cached->second.stamp == stamp) continue;
+    Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
+    if (!value.ok()) {
+      why = sqlite3_errstr(value.prepareCode());
+      return isCorruption(value.prepareCode()) ? Read::Corrupt : Read::Busy;
+    }
+    value.bind(1, key);
+    rc = value.step();
+    if (rc == SQLITE_DONE) {
+      cache_.erase(key);
+      continue;
+    }
+    if (rc != SQLITE_ROW) {
+      why = sqlite3_errstr(rc);
+      return isCorruption(rc) ? Read::Corrupt : Read::Busy;
+    }
+    std::string text = value.column(0);
+    Entry entry{std::nullopt, stamp, text.size()};
+    auto parsed = Value::fromJson(text);
+    if (parsed && parsed.value->isPropertyList()) {
+      entry.value = std::move(*parsed.value);
+    } else {
+      print(label_ + ": skipped the unreadable value of key '" + key + "'");
+    }
+    cache_[key] = std::move(entry);
+  }
+  dataVersion_ = version;
   return Read::Ok;
 }
 
-bool KeyValueFile::writeRow(const std::string& key, const Value* value) {
+bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
   if (!db_) return false;
   int rc;
-  if (value) {
+  if (entry && entry->value) {
+    std::int64_t stamp = newStamp();
     Statement insert(db_,
-                     "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2");
+                     "INSERT INTO kv (key, value, stamp) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET value = ?2, stamp = ?3");
     if (!insert.ok()) return false;
+    std::string json = entry->value->toJson();
     insert.bind(1, key);
-    insert.bind(2, value->toJson());
+    insert.bind(2, json);
+    insert.bindInteger(3, stamp);
     rc = insert.step();
+    if (rc == SQLITE_DONE) {
+      entry->stamp = stamp;
+      entry->encodedBytes = json.size();
+    }
   } else {
     Statement remove(db_, "DELETE FROM kv WHERE key = ?1");
     if (!remove.ok()) return false;
@@ -193,7 +262,7 @@ std::optional<Value> KeyValueFile::get(const std::string& key) const {
   std::lock_guard lock(mutex_);
   auto it = cache_.find(key);
   if (it == cache_.end()) return std::nullopt;
-  return it->second;
+  return it->second.value;
 }
 
 bool KeyValueFile::set(const std::string& key, const Value& value) {
@@ -202,7 +271,7 @@ bool KeyValueFile::set(const std::string& key, const Value& value) {
     return false;
   }
   std::lock_guard lock(mutex_);
-  cache_[key] = value;
+  cache_[key] = Entry{value, 0};
   pending_.insert(key);
   if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
   return true;
@@ -222,33 +291,54 @@ bool KeyValueFile::synchronize() {
     return false;
   }
   bool ok = flushPending();
-  std::map<std::string, Value> rows;
+  // Nothing to read when no other connection has committed since the last reload.
+  if (dataVersion_ && dataVersion() == dataVersion_) return ok;
   std::string why;
-  if (readAllRows(rows, why) != Read::Ok) {
+  if (reload(why) != Read::Ok) {
     print(label_ + ": could not reload (" + why + ")");
     return false;
   }
-  // Keys still waiting for their write keep this process's value.
-  for (const auto& key : pending_) {
-    auto cached = cache_.find(key);
-    if (cached == cache_.end()) {
-      rows.erase(key);
-    } else {
-      rows[key] = cached->second;
-    }
-  }
-  cache_ = std::move(rows);
   return ok;
 }
 
 Value::Dictionary KeyValueFile::snapshot() const {
   std::lock_guard lock(mutex_);
-  return Value::Dictionary(cache_.begin(), cache_.end());
+  Value::Dictionary out;
+  for (const auto& [key, entry] : cache_)
+    if (entry.value) out.emplace(key, *entry.value);
+  return out;
+}
+
+bool KeyValueFile::contains(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  return it != cache_.end() && it->second.value;
+}
+
+std::size_t KeyValueFile::bytesOf(const std::string& key, const Entry& entry) {
+  if (!entry.value) return 0;
+  // A value still waiting for its write has not been encoded yet.
+  return key.size() + (entry.encodedBytes ? entry.encodedBytes : entry.value->toJson().size());
+}
+
+std::size_t KeyValueFile::bytesOf(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  return it == cache_.end() ? 0 : bytesOf(key, it->second);
+}
+
+std::size_t KeyValueFile::totalBytes() const {
+  std::lock_guard lock(mutex_);
+  std::size_t total = 0;
+  for (const auto& [key, entry] : cache_) total += bytesOf(key, entry);
+  return total;
 }
 
 std::size_t KeyValueFile::count() const {
   std::lock_guard lock(mutex_);
-  return cache_.size();
+  std::size_t n = 0;
+  for (const auto& [key, entry] : cache_) n += entry.value.has_value();
+  return n;
 }
 
 }  // namespace foundation

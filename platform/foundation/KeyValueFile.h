@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,24 +38,39 @@ class KeyValueFile {
 
   Value::Dictionary snapshot() const;
   std::size_t count() const;
+  bool contains(const std::string& key) const;
+  // Size of a stored entry as key bytes plus encoded value bytes (0 when absent), and of all entries.
+  std::size_t bytesOf(const std::string& key) const;
+  std::size_t totalBytes() const;
 
  private:
   enum class Read { Ok, Busy, Corrupt };
+  // A row as this process last saw it: its write stamp and its value (none when it did not decode).
+  struct Entry {
+    std::optional<Value> value;
+    std::int64_t stamp = 0;
+    std::size_t encodedBytes = 0;  // of the value as stored; 0 until written or read
+  };
+  static std::size_t bytesOf(const std::string& key, const Entry& entry);
   void open();
   void close();
   int openDatabase();
   void moveAsideCorruptFile(const std::string& why);
-  Read readAllRows(std::map<std::string, Value>& out, std::string& why);
-  bool writeRow(const std::string& key, const Value* value);
+  // Brings the cache up to the file: only rows whose stamp changed are decoded again.
+  Read reload(std::string& why);
+  std::optional<std::int64_t> dataVersion();
+  bool writeRow(const std::string& key, Entry* entry);
   bool flushPending();
 
   std::string path_;
   std::string label_;
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
-  std::map<std::string, Value> cache_;
+  std::map<std::string, Entry> cache_;
   // Keys whose write (or removal) has not reached the database yet.
   std::set<std::string> pending_;
+  // SQLite's counter of commits by other connections, as of the last reload.
+  std::optional<std::int64_t> dataVersion_;
 };
 
 }  // namespace foundation

@@ -29,14 +29,6 @@ struct UbiquitousKeyValueStore::State {
   }
 };
 
-namespace {
-
-std::size_t entryBytes(const std::string& key, const Value& value) {
-  return key.size() + value.toJson().size();
-}
-
-}  // namespace
-
 UbiquitousKeyValueStore::UbiquitousKeyValueStore() : state_(std::make_shared<State>()) {}
 UbiquitousKeyValueStore::~UbiquitousKeyValueStore() = default;
 
@@ -57,12 +49,9 @@ bool UbiquitousKeyValueStore::setObject(const Value& value, const std::string& k
   }
   std::lock_guard lock(state_->writeMutex);
   auto file = state_->file();
-  auto current = file->snapshot();
-  std::size_t total = 0;
-  for (const auto& [k, v] : current)
-    if (k != key) total += entryBytes(k, v);
-  std::size_t size = entryBytes(key, value);
-  std::size_t keys = current.size() + (current.count(key) ? 0 : 1);
+  std::size_t total = file->totalBytes() - file->bytesOf(key);
+  std::size_t size = key.size() + value.toJson().size();
+  std::size_t keys = file->count() + (file->contains(key) ? 0 : 1);
   std::string refusal;
   if (keys > kMaximumKeyCount) {
     refusal = "more than " + std::to_string(kMaximumKeyCount) + " keys";
@@ -105,11 +94,7 @@ Value::Dictionary UbiquitousKeyValueStore::dictionaryRepresentation() const {
   return state_->file()->snapshot();
 }
 
-std::size_t UbiquitousKeyValueStore::totalBytes() const {
-  std::size_t total = 0;
-  for (const auto& [k, v] : dictionaryRepresentation()) total += entryBytes(k, v);
-  return total;
-}
+std::size_t UbiquitousKeyValueStore::totalBytes() const { return state_->file()->totalBytes(); }
 
 namespace {
 

@@ -125,23 +125,51 @@ TEST_F(UserDefaultsTest, ValuesThatAreNotPropertyListsAreRefused) {
 }
 
 TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
-  std::string path = UserDefaults::standard().databasePath();
-  UserDefaults::resetForTesting();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << std::string(8192, '\x5a');
+  struct Case {
+    const char* name;
+    void (*damage)(const std::string& path);
+  } cases[] = {
+      {"not a database",
+       [](const std::string& path) {
+         std::ofstream out(path, std::ios::binary | std::ios::trunc);
+         out << std::string(8192, '\x5a');
+       }},
+      {"damaged pages",
+       [](const std::string& path) {
+         std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(4096 + 8);
+         io << std::string(3000, '\xff');
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserDefaults::resetForTesting();
+    std::string path = UserDefaults::standard().databasePath();
+    for (int i = 0; i < 200; ++i)
+      UserDefaults::standard().setString(std::string(100, 'v'), "key" + std::to_string(i));
+    UserDefaults::resetForTesting();
+    sqlite3* db = nullptr;  // fold the log into the main file so the damage hits the data
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    c.damage(path);
+
+    ConsoleCapture console;
+    auto& defaults = UserDefaults::standard();
+    EXPECT_EQ(defaults.integerForKey("anything"), 0);
+    EXPECT_TRUE(console.contains("moved aside"));
+    EXPECT_TRUE(defaults.setObject(Value("fresh"), "k"));
+    UserDefaults::resetForTesting();
+    EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "fresh");
+    EXPECT_EQ(UserDefaults::standard().dictionaryRepresentation().size(), 1u);
   }
-  ConsoleCapture console;
-  auto& defaults = UserDefaults::standard();
-  EXPECT_EQ(defaults.integerForKey("anything"), 0);
-  EXPECT_TRUE(console.contains("moved aside"));
-  EXPECT_TRUE(defaults.setObject(Value("fresh"), "k"));
-  UserDefaults::resetForTesting();
-  EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "fresh");
-  bool foundAside = false;
-  for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
-    foundAside |= e.path().filename().string().find(".corrupt-") != std::string::npos;
-  EXPECT_TRUE(foundAside);
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(DeviceHome::preferencesPath())) {
+    std::string name = e.path().filename().string();
+    aside += name.find(".corrupt-") != std::string::npos && name.find("-wal") == std::string::npos &&
+             name.find("-shm") == std::string::npos;
+  }
+  EXPECT_EQ(aside, 2);  // each damaged file kept for recovery
 }
 
 TEST_F(UserDefaultsTest, UnreadableStoredValueReadsAsAbsent) {
@@ -167,11 +195,17 @@ TEST_F(UserDefaultsTest, SynchronizeShowsAnotherProcessesWritesAndRemovals) {
   EXPECT_EQ(other->stringForKey("a"), "mine");
   other->setString("theirs", "b");
   other->removeObjectForKey("gone");
+  mine.setString("mine, changed later", "c");
+  other->synchronize();
+  other->setString("theirs, later", "c");
   EXPECT_FALSE(mine.objectForKey("b").has_value());  // not before synchronize
   EXPECT_TRUE(mine.synchronize());
   EXPECT_EQ(mine.stringForKey("b"), "theirs");
   EXPECT_EQ(mine.stringForKey("a"), "mine");
   EXPECT_FALSE(mine.objectForKey("gone").has_value());
+  EXPECT_EQ(mine.stringForKey("c"), "theirs, later");
+  EXPECT_TRUE(mine.synchronize());  // nothing new: the cache stays as it is
+  EXPECT_EQ(mine.dictionaryRepresentation().size(), 3u);
 }
 
 TEST_F(UserDefaultsTest, SharedObjectsFollowTheDeviceHome) {
