@@ -1,7 +1,5 @@
 #include "catalogue/FavoriteICloud.h"
 
-#if __has_include("catalogue/DataParseSingleton.h")
-
 #include <algorithm>
 
 #include "catalogue/DataParseSingleton.h"
@@ -149,5 +147,3 @@ void FavoriteICloud::resetForTesting() {
 }
 
 }  // namespace tesvane
-
-#endif

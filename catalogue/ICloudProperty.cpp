@@ -1,9 +1,6 @@
 #include "catalogue/ICloudProperty.h"
 
-#if __has_include("catalogue/DataParseSingleton.h")
 #include "catalogue/DataParseSingleton.h"
-#define TESVANE_HAS_SNAPSHOTS 1
-#endif
 #include "catalogue/FavoriteICloud.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -30,11 +27,7 @@ void restoreFavouritesFromICloud() {
   if (!favourites || !favourites->isArray()) return;
   auto& defaults = foundation::UserDefaults::standard();
   if (!defaults.boolForKey(FavoriteICloud::kSaveToICloud)) return;
-#ifdef TESVANE_HAS_SNAPSHOTS
   if (!DataParseSingleton::isConvertedArray(*favourites)) {
-#else
-  if (true) {
-#endif
     foundation::print("iCloud favourites are not a list of wallpapers; local favourites kept");
     return;
   }
