@@ -1,0 +1,60 @@
+#include "platform/uikit/Font.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+namespace uikit {
+
+namespace {
+std::vector<std::string>& installed() {
+  static std::vector<std::string> names = {
+      "SFUIDisplay-Regular",  "SFUIDisplay-Medium", "SFUIDisplay-Semibold", "SFUIDisplay-Bold",
+      "SFUIDisplay-Light",    "Helvetica",          "Helvetica-Bold",       "HelveticaNeue",
+      "HelveticaNeue-Medium", "HelveticaNeue-Bold"};
+  return names;
+}
+
+const char* systemName(FontWeight w) {
+  switch (w) {
+    case FontWeight::ultraLight:
+      return ".SFUI-Ultralight";
+    case FontWeight::thin:
+      return ".SFUI-Thin";
+    case FontWeight::light:
+      return ".SFUI-Light";
+    case FontWeight::regular:
+      return ".SFUI-Regular";
+    case FontWeight::medium:
+      return ".SFUI-Medium";
+    case FontWeight::semibold:
+      return ".SFUI-Semibold";
+    case FontWeight::bold:
+      return ".SFUI-Bold";
+    case FontWeight::heavy:
+      return ".SFUI-Heavy";
+    case FontWeight::black:
+      return ".SFUI-Black";
+  }
+  return ".SFUI-Regular";
+}
+}  // namespace
+
+std::optional<Font> Font::fontWithName(const std::string& name, double size) {
+  auto& names = installed();
+  if (std::find(names.begin(), names.end(), name) == names.end()) return std::nullopt;
+  return Font(name, size, FontWeight::regular);
+}
+
+Font Font::systemFontOfSize(double size, FontWeight weight) { return Font(systemName(weight), size, weight); }
+
+void Font::registerFontName(const std::string& name) {
+  auto& names = installed();
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+std::vector<std::string> Font::installedFontNames() { return installed(); }
+
+Font Font::fontWithSize(double size) const { return Font(name_, size, weight_); }
+
+}  // namespace uikit
