@@ -1,9 +1,6 @@
 #include "catalogue/ICloudProperty.h"
 
-#if __has_include("catalogue/DataParseSingleton.h")
 #include "catalogue/DataParseSingleton.h"
-#define TESVANE_HAS_SNAPSHOTS 1
-#endif
 #include "catalogue/FavoriteICloud.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -27,14 +24,10 @@ bool isEmpty(const std::string& text) { return text.empty(); }
 // only when it is a list of record snapshots.
 void restoreFavouritesFromICloud() {
   auto favourites = icloud::UbiquitousKeyValueStore::defaultStore().objectForKey(FavoriteICloud::kICloudKey);
-  if (!favourites || !favourites->isArray()) return;
+  if (!favourites) return;
   auto& defaults = foundation::UserDefaults::standard();
   if (!defaults.boolForKey(FavoriteICloud::kSaveToICloud)) return;
-#ifdef TESVANE_HAS_SNAPSHOTS
-  if (!DataParseSingleton::isConvertedArray(*favourites)) {
-#else
-  if (true) {
-#endif
+  if (!favourites->isArray() || !DataParseSingleton::isConvertedArray(*favourites)) {
     foundation::print("iCloud favourites are not a list of wallpapers; local favourites kept");
     return;
   }
@@ -86,7 +79,6 @@ void ICloudProperty<T>::loadIfNeeded() {
   {
     std::lock_guard lock(mutex_);
     waiting_ = true;
-    observing_ = true;
   }
   foundation::NotificationCenter::defaultCenter().addObserver(
       this,

@@ -6,10 +6,7 @@
 #include "catalogue/ICloudProperty.h"
 #include "catalogue/Log.h"
 #include "catalogue/Storage.h"
-#if __has_include("catalogue/WallpaperRecord.h")
 #include "catalogue/WallpaperRecord.h"
-#define TESVANE_HAS_RECORDS 1
-#endif
 #include "platform/amplitude/Amplitude.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
@@ -151,12 +148,7 @@ void logPermission(LoggerEvent event, const char* property, const std::string& v
 }
 
 std::string objectIdOf(const std::shared_ptr<WallpaperRecord>& record) {
-#ifdef TESVANE_HAS_RECORDS
   return record ? record->objectId() : std::string();
-#else
-  (void)record;
-  return std::string();
-#endif
 }
 
 }  // namespace

@@ -35,6 +35,16 @@ HttpClient::Completion recordInto(std::shared_ptr<Outcome> out) {
   };
 }
 
+// Starts a GET whose outcome is recorded.
+std::shared_ptr<Outcome> get(const std::string& url, double timeout = 10) {
+  auto out = std::make_shared<Outcome>();
+  Request r;
+  r.url = url;
+  r.timeout = timeout;
+  HttpClient::shared().send(r, recordInto(out));
+  return out;
+}
+
 LocalHttpServer::Answer routes(const LocalHttpServer::Request& r) {
   LocalHttpServer::Answer a;
   if (r.target == "/hello") {
@@ -76,15 +86,6 @@ class HttpClientTest : public testing_support::VirtualClockTest {
     HttpClient::shared().setTransport(nullptr);
     HttpClient::shared().configure(HttpClient::Configuration{});
     VirtualClockTest::TearDown();
-  }
-
-  std::shared_ptr<Outcome> get(const std::string& url, double timeout = 10) {
-    auto out = std::make_shared<Outcome>();
-    Request r;
-    r.url = url;
-    r.timeout = timeout;
-    HttpClient::shared().send(r, recordInto(out));
-    return out;
   }
 
   LocalHttpServer server_{routes};
@@ -151,20 +152,21 @@ struct FailureCase {
   const char* name;
   std::string url;
   long code;
+  double timeout = 10;
 };
 
 TEST_F(HttpClientTest, FailuresGiveOneErrorWithTheirCode) {
   std::vector<FailureCase> cases = {
       {"refused", "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/x",
        net::URLErrorNotConnectedToInternet},
-      {"time-out", server_.url("/hang"), net::URLErrorTimedOut},
+      {"time-out", server_.url("/hang"), net::URLErrorTimedOut, 0.3},
       {"redirect loop", server_.url("/loop"), net::URLErrorHTTPTooManyRedirects},
       {"redirect off the web", server_.url("/to-file"), net::URLErrorUnsupportedURL},
       {"not a web URL", "file:///etc/hostname", net::URLErrorUnsupportedURL},
       {"closed without answer", server_.url("/drop"), net::URLErrorNetworkConnectionLost},
   };
   for (const auto& c : cases) {
-    auto out = get(c.url, 0.3);
+    auto out = get(c.url, c.timeout);
     runFor(1);
     ASSERT_EQ(out->calls, 1) << c.name;
     EXPECT_FALSE(out->response) << c.name;
@@ -244,14 +246,6 @@ class FakeTransportTest : public testing_support::VirtualClockTest {
   void TearDown() override {
     HttpClient::shared().setTransport(nullptr);
     VirtualClockTest::TearDown();
-  }
-  std::shared_ptr<Outcome> get(const std::string& url, double timeout = 10) {
-    auto out = std::make_shared<Outcome>();
-    Request r;
-    r.url = url;
-    r.timeout = timeout;
-    HttpClient::shared().send(r, recordInto(out));
-    return out;
   }
   std::shared_ptr<net::FakeTransport> fake_;
 };
