@@ -182,8 +182,9 @@ void CollectionView::reloadNow() {
   for (auto& [ip, cell] : oldPrefetched) enqueue(cell);
   for (auto& [ip, cell] : old) {
     if (auto d = itemDelegate()) d->didEndDisplayingCell(*this, cell, ip);
-    enqueue(cell);
   }
+  // Pooled last-in first-out: the first item asked for again gets the first cell back.
+  for (auto it = old.rbegin(); it != old.rend(); ++it) enqueue(it->second);
   updateVisibleCells();
 }
 
