@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <unordered_set>
+
+#include "catalogue/Associating.h"
+#include "catalogue/DataParseSingleton.h"
+#include "catalogue/FirRemoteConfigConstants.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/NetworkTime.h"
+
+namespace tesvane {
+
+namespace {
+
+constexpr const char* kTimeNetwork = "kTimeNetwork";
+// A record without its image link is read whole from the server, waiting at most this long.
+constexpr double kRecordFetchTimeout = 5;
+
+std::string lowercased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+const foundation::Date* availableFromOf(const WallpaperRecord& record) {
+  const foundation::Value* value = record.valueForKey("availableFrom");
+  return value ? value->ifDate() : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> DataParseSingleton::imageUrlFromModel(const WallpaperRecordPtr& record) {
+  if (!record) return std::nullopt;
+  if (record->containsKey("Video")) {
+    const foundation::Value* link = record->valueForKey("ipadRetina_RU");
+    if (!link || !link->isString()) return std::nullopt;
+    return link->string();
+  }
+  if (!record->containsKey("ipadRetina_RU")) {
+    if (auto error = record->fetch(kRecordFetchTimeout)) {
+      foundation::print("wallpaper " + record->objectId() + " not fetched: " + error->localizedDescription);
+    }
+  }
+  const foundation::Value* link = record->valueForKey("ipadRetina_RU");
+  const foundation::Value* order = record->valueForKey("order");
+  const bool tallScreenVariant = order && order->integerValue() > 0;
+  return addPrefixToLink(link && link->isString() ? link->string() : std::string(), tallScreenVariant);
+}
+
+std::string DataParseSingleton::addPrefixToLink(const std::string& link, bool isiPhoneXEnabled) const {
+  return DeviceImageUrl::addPrefixToLink(link, isiPhoneXEnabled, deviceMeasures());
+}
+
+bool DataParseSingleton::containsKey(const std::string& key, const WallpaperRecordPtr& record) const {
+  return record && record->containsKey(key);
+}
+
+foundation::Date DataParseSingleton::availabilityInstant() {
+  auto& defaults = foundation::UserDefaults::standard();
+  if (networkTime_ && networkTime_->hasValidMeasurement()) {
+    const foundation::Date networkNow =
+        foundation::Date::now().dateByAddingTimeInterval(-networkTime_->offset());
+    defaults.setObject(networkNow, kTimeNetwork);
+    defaults.synchronize();
+    return networkNow;
+  }
+  // Without a measurement the clock stays at the last network time seen, so a device clock set forward
+  // reveals nothing early.
+  if (auto stored = defaults.dateForKey(kTimeNetwork)) return *stored;
+  return foundation::Date::now();
+}
+
+WallpaperRecords& DataParseSingleton::removeUnAvailebleObjects(WallpaperRecords& records) {
+  const std::optional<std::string> country = foundation::Locale::current().countryCode();
+  const std::optional<foundation::Value> countryValue =
+      country ? std::optional<foundation::Value>(lowercased(*country)) : std::nullopt;
+  records.erase(std::remove_if(records.begin(), records.end(),
+                               [&](const WallpaperRecordPtr& record) {
+                                 const foundation::Value* countries =
+                                     record->valueForKey("selectedCountries");
+                                 if (!countries) return false;
+                                 if (!countryValue) return true;
+                                 const auto& list = countries->array();
+                                 return std::find(list.begin(), list.end(), *countryValue) == list.end();
+                               }),
+                records.end());
+
+  const foundation::Date networkNow = availabilityInstant();
+  const foundation::Date instant = networkNow.dateByAddingTimeInterval(
+      foundation::TimeZone::local().secondsFromGMT(foundation::Date::now()));
+
+  // Hours, minutes and seconds from the release to the instant, with the hours carrying the whole span, are
+  // all zero or negative exactly when the release is less than one whole second before the instant.
+  WallpaperRecords upcoming;
+  for (const auto& record : records) {
+    const foundation::Date* from = availableFromOf(*record);
+    if (!from || instant.timeIntervalSinceDate(*from) < 1.0) upcoming.push_back(record);
+  }
+  if (upcoming.empty()) return records;
+
+  removeNextThreeWallpapers(upcoming);
+  const std::unordered_set<const WallpaperRecord*> hidden = [&] {
+    std::unordered_set<const WallpaperRecord*> set;
+    for (const auto& record : upcoming) set.insert(record.get());
+    return set;
+  }();
+  records.erase(
+      std::remove_if(records.begin(), records.end(),
+                     [&](const WallpaperRecordPtr& record) { return hidden.count(record.get()) != 0; }),
+      records.end());
+  return records;
+}
+
+WallpaperRecords& DataParseSingleton::removeNextThreeWallpapers(WallpaperRecords& upcoming) {
+  std::stable_sort(upcoming.begin(), upcoming.end(),
+                   [](const WallpaperRecordPtr& a, const WallpaperRecordPtr& b) {
+                     const bool secretA = a->isSecretWallpaper();
+                     const bool secretB = b->isSecretWallpaper();
+                     if (secretA != secretB) return !secretA;
+                     if (secretA) return false;
+                     const foundation::Date* fromA = availableFromOf(*a);
+                     const foundation::Date* fromB = availableFromOf(*b);
+                     if (!fromA || !fromB)
+                       return fromA != nullptr;  // a record without a release time comes last
+                     return *fromA < *fromB;
+                   });
+  const std::int64_t early =
+      getRemoteConfigValueWithKey(FirRemoteConfigConstants::early_access_items_key(),
+                                  FirRemoteConfigConstants::early_access_items_default(), false);
+  // Compared unsigned: a negative count lets every upcoming wallpaper through.
+  const std::size_t removed = static_cast<std::size_t>(std::min<std::uint64_t>(
+      static_cast<std::uint64_t>(early), static_cast<std::uint64_t>(upcoming.size())));
+  upcoming.erase(upcoming.begin(), upcoming.begin() + static_cast<std::ptrdiff_t>(removed));
+  return upcoming;
+}
+
+void DataParseSingleton::loadAndSaveWatchImage(const std::string& objectId) {
+  getWatchImageBeforeSave(objectId);
+}
+
+void DataParseSingleton::getWatchImageBeforeSave(const std::string& objectId) {
+  const WallpaperRecordPtr record = getPfobjectWithId(objectId);
+  if (!record) return;
+  const foundation::Value* link = record->valueForKey("ipadRetina_RU");
+  if (!link || !link->isString()) return;
+  // Downloading and saving into Photos come with the image downloader and the photo library.
+  foundation::print("watch image " + DeviceImageUrl::watchImageUrl(link->string()) +
+                    " not saved: no photo library");
+}
+
+void DataParseSingleton::reportFromDelegate() {
+  if (!networkTime_) return;
+  char line[64];
+  std::snprintf(line, sizeof line, "time offset: %5.3f mSec", networkTime_->offset() * 1000);
+  foundation::print(line);
+}
+
+DeviceMeasures DataParseSingleton::deviceMeasures() const { return DeviceMeasures{0, 667, 2}; }
+
+}  // namespace tesvane

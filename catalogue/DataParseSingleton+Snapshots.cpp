@@ -1,0 +1,79 @@
+#include "catalogue/DataParseSingleton.h"
+#include "platform/foundation/Console.h"
+
+namespace tesvane {
+
+namespace {
+
+bool isSnapshotElement(const foundation::Value& element) {
+  const foundation::Value* className = element.find("className");
+  const foundation::Value* id = element.find("id");
+  const foundation::Value* values = element.find("values");
+  return className && className->isString() && id && id->isString() && values && values->isDictionary();
+}
+
+}  // namespace
+
+foundation::Value DataParseSingleton::convertArray(const WallpaperRecords& records) {
+  foundation::Value::Array converted;
+  converted.reserve(records.size());
+  for (const auto& record : records) {
+    if (!record) continue;
+    foundation::Value::Dictionary values;
+    for (const auto& [key, value] : record->data()) {
+      if (key == "icon" || value.isNull()) continue;
+      // Defaults and iCloud take property lists only: one server file, pointer or geo point would make the
+      // whole snapshot unwritable.
+      if (!value.isPropertyList()) {
+        foundation::print("snapshot: dropped key " + key + " of " + record->objectId() + " (" +
+                          foundation::Value::kindName(value.kind()) + ")");
+        continue;
+      }
+      values.emplace_hint(values.end(), key, value);
+    }
+    converted.push_back(foundation::Value::Dictionary{
+        {"className", record->className()}, {"id", record->objectId()}, {"values", std::move(values)}});
+  }
+  return foundation::Value(std::move(converted));
+}
+
+WallpaperRecords DataParseSingleton::convertArrayBack(const std::optional<foundation::Value>& converted) {
+  if (!converted) return {};
+  return convertArrayBack(foundation::Value(*converted));
+}
+
+WallpaperRecords DataParseSingleton::convertArrayBack(foundation::Value&& converted) {
+  WallpaperRecords records;
+  if (converted.isNull()) return records;
+  foundation::Value::Array* elements = converted.ifArray();
+  if (!elements) {
+    foundation::print(std::string("snapshot: not a list but ") +
+                      foundation::Value::kindName(converted.kind()) + ", ignored");
+    return records;
+  }
+  records.reserve(elements->size());
+  std::size_t skipped = 0;
+  for (foundation::Value& element : *elements) {
+    if (!isSnapshotElement(element)) {
+      ++skipped;
+      continue;
+    }
+    foundation::Value::Dictionary& fields = *element.ifDictionary();
+    foundation::Value::Dictionary values = std::move(*fields["values"].ifDictionary());
+    records.push_back(std::make_shared<WallpaperRecord>(fields["className"].string(), fields["id"].string(),
+                                                        std::nullopt, std::move(values)));
+  }
+  if (skipped > 0) foundation::print("snapshot: skipped " + std::to_string(skipped) + " malformed records");
+  return records;
+}
+
+bool DataParseSingleton::isConvertedArray(const foundation::Value& value) {
+  const foundation::Value::Array* elements = value.ifArray();
+  if (!elements) return false;
+  for (const auto& element : *elements) {
+    if (!isSnapshotElement(element)) return false;
+  }
+  return true;
+}
+
+}  // namespace tesvane

@@ -1,0 +1,349 @@
+#include <algorithm>
+#include <unordered_map>
+
+#include "ads/InterstitialAd.h"
+#include "catalogue/DataParseSingleton.h"
+#include "catalogue/TopManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DispatchWorkItem.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/NetworkTime.h"
+#include "platform/parse/Config.h"
+#include "platform/parse/Query.h"
+
+namespace tesvane {
+
+namespace {
+
+constexpr int kCataloguePageSize = 10000;
+constexpr double kFirstRetryDelay = 2;
+constexpr double kLongestRetryDelay = 60;
+constexpr double kStartScreenDelay = 0.7;
+constexpr double kDefaultSplashTimeout = 15;
+
+const std::vector<std::string>& catalogueKeys() {
+  // "Video" marks a live wallpaper; without it no record would ever play as one.
+  static const std::vector<std::string> keys{"savesCount",    "categories",        "order",
+                                             "availableFrom", "ipadRetina_RU",     "selectedCountries",
+                                             "titles",        "isSecretWallpaper", "Video"};
+  return keys;
+}
+
+WallpaperRecords recordsOf(const parse::Objects& objects) {
+  WallpaperRecords records;
+  records.reserve(objects.size());
+  for (const auto& object : objects) {
+    if (object) records.push_back(WallpaperRecord::recordWithParseObject(*object));
+  }
+  return records;
+}
+
+const std::string* imageLinkOf(const WallpaperRecord& record) {
+  const foundation::Value* link = record.valueForKey("ipadRetina_RU");
+  return link ? link->ifString() : nullptr;
+}
+
+bool sameImageLink(const WallpaperRecord& a, const WallpaperRecord& b) {
+  const std::string* first = imageLinkOf(a);
+  const std::string* second = imageLinkOf(b);
+  if (!first || !second) return first == second;
+  return *first == *second;
+}
+
+}  // namespace
+
+void DataParseSingleton::loadPromoWallpapers() {
+  parse::Query query("PromoWallpapers");
+  for (const char* key : {"appName", "wallpaperId", "ipadRetina_RU", "position", "text"})
+    query.includeKey(key);
+  query.orderByAscending("position");
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  query.findObjectsInBackgroundWithBlock(
+      [weak](std::optional<parse::Objects> objects, std::optional<foundation::Error> error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (objects) {
+          self->promoWallpapers_ = std::make_shared<WallpaperRecords>(recordsOf(*objects));
+        } else {
+          // Answered all the same: the catalogue answer must not wait for entries that will not come.
+          if (error) foundation::print("promo wallpapers not loaded: " + error->localizedDescription);
+          self->promoWallpapers_ = std::make_shared<WallpaperRecords>();
+        }
+        if (self->promoIsLastRequest_) self->updateCurrentArray(self->lastCategoryIndexPath(), nullptr);
+      });
+}
+
+void DataParseSingleton::loadWallpappersWithSkip(std::int64_t skip) { loadWallpappersWithSkip(skip, false); }
+
+void DataParseSingleton::loadWallpappersWithSkip(std::int64_t skip, bool isUpdate) {
+  if (pendingRetry_) {
+    // This query stands for the one that was waiting to be re-issued.
+    pendingRetry_->cancel();
+    pendingRetry_.reset();
+  }
+  if (numberOfEnter_.load() == 0) loadAds();
+  numberOfEnter_.fetch_add(1);
+  tryToShowInterstitialOnEnter_ = true;
+  if (interstitial_ && interstitial_->isReady()) checkStartShowInterstitial();
+  sendTimeQuery();
+  queryCataloguePage(skip, isUpdate, std::make_shared<WallpaperRecords>());
+}
+
+void DataParseSingleton::queryCataloguePage(std::int64_t skip, bool isUpdate,
+                                            std::shared_ptr<WallpaperRecords> earlierPages) {
+  parse::Query query("Wallpaper");
+  query.setLimit(kCataloguePageSize);
+  query.setSkip(static_cast<int>(skip));
+  query.selectKeys(catalogueKeys());
+  if (auto lastUpdate = foundation::UserDefaults::standard().dateForKey(versionedKey("lastUpdate_%@"))) {
+    query.whereKeyGreaterThan("updatedAt", *lastUpdate);
+  }
+  query.whereKeyExists("availableFrom");
+  query.whereKeyExists("order");
+  query.orderByDescending("order");
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  const std::int64_t firstSkip = skip - static_cast<std::int64_t>(earlierPages->size());
+  query.findObjectsInBackgroundWithBlock(
+      [weak, skip, firstSkip, isUpdate, earlierPages](std::optional<parse::Objects> objects,
+                                                      std::optional<foundation::Error> error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!objects) {
+          if (error) foundation::print("catalogue query failed: " + error->localizedDescription);
+          self->catalogueAnswered({}, true, firstSkip, isUpdate);
+          return;
+        }
+        WallpaperRecords page = recordsOf(*objects);
+        const bool full = objects->size() >= static_cast<std::size_t>(kCataloguePageSize);
+        earlierPages->insert(earlierPages->end(), std::make_move_iterator(page.begin()),
+                             std::make_move_iterator(page.end()));
+        if (full) {
+          // A full page may not be all: the newest update time is stored only once every page is in.
+          self->queryCataloguePage(skip + kCataloguePageSize, isUpdate, earlierPages);
+          return;
+        }
+        self->catalogueAnswered(std::move(*earlierPages), false, firstSkip, isUpdate);
+      });
+}
+
+void DataParseSingleton::catalogueAnswered(WallpaperRecords records, bool failed, std::int64_t skip,
+                                           bool isUpdate) {
+  if (!records.empty()) mergeAnswer(records);
+
+  if (showSplashScreenBeforeAd()) {
+    double timeout = kDefaultSplashTimeout;
+    if (auto value = parse::Config::currentConfig()->objectForKey("splashScreenTimeoutInSeconds")) {
+      timeout = value->doubleValue();
+    }
+    std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+    foundation::DispatchQueue::main().asyncAfter(timeout, [weak] {
+      if (auto self = weak.lock()) {
+        self->tryToShowInterstitialOnEnter_ = false;
+        self->opaqueBackgroundImageView();
+      }
+    });
+  }
+
+  if (topManager_) topManager_->create();
+
+  if (promoWallpapers_) {
+    updateCurrentArray(lastCategoryIndexPath(), nullptr);
+  } else {
+    promoIsLastRequest_ = true;
+  }
+
+  if (failed) {
+    scheduleCatalogueRetry(skip, isUpdate);
+  } else {
+    retryDelay_ = 0;
+  }
+}
+
+void DataParseSingleton::scheduleCatalogueRetry(std::int64_t skip, bool isUpdate) {
+  // Offline, an immediate re-issue would spin; back off and let the next success reset the pace.
+  retryDelay_ = retryDelay_ == 0 ? kFirstRetryDelay : std::min(retryDelay_ * 2, kLongestRetryDelay);
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  if (pendingRetry_) pendingRetry_->cancel();
+  pendingRetry_ = foundation::DispatchWorkItem::make([weak, skip, isUpdate] {
+    if (auto self = weak.lock()) {
+      self->pendingRetry_.reset();
+      self->loadWallpappersWithSkip(skip, isUpdate);
+    }
+  });
+  foundation::DispatchQueue::main().asyncAfter(retryDelay_, pendingRetry_);
+}
+
+void DataParseSingleton::mergeAnswer(const WallpaperRecords& records) {
+  auto& defaults = foundation::UserDefaults::standard();
+  allWallpapers_ = std::make_shared<WallpaperRecords>(
+      convertArrayBack(defaults.objectForKey(versionedKey("kSaveAll_%@"))));
+  const std::size_t cachedCount = allWallpapers_->size();
+
+  std::optional<foundation::Date> newest;
+  for (const auto& record : records) {
+    const auto updated = record->updatedAt();
+    if (updated && (!newest || *updated > *newest)) newest = updated;
+  }
+  if (newest) {
+    defaults.setObject(*newest, versionedKey("lastUpdate_%@"));
+    defaults.synchronize();
+  }
+
+  if (cachedCount == 0) {
+    *allWallpapers_ = records;
+  } else {
+    std::vector<std::string> changedImageIds;
+    mergeRecords(*allWallpapers_, records, changedImageIds);
+    // A wallpaper with a new image counts as not yet shown.
+    removeShowedWallpapers(changedImageIds);
+    if (!lastShowedWallpaperId_.empty()) removeShowedWallpaper(lastShowedWallpaperId_);
+  }
+  saveWallpappersDictionary();
+
+  if (cachedCount == 0) {
+    std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+    foundation::DispatchQueue::main().asyncAfter(kStartScreenDelay, [weak] {
+      if (auto self = weak.lock()) self->opaqueBackgroundImageView();
+    });
+  }
+}
+
+void DataParseSingleton::mergeRecords(WallpaperRecords& catalogue, const WallpaperRecords& answer,
+                                      std::vector<std::string>& changedImageIds) {
+  std::unordered_map<std::string_view, std::size_t> answerIndex;
+  answerIndex.reserve(answer.size());
+  for (std::size_t i = 0; i < answer.size(); ++i) answerIndex.emplace(answer[i]->objectId(), i);
+
+  std::vector<bool> placed(answer.size(), false);
+  for (auto& record : catalogue) {
+    auto found = answerIndex.find(record->objectId());
+    if (found == answerIndex.end()) continue;
+    const WallpaperRecordPtr& answered = answer[found->second];
+    if (!sameImageLink(*record, *answered)) changedImageIds.push_back(answered->objectId());
+    record = answered;
+    placed[found->second] = true;
+  }
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    // Only the first of repeated ids in one answer stands for the wallpaper.
+    if (placed[i] || answerIndex.find(answer[i]->objectId())->second != i) continue;
+    catalogue.push_back(answer[i]);
+  }
+}
+
+void DataParseSingleton::saveWallpappersDictionary() {
+  auto& defaults = foundation::UserDefaults::standard();
+  defaults.setObject(convertArray(*allWallpapers_), versionedKey("kSaveAll_%@"));
+  defaults.setObject(foundation::Date::now(), versionedKey("kLastDicDate_%@"));
+  defaults.synchronize();
+}
+
+void DataParseSingleton::loadCategories() {
+  parse::Query query("Category");
+  query.setLimit(1000);
+  query.whereKeyExists("name");
+  query.orderByAscending("order");
+  const std::string language = foundation::Bundle::main().localizedString("locale");
+  query.includeKey(language == "en" ? std::string("name") : language + "Name");
+  query.includeKey("name");
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  query.findObjectsInBackgroundWithBlock(
+      [weak](std::optional<parse::Objects> objects, std::optional<foundation::Error> error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!objects || objects->empty()) {
+          if (error) foundation::print("categories not loaded: " + error->localizedDescription);
+          return;
+        }
+        self->categoriesAnswered(recordsOf(*objects));
+      });
+}
+
+void DataParseSingleton::categoriesAnswered(const WallpaperRecords& records) {
+  if (!allCategories_->empty()) {
+    // The menu may hold the list object: refill it in place.
+    allCategories_->assign(records.begin(), records.end());
+  } else {
+    allCategories_ = std::make_shared<WallpaperRecords>(records);
+    loadImagesForCategories();
+  }
+  // The snapshot is taken here, on the main thread that owns the list; only the write goes to the
+  // background.
+  auto snapshot = std::make_shared<foundation::Value>(convertArray(*allCategories_));
+  const std::string snapshotKey = versionedKey("kSaveAllCategory_%@");
+  const std::string updateKey = versionedKey("lastUpdateCategory_%@");
+  const std::string dateKey = versionedKey("kLastCategoryDate_%@");
+  foundation::DispatchQueue::global().async([snapshot, snapshotKey, updateKey, dateKey] {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setObject(*snapshot, snapshotKey);
+    const foundation::Date now = foundation::Date::now();
+    defaults.setObject(now, updateKey);
+    defaults.setObject(now, dateKey);
+    defaults.synchronize();
+  });
+}
+
+void DataParseSingleton::loadTitiles() {
+  parse::Query query("WallpaperTitles");
+  query.whereKeyExists("url");
+  query.whereKeyExists("isActive");
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  query.findObjectsInBackgroundWithBlock(
+      [weak](std::optional<parse::Objects> objects, std::optional<foundation::Error> error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!objects) {
+          if (error) foundation::print("title badges not loaded: " + error->localizedDescription);
+          return;
+        }
+        WallpaperRecords titles = recordsOf(*objects);
+        self->wallpaperTitles_->insert(self->wallpaperTitles_->end(), titles.begin(), titles.end());
+        self->loadImagesForTitles();
+      });
+}
+
+namespace {
+
+std::vector<std::string> linksOf(const WallpaperRecords& records, const std::string& key) {
+  std::vector<std::string> urls;
+  for (const auto& record : records) {
+    const foundation::Value* link = record->valueForKey(key);
+    if (link && link->isString() && !link->string().empty()) urls.push_back(link->string());
+  }
+  return urls;
+}
+
+}  // namespace
+
+void DataParseSingleton::loadImagesForCategories() { prefetchImageURLs(linksOf(*allCategories_, "iconNew")); }
+
+void DataParseSingleton::loadImagesForTitles() { prefetchImageURLs(linksOf(*wallpaperTitles_, "url")); }
+
+void DataParseSingleton::prefetchImageURLs(const std::vector<std::string>& /*urls*/) {
+  // The image cache prefetcher takes these once it is part of the platform.
+}
+
+WallpaperRecordPtr DataParseSingleton::getPfobjectWithId(const std::string& objectId) const {
+  for (const auto& record : *allWallpapers_) {
+    if (record->objectId() == objectId) return record;
+  }
+  return nullptr;
+}
+
+std::string DataParseSingleton::currDateStr() const {
+  const foundation::DateFormatter formatter("yyyy'-'MM'-'dd'T'HH':'mm':'ss.SSS'Z'",
+                                            foundation::Locale("en_US_POSIX"), foundation::TimeZone::gmt());
+  return formatter.stringFromDate(foundation::Date::now());
+}
+
+void DataParseSingleton::loadAds() { loadIntersititalAd(); }
+
+void DataParseSingleton::sendTimeQuery() {
+  if (networkTime_) networkTime_->sendTimeQuery();
+}
+
+}  // namespace tesvane

@@ -1,0 +1,267 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/DeviceImageUrl.h"
+#include "catalogue/WallpaperRecord.h"
+#include "platform/foundation/IndexPath.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/NetworkTimeDelegate.h"
+
+namespace foundation {
+class DispatchWorkItem;
+class Timer;
+}  // namespace foundation
+namespace net {
+class NetworkTime;
+}
+namespace uikit {
+class Image;
+class ViewController;
+}  // namespace uikit
+namespace admob {
+class NativeAd;
+}
+namespace parse {
+class Object;
+}
+
+namespace tesvane {
+
+class InterstitialAd;
+class LiveWallpaperCache;
+class TopManager;
+
+// Posted on the main thread whenever the catalogue or the current list changed; the object is a Boolean
+// (YES: back to the first page).
+inline constexpr const char* kImagesLoadedNotification = "ImagesLoadedNotification";
+
+// The catalogue every screen uses: wallpapers, categories, title badges and promotional entries from the
+// Parse server, their snapshots in the standard user defaults, the current list and the shown ids, device
+// image links and the availability filter. One instance per process, created on first use.
+//
+// The implementation is split by concern: +Snapshots (record lists <-> snapshots), +Sync (server queries and
+// the merge), +Lists (the current list and the shown ids), +Availability (image links, the country and
+// release-time filter), +Services, +Popups and +Ads (the small services the screens call).
+class DataParseSingleton : public net::NetworkTimeDelegate,
+                           public std::enable_shared_from_this<DataParseSingleton> {
+ public:
+  // A sort rule: the key and the direction.
+  struct SortDescriptor {
+    std::string key;
+    bool ascending = true;
+  };
+  // The popup factory's ending block: result code (1 OK, 0 No, 2 Later) and the pressed button.
+  using PopupBlock = std::function<void(std::int64_t result, const std::shared_ptr<void>& button)>;
+  using Sender = std::shared_ptr<uikit::ViewController>;
+
+  static std::shared_ptr<DataParseSingleton> sharedManager();
+
+  DataParseSingleton();
+  ~DataParseSingleton() override;
+  DataParseSingleton(const DataParseSingleton&) = delete;
+  DataParseSingleton& operator=(const DataParseSingleton&) = delete;
+
+  // Creation: restores the snapshots, starts the category and title loads and creates the top lists.
+  // `sharedManager` runs it once; run by hand only on an instance made for a test.
+  virtual void init();
+
+  // ---- Properties
+  const std::shared_ptr<WallpaperRecords>& allWallpapers() const { return allWallpapers_; }
+  void setAllWallpapers(std::shared_ptr<WallpaperRecords> list) { allWallpapers_ = std::move(list); }
+  // None until the first list build.
+  const std::shared_ptr<WallpaperRecords>& currentWallpappers() const { return currentWallpappers_; }
+  void setCurrentWallpappers(std::shared_ptr<WallpaperRecords> list) {
+    currentWallpappers_ = std::move(list);
+  }
+  const std::shared_ptr<WallpaperRecords>& allCategories() const { return allCategories_; }
+  void setAllCategories(std::shared_ptr<WallpaperRecords> list) { allCategories_ = std::move(list); }
+  // None until the promotional query has answered; ascending "position".
+  const std::shared_ptr<WallpaperRecords>& promoWallpapers() const { return promoWallpapers_; }
+  void setPromoWallpapers(std::shared_ptr<WallpaperRecords> list) { promoWallpapers_ = std::move(list); }
+  const std::shared_ptr<WallpaperRecords>& wallpaperTitles() const { return wallpaperTitles_; }
+  void setWallpaperTitles(std::shared_ptr<WallpaperRecords> list) { wallpaperTitles_ = std::move(list); }
+
+  foundation::IndexPath lastCategoryIndexPath() const;
+  void setLastCategoryIndexPath(foundation::IndexPath path);
+  // "0" New, "1" All, "2" weekly top, "4" Favourites, or a category's object id.
+  const std::string& currentCategoryId() const { return currentCategoryId_; }
+  void setCurrentCategoryId(std::string id) { currentCategoryId_ = std::move(id); }
+  WallpaperRecordPtr lastSecretWallpaper() const;
+
+  const std::shared_ptr<TopManager>& topManager() const { return topManager_; }
+  const std::shared_ptr<LiveWallpaperCache>& liveWallpaperCache() const { return liveWallpaperCache_; }
+  const std::shared_ptr<InterstitialAd>& interstitial() const { return interstitial_; }
+  void setInterstitial(std::shared_ptr<InterstitialAd> ad) { interstitial_ = std::move(ad); }
+  const std::shared_ptr<admob::NativeAd>& lastNativeAppInstallAd() const { return lastNativeAppInstallAd_; }
+  void setLastNativeAppInstallAd(std::shared_ptr<admob::NativeAd> ad) {
+    lastNativeAppInstallAd_ = std::move(ad);
+  }
+
+  std::function<void(std::int64_t)> resultBlock() const;
+  void setResultBlock(std::function<void(std::int64_t)> block);
+  std::function<void(bool)> rewardLoadingResultBlock() const;
+  void setRewardLoadingResultBlock(std::function<void(bool)> block);
+
+  const std::shared_ptr<uikit::Image>& loadScreenImage() const { return loadScreenImage_; }
+  void setLoadScreenImage(std::shared_ptr<uikit::Image> image) { loadScreenImage_ = std::move(image); }
+  const std::shared_ptr<uikit::Image>& loadScreenImageHorizontal() const {
+    return loadScreenImageHorizontal_;
+  }
+  void setLoadScreenImageHorizontal(std::shared_ptr<uikit::Image> image) {
+    loadScreenImageHorizontal_ = std::move(image);
+  }
+  const std::shared_ptr<foundation::Timer>& timer() const { return timer_; }
+
+  std::int64_t numberOfEnter() const { return numberOfEnter_.load(); }
+  void setNumberOfEnter(std::int64_t n) { numberOfEnter_.store(n); }
+  bool disableNextInterstitialClose() const { return disableNextInterstitialClose_.load(); }
+  void setDisableNextInterstitialClose(bool v) { disableNextInterstitialClose_.store(v); }
+  bool isLastOnEnterWasInterstitial() const { return isLastOnEnterWasInterstitial_.load(); }
+  void setIsLastOnEnterWasInterstitial(bool v) { isLastOnEnterWasInterstitial_.store(v); }
+
+  // ---- Snapshots (ConvertedArray: [{"className", "id", "values"}])
+  static foundation::Value convertArray(const WallpaperRecords& records);
+  // Malformed elements are skipped with a console line; anything but an array gives an empty list.
+  static WallpaperRecords convertArrayBack(const std::optional<foundation::Value>& converted);
+  static WallpaperRecords convertArrayBack(foundation::Value&& converted);
+  // True for an array of well-formed snapshot elements.
+  static bool isConvertedArray(const foundation::Value& value);
+
+  // ---- Server loads
+  void loadPromoWallpapers();
+  void loadWallpappersWithSkip(std::int64_t skip);
+  void loadWallpappersWithSkip(std::int64_t skip, bool isUpdate);
+  void loadCategories();
+  void loadTitiles();
+  void loadImagesForCategories();
+  void loadImagesForTitles();
+  void saveWallpappersDictionary();
+  WallpaperRecordPtr getPfobjectWithId(const std::string& objectId) const;
+  std::string currDateStr() const;
+  void loadAds();
+
+  // The versioned keys of the catalogue caches ("kSaveAll_%@" etc. with the application version).
+  static std::string versionedKey(const std::string& format);
+  // The merge by object id: answered records replace their namesakes in place, new ones are appended in
+  // answer order. Ids whose image link changed are added to `changedImageIds`. Linear in both sizes.
+  static void mergeRecords(WallpaperRecords& catalogue, const WallpaperRecords& answer,
+                           std::vector<std::string>& changedImageIds);
+
+  // ---- Current list
+  void updateCurrentArray(foundation::IndexPath indexPath, const Sender& sender);
+  // YES when nothing new was left and the selection was handed to the "NoAllWallpapers" popup.
+  bool showNewWallpapers(const Sender& sender, const SortDescriptor& descriptor);
+  void showAllWallpapers(const SortDescriptor& descriptor);
+  void showTop100Wallpapers(const std::string& key, const foundation::Value& params);
+  void showStaticTop();
+  // YES when there are no favourites (the current list is left as it was).
+  bool showFavoriteWallpapers(const Sender& sender, const SortDescriptor& descriptor);
+  void insertWallpaperToPosition(std::int32_t index, const WallpaperRecordPtr& wallpaper);
+  bool isWallpapersShowed(const std::string& objectId) const;
+  bool addShowedWallpaper(const std::string& objectId);
+  void removeShowedWallpaper(const std::string& objectId);
+  void updateKeyValuePairs(const foundation::Notification& notification);
+  void convertOldFavoritesToNew();
+  // Records ordered by a key (missing values count as 0); equal keys keep their order.
+  static void sortRecords(WallpaperRecords& records, const SortDescriptor& descriptor);
+
+  // ---- Image links and availability
+  std::optional<std::string> imageUrlFromModel(const WallpaperRecordPtr& record);
+  std::string addPrefixToLink(const std::string& link, bool isiPhoneXEnabled) const;
+  WallpaperRecords& removeUnAvailebleObjects(WallpaperRecords& records);
+  WallpaperRecords& removeNextThreeWallpapers(WallpaperRecords& upcoming);
+  bool containsKey(const std::string& key, const WallpaperRecordPtr& record) const;
+  void loadAndSaveWatchImage(const std::string& objectId);
+  void getWatchImageBeforeSave(const std::string& objectId);
+  void reportFromDelegate() override;
+  // The screen the image links are made for.
+  virtual DeviceMeasures deviceMeasures() const;
+  const std::shared_ptr<net::NetworkTime>& networkTime() const { return networkTime_; }
+
+  // ---- Services the catalogue calls (store, rating and housekeeping)
+  virtual bool isNetworkAvailable();
+  void startTimer();
+  virtual void checkCache();
+  virtual void opaqueBackgroundImageView();
+  bool showSplashScreenBeforeAd() const;
+  bool adsDisabledOnFirebaseServer() const;
+  std::int64_t adsDisabledBetweenChangeCategory() const;
+  std::int64_t loadThreadCount() const;
+
+  // ---- Popups
+  virtual void createSplash(const std::string& name, const Sender& sender, PopupBlock block);
+  virtual void saveImage(const std::shared_ptr<uikit::Image>& image);
+
+  // ---- Ad hooks
+  virtual void loadIntersititalAd();
+  virtual void checkStartShowInterstitial();
+
+  // ---- Test hooks
+  // Replaces the process instance (none: the next sharedManager creates a fresh one).
+  static void setSharedManagerForTesting(std::shared_ptr<DataParseSingleton> instance);
+  // Seconds until the next re-issue of a failed catalogue query (0 when none is pending).
+  double catalogueRetryDelay() const { return retryDelay_; }
+
+ protected:
+  // Hands image links to the image prefetcher.
+  virtual void prefetchImageURLs(const std::vector<std::string>& urls);
+
+ private:
+  void queryCataloguePage(std::int64_t skip, bool isUpdate, std::shared_ptr<WallpaperRecords> earlierPages);
+  void catalogueAnswered(WallpaperRecords records, bool failed, std::int64_t skip, bool isUpdate);
+  void mergeAnswer(const WallpaperRecords& records);
+  void scheduleCatalogueRetry(std::int64_t skip, bool isUpdate);
+  void categoriesAnswered(const WallpaperRecords& records);
+  void removeShowedWallpapers(const std::vector<std::string>& objectIds);
+  void reloadCatalogueFromSnapshot();
+  void chooseLastSecretWallpaper();
+  bool isEligibleForPromos(foundation::IndexPath indexPath) const;
+  void placePromosAndSecret(foundation::IndexPath indexPath);
+  WallpaperRecords storedTopList(const std::string& key) const;
+  void sendTimeQuery();
+  foundation::Date availabilityInstant();
+
+  std::shared_ptr<WallpaperRecords> allWallpapers_;
+  std::shared_ptr<WallpaperRecords> currentWallpappers_;
+  std::shared_ptr<WallpaperRecords> allCategories_;
+  std::shared_ptr<WallpaperRecords> promoWallpapers_;
+  std::shared_ptr<WallpaperRecords> wallpaperTitles_;
+  std::string currentCategoryId_ = "0";
+  std::shared_ptr<TopManager> topManager_;
+  std::shared_ptr<LiveWallpaperCache> liveWallpaperCache_;
+  std::shared_ptr<InterstitialAd> interstitial_;
+  std::shared_ptr<admob::NativeAd> lastNativeAppInstallAd_;
+  std::shared_ptr<uikit::Image> loadScreenImage_;
+  std::shared_ptr<uikit::Image> loadScreenImageHorizontal_;
+  std::shared_ptr<foundation::Timer> timer_;
+  std::shared_ptr<net::NetworkTime> networkTime_;
+
+  mutable std::mutex atomicMutex_;  // guards the properties whose accessors are atomic
+  foundation::IndexPath lastCategoryIndexPath_{0, 0};
+  WallpaperRecordPtr lastSecretWallpaper_;
+  std::function<void(std::int64_t)> resultBlock_;
+  std::function<void(bool)> rewardLoadingResultBlock_;
+  std::atomic<std::int64_t> numberOfEnter_{0};
+  std::atomic<bool> disableNextInterstitialClose_{false};
+  std::atomic<bool> isLastOnEnterWasInterstitial_{false};
+
+  std::string lastShowedWallpaperId_;
+  bool tryToShowInterstitialOnEnter_ = false;
+  bool rewardIsAvailable_ = false;
+  bool promoIsLastRequest_ = false;
+
+  // Re-issue of a failed catalogue query.
+  double retryDelay_ = 0;
+  std::shared_ptr<foundation::DispatchWorkItem> pendingRetry_;
+  bool initialized_ = false;
+};
+
+}  // namespace tesvane

@@ -1,0 +1,7 @@
+#include "catalogue/LiveWallpaperCache.h"
+
+namespace tesvane {
+
+void LiveWallpaperCache::config() {}
+
+}  // namespace tesvane

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/Request.h"
+#include "platform/net/Response.h"
+
+namespace net {
+
+class FakeTransport;
+
+// HTTP on libcurl's multi interface, driven by one network thread. Connections are kept alive and reused;
+// every request gets exactly one completion, on the queue the caller names (main by default).
+// Failures: time-out (-1001), no connection (-1009), cancelled (-999), and the others of NetError.h.
+class HttpClient {
+ public:
+  using Completion = std::function<void(std::optional<Response>, std::optional<foundation::Error>)>;
+  using TaskId = std::uint64_t;
+
+  struct Configuration {
+    double connectTimeout = 10.0;
+    long maxConnections = 16;
+    long maxConnectionsPerHost = 6;
+    long maxRedirects = 10;
+  };
+
+  struct Result {
+    std::optional<Response> response;
+    std::optional<foundation::Error> error;
+  };
+
+  static HttpClient& shared();
+
+  // Applies to transfers started afterwards.
+  void configure(const Configuration& configuration);
+  Configuration configuration() const;
+
+  // Starts the transfer now. The completion runs once on `queue`, which must outlive the transfer.
+  TaskId send(Request request, foundation::DispatchQueue& queue, Completion completion);
+  TaskId send(Request request, Completion completion);
+  // The completion then runs with the cancelled error (unless it already ran).
+  void cancel(TaskId task);
+
+  // Blocks the caller until the answer or `request.timeout` (never longer). Safe on the main thread: the
+  // answer does not go through the run loop.
+  Result sendSync(Request request);
+  // The body of a 2xx answer, or none (any failure, any other status).
+  std::optional<foundation::Data> getSync(const std::string& url, double timeout = 5.0);
+
+  // Test hook: answers come from `fake` instead of the network (none: the network again).
+  void setTransport(std::shared_ptr<FakeTransport> fake);
+  std::shared_ptr<FakeTransport> transport() const;
+
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+ private:
+  HttpClient();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net

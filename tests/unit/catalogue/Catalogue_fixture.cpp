@@ -1,0 +1,162 @@
+#include "CatalogueFixture.h"
+
+#include "platform/firebase/RemoteConfig.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/icloud/UbiquitousKeyValueStore.h"
+#include "platform/parse/Config.h"
+#include "platform/parse/Parse.h"
+
+namespace testing_support {
+
+using foundation::Value;
+
+namespace {
+constexpr double kWallClockStart = 1768478400.0;  // 2026-01-15 12:00:00 UTC
+}
+
+void CatalogueTest::SetUp() {
+  VirtualClockTest::SetUp();
+  home_ = std::make_unique<TempHome>();
+  foundation::UserDefaults::resetForTesting();
+  icloud::UbiquitousKeyValueStore::resetForTesting();
+  foundation::Bundle::main().resetForTesting();
+  foundation::Bundle::main().setInfoValue("CFBundleShortVersionString", Value("2.5"));
+  foundation::Locale::setCurrent(foundation::Locale("en_US"));
+  foundation::TimeZone::setDefault(foundation::TimeZone::gmt());
+  firebase::RemoteConfig::remoteConfig().resetForTesting();
+  parse::Parse::resetForTesting();
+  parse::Config::resetCurrentForTesting();
+  parse::Parse::initializeWithConfiguration("app-id", "client-key", kServer);
+  server_ = parse::FakeServer::install();
+  loadedNotifications.clear();
+  for (const char* cls : {"Category", "WallpaperTitles", "PromoWallpapers", "Wallpaper", "Saves3",
+                          "TopNorthAmerica", "TopLatinAmerica", "TopAfrica", "TopMiddleEast", "TopEurope",
+                          "TopAsia", "TopPacific", "TopAnother"}) {
+    server_->answerFind(cls, {});
+  }
+  loadedObserver_ = foundation::NotificationCenter::defaultCenter().addObserverForName(
+      tesvane::kImagesLoadedNotification, foundation::ObjectFilter::any(),
+      foundation::NotificationCenter::Queue::Posting,
+      [this](const foundation::Notification& n) { loadedNotifications.push_back(n.object.boolValue()); });
+}
+
+void CatalogueTest::TearDown() {
+  runFor(120);
+  loadedObserver_.reset();
+  tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
+  catalogue_.reset();
+  server_->uninstall();
+  server_.reset();
+  parse::Parse::resetForTesting();
+  firebase::RemoteConfig::remoteConfig().resetForTesting();
+  foundation::Locale::setCurrent(std::nullopt);
+  foundation::TimeZone::setDefault(std::nullopt);
+  foundation::Bundle::main().resetForTesting();
+  icloud::UbiquitousKeyValueStore::resetForTesting();
+  foundation::UserDefaults::resetForTesting();
+  home_.reset();
+  VirtualClockTest::TearDown();
+}
+
+std::shared_ptr<TestCatalogue> CatalogueTest::createCatalogue() {
+  catalogue_ = std::make_shared<TestCatalogue>();
+  tesvane::DataParseSingleton::setSharedManagerForTesting(catalogue_);
+  catalogue_->init();
+  return catalogue_;
+}
+
+void CatalogueTest::restartProcess() {
+  runFor(120);
+  tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
+  catalogue_.reset();
+  foundation::UserDefaults::resetForTesting();
+  icloud::UbiquitousKeyValueStore::resetForTesting();
+  server_->clearLog();
+  loadedNotifications.clear();
+}
+
+Value::Dictionary CatalogueTest::wallpaper(const std::string& id, double order, Value::Dictionary extra,
+                                           double updatedAt) {
+  Value::Dictionary record{
+      {"objectId", id},
+      {"updatedAt", wallClock(updatedAt).iso8601()},
+      {"createdAt", wallClock(-86400).iso8601()},
+      {"order", order},
+      {"availableFrom", Value::Dictionary{{"__type", "Date"}, {"iso", wallClock(-86400 * 30).iso8601()}}},
+      {"ipadRetina_RU", "http://media.test/w/" + id + ".jpg"},
+      {"savesCount", 0},
+      {"categories", ""},
+  };
+  for (auto& [key, value] : extra) record[key] = value;
+  return record;
+}
+
+Value::Dictionary CatalogueTest::promo(const std::string& id, double position) {
+  return Value::Dictionary{{"objectId", id},
+                           {"updatedAt", wallClock(0).iso8601()},
+                           {"appName", "otherapp://"},
+                           {"wallpaperId", "x" + id},
+                           {"ipadRetina_RU", "http://media.test/p/" + id + ".jpg"},
+                           {"position", position},
+                           {"text", "promo_text"}};
+}
+
+Value::Dictionary CatalogueTest::category(const std::string& id, const std::string& name, double order) {
+  return Value::Dictionary{{"objectId", id},
+                           {"updatedAt", wallClock(0).iso8601()},
+                           {"name", name},
+                           {"order", order},
+                           {"iconNew", "http://media.test/c/" + id + ".png"}};
+}
+
+Value::Array CatalogueTest::array(std::vector<Value::Dictionary> records) {
+  Value::Array out;
+  for (auto& record : records) out.emplace_back(std::move(record));
+  return out;
+}
+
+foundation::Date CatalogueTest::wallClock(double secondsAfterStart) {
+  return foundation::Date(kWallClockStart + secondsAfterStart);
+}
+
+void CatalogueTest::setRemote(const Value::Dictionary& values) {
+  auto& remote = firebase::RemoteConfig::remoteConfig();
+  remote.setServedDocument(Value(values).toJson());
+  bool done = false;
+  remote.fetchWithExpirationDuration(
+      0, [&](firebase::RemoteConfigFetchStatus, std::optional<foundation::Error>) {
+        remote.activateWithCompletion([&](bool, std::optional<foundation::Error>) { done = true; });
+      });
+  for (int i = 0; i < 100 && !done; ++i) runUntilIdle();
+  ASSERT_TRUE(done);
+}
+
+std::vector<parse::FakeServer::Call> CatalogueTest::calls(const std::string& path) const {
+  std::vector<parse::FakeServer::Call> out;
+  for (auto& call : server_->log()) {
+    if (call.path == path) out.push_back(call);
+  }
+  return out;
+}
+
+std::vector<std::string> CatalogueTest::ids(const tesvane::WallpaperRecords& records) {
+  std::vector<std::string> out;
+  for (const auto& record : records) out.push_back(record->objectId());
+  return out;
+}
+
+std::vector<std::string> CatalogueTest::currentIds() const {
+  if (!catalogue_ || !catalogue_->currentWallpappers()) return {};
+  return ids(*catalogue_->currentWallpappers());
+}
+
+tesvane::DataParseSingleton::Sender CatalogueTest::screen() {
+  // Popups are recorded, never shown: any distinct object stands for the screen.
+  static auto holder = std::make_shared<int>(0);
+  return tesvane::DataParseSingleton::Sender(holder, reinterpret_cast<uikit::ViewController*>(holder.get()));
+}
+
+}  // namespace testing_support
