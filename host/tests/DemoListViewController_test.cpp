@@ -14,7 +14,7 @@
 using tesvane::host::DemoListViewController;
 using List = DemoListViewController::List;
 
-// The demo screen on an iPhone X without a server: 14 rows fit on a page.
+// The demo screen on an iPhone X without a server, with 30 rows.
 class DemoListTest : public testing_support::VirtualClockTest {
  protected:
   void SetUp() override {
@@ -38,9 +38,8 @@ class DemoListTest : public testing_support::VirtualClockTest {
     auto label = std::dynamic_pointer_cast<uikit::Label>(window->viewWithAccessibilityIdentifier(id));
     return label ? label->text() : "(none)";
   }
-  void swipe(uikit::SwipeDirection d) {
-    ASSERT_TRUE(
-        uikit::TouchDispatcher::shared().swipe(window->viewWithAccessibilityIdentifier("wallpaperTable"), d));
+  void swipe(uikit::SwipeDirection d, const std::string& on = "wallpaperTable") {
+    ASSERT_TRUE(uikit::TouchDispatcher::shared().swipe(window->viewWithAccessibilityIdentifier(on), d));
     runFor(1);
   }
 
@@ -48,30 +47,28 @@ class DemoListTest : public testing_support::VirtualClockTest {
   std::shared_ptr<uikit::Window> window;
 };
 
-TEST_F(DemoListTest, PagesOfRowsTurnWithVerticalSwipes) {
-  EXPECT_EQ(controller->rowsPerPage(), 14);
-  EXPECT_EQ(text("pageLabel"), "rows 1-14 of 30");
+TEST_F(DemoListTest, TheTableShowsTheRowsThatFitAndScrolls) {
+  auto table =
+      std::dynamic_pointer_cast<uikit::TableView>(window->viewWithAccessibilityIdentifier("wallpaperTable"));
+  ASSERT_TRUE(table);
+  auto visible = table->indexPathsForVisibleRows();
+  ASSERT_FALSE(visible.empty());
+  EXPECT_EQ(visible.front().row, 0);
+  EXPECT_EQ(table->cellForRowAtIndexPath(visible.front())->textLabel()->text(), "1. Wp1 (still)");
   swipe(uikit::SwipeDirection::up);
-  swipe(uikit::SwipeDirection::up);
-  EXPECT_EQ(text("pageLabel"), "rows 29-30 of 30");
-  swipe(uikit::SwipeDirection::up);  // the last page stays
-  EXPECT_EQ(controller->page(), 2);
-  auto table = window->viewWithAccessibilityIdentifier("wallpaperTable");
-  ASSERT_EQ(table->subviews().size(), 2u);
-  EXPECT_EQ(std::dynamic_pointer_cast<uikit::Label>(table->subviews().front())->text(), "29. Wp29 (still)");
-  swipe(uikit::SwipeDirection::down);
-  EXPECT_EQ(text("pageLabel"), "rows 15-28 of 30");
+  EXPECT_GT(table->indexPathsForVisibleRows().front().row, 0);
+  EXPECT_EQ(controller->list(), List::New);
 }
 
 TEST_F(DemoListTest, TabsAndSideSwipesSwitchTheList) {
   EXPECT_EQ(text("listTitle"), "New: 30 wallpapers");
-  swipe(uikit::SwipeDirection::left);
+  swipe(uikit::SwipeDirection::left, "listTitle");
   EXPECT_EQ(controller->list(), List::All);
   EXPECT_EQ(text("listTitle"), "All: 30 wallpapers");
   ASSERT_TRUE(uikit::TouchDispatcher::shared().tap(window->viewWithAccessibilityIdentifier("newTab")));
   runFor(1);
   EXPECT_EQ(controller->list(), List::New);
-  swipe(uikit::SwipeDirection::right);
+  swipe(uikit::SwipeDirection::right, "listTitle");
   EXPECT_EQ(controller->list(), List::New);
 }
 
@@ -79,5 +76,4 @@ TEST_F(DemoListTest, AnEmptyListSaysSo) {
   controller->setRows({});
   EXPECT_EQ(text("status"), "No wallpapers in this list");
   EXPECT_FALSE(window->viewWithAccessibilityIdentifier("status")->isHidden());
-  EXPECT_EQ(text("pageLabel"), "");
 }
