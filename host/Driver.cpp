@@ -64,6 +64,15 @@ std::shared_ptr<uikit::View> descendantWithTag(const std::shared_ptr<uikit::View
   return nullptr;
 }
 
+// On screen and neither it nor a view above it hidden or transparent: what a finger can see.
+bool isVisible(const std::shared_ptr<uikit::View>& view) {
+  if (!view->window()) return false;
+  for (auto v = view; v; v = v->superview()) {
+    if (v->isHidden() || v->alpha() < 0.01) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Driver::Driver(Sink out, Sink err) : out_(std::move(out)), err_(std::move(err)) {}
@@ -190,6 +199,10 @@ bool Driver::gesture(const DriverCommand& command, std::string& error) {
   if (command.target.kind != DriverCommand::Target::Kind::None || command.kind != Kind::Type) {
     view = findView(command.target, error);
     if (!view) return false;
+  }
+  if (view && !isVisible(view)) {
+    error = "the view " + command.target.description() + " is not visible";
+    return false;
   }
   switch (command.kind) {
     case Kind::Tap:

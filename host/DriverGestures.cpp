@@ -1,10 +1,13 @@
 #include "host/DriverGestures.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/View.h"
+#include "platform/uikit/Window.h"
 
 namespace tesvane::host {
 
@@ -87,9 +90,31 @@ bool DriverGestures::type(const std::shared_ptr<uikit::View>&, const std::string
   return false;
 }
 
-bool DriverGestures::answer(const std::string&, std::string& error) {
-  error = "alerts and popups are not available yet";
-  return false;
+namespace {
+
+// The front-most button with that title that a finger can reach: subviews are searched front to back.
+std::shared_ptr<uikit::Button> frontButtonTitled(const std::shared_ptr<uikit::View>& view,
+                                                 const std::string& title) {
+  if (view->isHidden() || view->alpha() < 0.01) return nullptr;
+  const auto& subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (auto found = frontButtonTitled(*it, title)) return found;
+  }
+  auto button = std::dynamic_pointer_cast<uikit::Button>(view);
+  if (button && button->isEnabled() && button->currentTitle() == title) return button;
+  return nullptr;
+}
+
+}  // namespace
+
+bool DriverGestures::answer(const std::string& title, std::string& error) {
+  auto window = uikit::Application::sharedApplication().keyWindow();
+  auto button = window ? frontButtonTitled(window, title) : nullptr;
+  if (!button) {
+    error = "no button \"" + title + "\" on screen to answer with";
+    return false;
+  }
+  return finish(uikit::TouchDispatcher::shared().tap(button), "tap", error);
 }
 
 }  // namespace tesvane::host

@@ -22,7 +22,7 @@ class DriverGestures {
   static bool drag(const std::shared_ptr<uikit::View>& view, double value, std::string& error);
   // Into the given view, or the first responder when none is given.
   static bool type(const std::shared_ptr<uikit::View>& view, const std::string& text, std::string& error);
-  // Taps the button of that title on the front alert or popup.
+  // Taps the front-most enabled button of that title (a popup's or an alert's).
   static bool answer(const std::string& title, std::string& error);
 };
 

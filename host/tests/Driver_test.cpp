@@ -12,8 +12,12 @@
 #include "host/DriverCommandParser.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DumpTree.h"
+#include "platform/uikit/LongPressGestureRecognizer.h"
+#include "platform/uikit/Slider.h"
+#include "platform/uikit/TapGestureRecognizer.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
 #include "support/TempHome.h"
@@ -152,4 +156,69 @@ TEST_F(DriverTest, ThePromptGoesOnAfterErrorsUntilQuit) {
                                            "error: unknown command \"bogus\" (try: help)"}));
   EXPECT_DOUBLE_EQ(now(), 1);
   EXPECT_TRUE(driver.quitRequested());
+}
+
+TEST_F(DriverTest, AnswerTapsTheFrontButtonOfThatTitle) {
+  int behind = 0, front = 0;
+  auto makeButton = [](Rect frame, int& count) {
+    auto b = std::make_shared<uikit::Button>(frame);
+    b->setTitle("OK", uikit::ControlState::normal);
+    b->addAction([&count](uikit::Control&) { ++count; }, uikit::ControlEvents::touchUpInside);
+    return b;
+  };
+  other->addSubview(makeButton(Rect(0, 0, 100, 40), behind));
+  auto popup = viewWith(Rect(0, 500, 375, 200), "popup");
+  popup->addSubview(makeButton(Rect(0, 0, 100, 40), front));
+  root->addSubview(popup);
+  ASSERT_TRUE(driver.executeLine("answer OK")) << (err.empty() ? "" : err.back());
+  EXPECT_EQ(front, 1);
+  EXPECT_EQ(behind, 0);
+  popup->setHidden(true);
+  ASSERT_TRUE(driver.executeLine("answer OK"));
+  EXPECT_EQ(behind, 1);
+  EXPECT_FALSE(driver.executeLine("answer Later"));
+  EXPECT_EQ(err.back(), "error: no button \"Later\" on screen to answer with");
+}
+
+TEST_F(DriverTest, GesturesReachTheNamedView) {
+  std::vector<std::string> seen;
+  auto tapRecognizer = std::make_shared<uikit::TapGestureRecognizer>(
+      std::weak_ptr<void>(), [&](uikit::GestureRecognizer&) { seen.push_back("tap"); });
+  auto longPress = std::make_shared<uikit::LongPressGestureRecognizer>(
+      std::weak_ptr<void>(), [&](uikit::GestureRecognizer& g) {
+        if (g.state() == uikit::GestureRecognizerState::began) seen.push_back("long press");
+      });
+  save->addGestureRecognizer(tapRecognizer);
+  save->addGestureRecognizer(longPress);
+  auto slider = std::make_shared<uikit::Slider>(Rect(0, 0, 200, 30));
+  slider->setAccessibilityIdentifier("blur");
+  other->addSubview(slider);
+
+  EXPECT_TRUE(driver.executeLine("tap save"));
+  EXPECT_TRUE(driver.executeLine("long-press tag:2/3"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"tap", "long press"}));
+  EXPECT_TRUE(driver.executeLine("drag blur 0.25"));
+  EXPECT_EQ(slider->value(), 0.25);
+
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case failures[] = {
+      {"force-press save", "error: this device has no force touch"},
+      {"drag save 0.5", "error: View is not a slider"},
+      {"type \"hello\"", "error: text fields are not available yet"},
+  };
+  for (const auto& c : failures) {
+    EXPECT_FALSE(driver.executeLine(c.line)) << c.line;
+    EXPECT_EQ(err.back(), c.error) << c.line;
+  }
+  save->setHidden(true);
+  EXPECT_FALSE(driver.executeLine("tap save"));
+  EXPECT_EQ(err.back(), "error: the view \"save\" is not visible");
+  save->setHidden(false);
+  auto cover = viewWith(Rect(0, 0, 375, 812), "cover");
+  window->addSubview(cover);
+  EXPECT_FALSE(driver.executeLine("tap save"));
+  EXPECT_EQ(err.back(), "error: the tap did not reach the view");
 }
