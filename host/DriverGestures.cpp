@@ -1,10 +1,12 @@
 #include "host/DriverGestures.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/Slider.h"
+#include "platform/uikit/TextField.h"
 #include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
@@ -85,9 +87,24 @@ bool DriverGestures::drag(const std::shared_ptr<uikit::View>& view, double value
   return true;
 }
 
-bool DriverGestures::type(const std::shared_ptr<uikit::View>&, const std::string&, std::string& error) {
-  error = "text fields are not available yet";
-  return false;
+bool DriverGestures::type(const std::shared_ptr<uikit::View>& view, const std::string& text,
+                          std::string& error) {
+  std::shared_ptr<uikit::TextField> field;
+  if (view) {
+    field = std::dynamic_pointer_cast<uikit::TextField>(view);
+    if (!field) {
+      error = view->className() + " is not a text field";
+      return false;
+    }
+  } else {
+    field = std::dynamic_pointer_cast<uikit::TextField>(uikit::Responder::currentFirstResponder());
+    if (!field) {
+      error = "no text field is being edited (name one: type <view> <text>)";
+      return false;
+    }
+  }
+  field->typeText(text);
+  return true;
 }
 
 namespace {
@@ -109,6 +126,14 @@ std::shared_ptr<uikit::Button> frontButtonTitled(const std::shared_ptr<uikit::Vi
 
 bool DriverGestures::answer(const std::string& title, std::string& error) {
   auto window = uikit::Application::sharedApplication().keyWindow();
+  // A system alert on top answers through its actions; a popup is a view with buttons.
+  if (auto top = window ? window->topPresentedViewController() : nullptr) {
+    if (auto alert = std::dynamic_pointer_cast<uikit::AlertController>(top)) {
+      if (alert->tapAction(title)) return true;
+      error = "the alert \"" + alert->title() + "\" has no button \"" + title + "\"";
+      return false;
+    }
+  }
   auto button = window ? frontButtonTitled(window, title) : nullptr;
   if (!button) {
     error = "no button \"" + title + "\" on screen to answer with";

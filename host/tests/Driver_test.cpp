@@ -11,6 +11,7 @@
 #include "host/Driver.h"
 #include "host/DriverCommandParser.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
@@ -18,6 +19,7 @@
 #include "platform/uikit/LongPressGestureRecognizer.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/TapGestureRecognizer.h"
+#include "platform/uikit/TextField.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
 #include "support/TempHome.h"
@@ -207,7 +209,8 @@ TEST_F(DriverTest, GesturesReachTheNamedView) {
   const Case failures[] = {
       {"force-press save", "error: this device has no force touch"},
       {"drag save 0.5", "error: View is not a slider"},
-      {"type \"hello\"", "error: text fields are not available yet"},
+      {"type \"hello\"", "error: no text field is being edited (name one: type <view> <text>)"},
+      {"type save hello", "error: View is not a text field"},
   };
   for (const auto& c : failures) {
     EXPECT_FALSE(driver.executeLine(c.line)) << c.line;
@@ -221,4 +224,35 @@ TEST_F(DriverTest, GesturesReachTheNamedView) {
   window->addSubview(cover);
   EXPECT_FALSE(driver.executeLine("tap save"));
   EXPECT_EQ(err.back(), "error: the tap did not reach the view");
+}
+
+TEST_F(DriverTest, TypeFillsTheNamedOrTheEditedField) {
+  auto email = std::make_shared<uikit::TextField>(Rect(0, 50, 300, 30));
+  email->setAccessibilityIdentifier("email");
+  panel->addSubview(email);
+  ASSERT_TRUE(driver.executeLine("type email \"a@b.c\""));
+  EXPECT_EQ(email->text(), "a@b.c");
+  EXPECT_TRUE(email->isFirstResponder());
+  ASSERT_TRUE(driver.executeLine("type \" and more\""));
+  EXPECT_EQ(email->text(), "a@b.c and more");
+}
+
+TEST_F(DriverTest, AnswerTapsAnActionOfTheAlertOnTop) {
+  auto rootController = std::make_shared<uikit::ViewController>();
+  window->setRootViewController(rootController);
+  auto alert =
+      uikit::AlertController::alertControllerWithTitle("Rate us", "", uikit::AlertControllerStyle::alert);
+  std::vector<std::string> answers;
+  for (const char* title : {"Later", "OK"}) {
+    alert->addAction(uikit::AlertAction::actionWithTitle(
+        title, uikit::AlertActionStyle::defaultStyle,
+        [&answers, title](const uikit::AlertAction&) { answers.push_back(title); }));
+  }
+  rootController->presentViewController(alert, false);
+  runFor(1);
+  EXPECT_FALSE(driver.executeLine("answer Never"));
+  EXPECT_EQ(err.back(), "error: the alert \"Rate us\" has no button \"Never\"");
+  ASSERT_TRUE(driver.executeLine("answer OK"));
+  runFor(1);
+  EXPECT_EQ(answers, (std::vector<std::string>{"OK"}));
 }
