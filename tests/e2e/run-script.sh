@@ -8,6 +8,8 @@ exe=$1 script=$2 home=$3
 source_dir=${TESVANE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
 [[ -f $env_file ]] || { echo "e2e: no server env file at $env_file (is the server running?)" >&2; exit 1; }
+# Other tests may leave another catalogue behind: start from the demo catalogue (the tests hold the data lock).
+bash "$source_dir/server/tesvane-server" seed >/dev/null || { echo "e2e: seeding the demo catalogue failed" >&2; exit 1; }
 rm -rf -- "$home"
 mkdir -p -- "$home"
 status=0
