@@ -28,14 +28,14 @@ enum class Args {
   Orientation,     // rotate <orientation>
 };
 
-struct Spec {
+struct CommandForm {
   const char* name;
   Kind kind;
   Args args;
   const char* usage;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr CommandForm kCommands[] = {
     {"tap", Kind::Tap, Args::Target, "tap <view>"},
     {"double-tap", Kind::DoubleTap, Args::Target, "double-tap <view>"},
     {"long-press", Kind::LongPress, Args::Target, "long-press <view>"},
@@ -243,21 +243,21 @@ DriverCommandParser::Result DriverCommandParser::parse(const std::string& line) 
   if (!words) return failure("unterminated quote");
   if (words->empty() || (*words)[0].rfind('#', 0) == 0) return {};
   const std::vector<std::string>& w = *words;
-  const Spec* spec = nullptr;
-  for (const auto& s : kSpecs) {
-    if (w[0] == s.name) spec = &s;
+  const CommandForm* form = nullptr;
+  for (const auto& s : kCommands) {
+    if (w[0] == s.name) form = &s;
   }
-  if (!spec) return failure("unknown command \"" + w[0] + "\" (try: help)");
+  if (!form) return failure("unknown command \"" + w[0] + "\" (try: help)");
 
-  auto usageError = [&] { return failure(std::string("usage: ") + spec->usage); };
+  auto usageError = [&] { return failure(std::string("usage: ") + form->usage); };
   auto badTarget = [&](const std::string& t) {
     return failure("cannot read the view \"" + t + "\" (use a name, id:NAME, tag:1/2 or point:X,Y)");
   };
   std::size_t argc = w.size() - 1;
   DriverCommand cmd;
-  cmd.kind = spec->kind;
+  cmd.kind = form->kind;
 
-  switch (spec->args) {
+  switch (form->args) {
     case Args::None:
       if (argc != 0) return usageError();
       break;
@@ -354,7 +354,7 @@ std::string DriverCommandParser::usage() {
   std::string out =
       "A <view> is an accessibility id (or id:NAME), a tag path tag:12/3 (each tag found under the previous "
       "one) or a window point point:X,Y.\n";
-  for (const auto& s : kSpecs) out += std::string("  ") + s.usage + "\n";
+  for (const auto& s : kCommands) out += std::string("  ") + s.usage + "\n";
   return out;
 }
 
