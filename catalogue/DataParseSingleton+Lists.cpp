@@ -45,12 +45,6 @@ void storeShownIds(const std::vector<std::string>& ids) {
   defaults.synchronize();
 }
 
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 double sortValue(const WallpaperRecord& record, const std::string& key) {
   const foundation::Value* value = record.valueForKey(key);
   return value ? value->doubleValue() : 0.0;
@@ -121,12 +115,12 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= allCategories_->size()) return;
     const WallpaperRecordPtr category = (*allCategories_)[static_cast<std::size_t>(indexPath.row)];
     currentCategoryId_ = category->objectId();
-    const std::string id = lowercased(category->objectId());
+    const std::string id = lowercaseString(category->objectId());
     auto list = std::make_shared<WallpaperRecords>();
     for (const auto& record : *allWallpapers_) {
       const foundation::Value* categories = record->valueForKey("categories");
       if (categories && categories->isString() &&
-          lowercased(categories->string()).find(id) != std::string::npos) {
+          lowercaseString(categories->string()).find(id) != std::string::npos) {
         list->push_back(record);
       }
     }

@@ -227,6 +227,7 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   void placePromosAndSecret(foundation::IndexPath indexPath);
   WallpaperRecords storedTopList(const std::string& key) const;
   void sendTimeQuery();
+  static std::string lowercaseString(std::string text);
   foundation::Date availabilityInstant();
 
   std::shared_ptr<WallpaperRecords> allWallpapers_;
