@@ -22,8 +22,11 @@ constexpr const char* kTimeNetwork = "kTimeNetwork";
 // A record without its image link is read whole from the server, waiting at most this long.
 constexpr double kRecordFetchTimeout = 5;
 
+const std::string kSelectedCountries = "selectedCountries";
+const std::string kAvailableFrom = "availableFrom";
+
 const foundation::Date* availableFromOf(const WallpaperRecord& record) {
-  const foundation::Value* value = record.valueForKey("availableFrom");
+  const foundation::Value* value = record.valueForKey(kAvailableFrom);
   return value ? value->ifDate() : nullptr;
 }
 
@@ -76,8 +79,7 @@ WallpaperRecords& DataParseSingleton::removeUnAvailebleObjects(WallpaperRecords&
       country ? std::optional<foundation::Value>(lowercaseString(*country)) : std::nullopt;
   records.erase(std::remove_if(records.begin(), records.end(),
                                [&](const WallpaperRecordPtr& record) {
-                                 const foundation::Value* countries =
-                                     record->valueForKey("selectedCountries");
+                                 const foundation::Value* countries = record->valueForKey(kSelectedCountries);
                                  if (!countries) return false;
                                  if (!countryValue) return true;
                                  const auto& list = countries->array();

@@ -42,6 +42,11 @@ WallpaperRecords DataParseSingleton::convertArrayBack(const std::optional<founda
   return convertArrayBack(foundation::Value(*converted));
 }
 
+WallpaperRecords DataParseSingleton::convertArrayBack(std::optional<foundation::Value>&& converted) {
+  if (!converted) return {};
+  return convertArrayBack(std::move(*converted));
+}
+
 WallpaperRecords DataParseSingleton::convertArrayBack(foundation::Value&& converted) {
   WallpaperRecords records;
   if (converted.isNull()) return records;

@@ -131,6 +131,7 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   static foundation::Value convertArray(const WallpaperRecords& records);
   // Malformed elements are skipped with a console line; anything but an array gives an empty list.
   static WallpaperRecords convertArrayBack(const std::optional<foundation::Value>& converted);
+  static WallpaperRecords convertArrayBack(std::optional<foundation::Value>&& converted);
   static WallpaperRecords convertArrayBack(foundation::Value&& converted);
   // True for an array of well-formed snapshot elements.
   static bool isConvertedArray(const foundation::Value& value);
