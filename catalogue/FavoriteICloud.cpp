@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/FirUserProperties.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/Logger.h"
 #include "catalogue/WallpaperRecord.h"
@@ -13,8 +14,6 @@
 namespace tesvane {
 
 namespace {
-
-constexpr const char* kFavoritesCountProperty = "favorites_count";
 
 bool hasObjectId(const FavoriteICloud::Record& record) { return record && !record->objectId().empty(); }
 
@@ -132,7 +131,7 @@ void FavoriteICloud::toggle(const Record& record) {
     FirebaseAnalyticsSender::item_favorite(false, categoriesText(record), *added, record->objectId());
     Logger::favoriteAdded(record, *added);
   }
-  FirebaseAnalyticsSender::sendUserProperty(std::to_string(count), kFavoritesCountProperty);
+  FirebaseAnalyticsSender::sendUserProperty(std::to_string(count), FirUserProperties::favorites_count);
 }
 
 void FavoriteICloud::save() {

@@ -24,10 +24,10 @@ bool isEmpty(const std::string& text) { return text.empty(); }
 // only when it is a list of record snapshots.
 void restoreFavouritesFromICloud() {
   auto favourites = icloud::UbiquitousKeyValueStore::defaultStore().objectForKey(FavoriteICloud::kICloudKey);
-  if (!favourites || !favourites->isArray()) return;
+  if (!favourites) return;
   auto& defaults = foundation::UserDefaults::standard();
   if (!defaults.boolForKey(FavoriteICloud::kSaveToICloud)) return;
-  if (!DataParseSingleton::isConvertedArray(*favourites)) {
+  if (!favourites->isArray() || !DataParseSingleton::isConvertedArray(*favourites)) {
     foundation::print("iCloud favourites are not a list of wallpapers; local favourites kept");
     return;
   }
@@ -79,7 +79,6 @@ void ICloudProperty<T>::loadIfNeeded() {
   {
     std::lock_guard lock(mutex_);
     waiting_ = true;
-    observing_ = true;
   }
   foundation::NotificationCenter::defaultCenter().addObserver(
       this,

@@ -52,7 +52,6 @@ class ICloudProperty : public std::enable_shared_from_this<ICloudProperty<T>> {
   T defaultValue_;
   mutable std::mutex mutex_;
   std::shared_ptr<foundation::Timer> timer_;
-  bool observing_ = false;
   bool waiting_ = false;
   std::function<void()> onLoad_;
 };

@@ -402,8 +402,39 @@ std::string Value::toJson(bool pretty) const {
   return ValueAccess::toJson(*this).dump(pretty ? 2 : -1, ' ', false, json::error_handler_t::replace);
 }
 
+namespace {
+// The decoder recurses; outside input nested deeper than this would exhaust the stack.
+constexpr int kMaxJsonNesting = 256;
+
+bool nestedDeeperThan(const std::string& json, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 Value::Parsed Value::fromJson(const std::string& text) {
   Parsed out;
+  if (nestedDeeperThan(text, kMaxJsonNesting)) {
+    out.error = Error{"foundation.json", 3840, "malformed JSON: nested too deeply"};
+    return out;
+  }
   try {
     json j = json::parse(text);
     out.value = ValueAccess::fromJson(j);

@@ -40,8 +40,7 @@ std::shared_ptr<Config> loadFromDisk() {
   if (!in) return std::make_shared<Config>();
   std::stringstream text;
   text << in.rdbuf();
-  Value::Parsed parsed;
-  if (!Parse::isNestedDeeperThan(text.str(), Parse::kMaxNesting)) parsed = Value::fromJson(text.str());
+  Value::Parsed parsed = Value::fromJson(text.str());
   if (!parsed.value || !parsed.value->isDictionary()) {
     foundation::print("Parse: the saved server configuration is unreadable; starting without one");
     return std::make_shared<Config>();

@@ -171,35 +171,8 @@ foundation::Error Parse::connectionError(const foundation::Error& transportError
   return parseError(kPFErrorConnectionFailed, message);
 }
 
-bool Parse::isNestedDeeperThan(const std::string& json, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    char c = json[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 Parse::Result Parse::decodeAnswer(long statusCode, const std::string& body) {
   bool success = statusCode >= 200 && statusCode < 300;
-  if (isNestedDeeperThan(body, kMaxNesting)) {
-    if (statusCode >= 500)
-      return {std::nullopt, parseError(kPFErrorConnectionFailed, "the server is unavailable")};
-    return {std::nullopt, parseError(kPFErrorInvalidJSON, "the answer is nested too deeply")};
-  }
   foundation::Value::Parsed parsed = foundation::Value::fromJson(body);
   const foundation::Value::Dictionary* dict = parsed.value ? parsed.value->ifDictionary() : nullptr;
   if (dict) {

@@ -52,10 +52,6 @@ class Parse {
   // One HTTP answer into its JSON value or a Parse error (exposed for tests and fuzzing): an error body
   // gives its code and message, a body that is not a JSON object gives 107 (a 5xx page gives 100).
   static Result decodeAnswer(long statusCode, const std::string& body);
-  // JSON text nested deeper than `limit` arrays or objects (checked before decoding: the value decoder
-  // recurses, and server input must not be able to exhaust the stack).
-  static bool isNestedDeeperThan(const std::string& json, int limit);
-  static constexpr int kMaxNesting = 256;
 
   // A transport failure as a Parse error: code 100 with the transport's message.
   static foundation::Error connectionError(const foundation::Error& transportError);

@@ -107,3 +107,17 @@ Parse.Cloud.beforeFind('TestUsersForOmbrel', (request) => {
   // A fresh query, so no keys, order or limit of the client's survive.
   return new Parse.Query('TestUsersForOmbrel').equalTo('email', where.email).select('email').limit(1);
 });
+
+// On PostgreSQL a descending order puts rows without the column first, where the document store the catalogue was
+// designed on puts them last: a top list ordered by a period would fill up with wallpapers never saved in that
+// period. Rows without the ordered period column are left out instead.
+for (const table of [WORLD_TABLE, ...REGION_TABLES]) {
+  Parse.Cloud.beforeFind(table, (request) => {
+    const order = request.query.toJSON().order;
+    if (typeof order !== 'string') return;
+    for (const field of order.split(',')) {
+      const key = field.startsWith('-') ? field.slice(1) : field;
+      if (field.startsWith('-') && /^(w\d+_\d+|m\d+_\d+|y\d+)$/.test(key)) request.query.exists(key);
+    }
+  });
+}

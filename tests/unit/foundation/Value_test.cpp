@@ -115,3 +115,13 @@ TEST(Date, Iso8601RoundTripAndRejects) {
     EXPECT_FALSE(Date::fromIso8601(bad).has_value()) << bad;
   }
 }
+
+TEST(Value, DeeplyNestedInputIsRefusedInsteadOfExhaustingTheStack) {
+  std::string deep(100000, '[');
+  auto p = Value::fromJson(deep + std::string(100000, ']'));
+  EXPECT_FALSE(p);
+  // Brackets inside strings do not count.
+  auto ok = Value::fromJson("[\"" + std::string(1000, '[') + "\"]");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok.value->array().at(0).string().size(), 1000u);
+}

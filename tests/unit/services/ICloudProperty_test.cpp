@@ -118,6 +118,7 @@ TEST_F(ICloudPropertyTest, ICloudFavouritesReplaceLocalOnesOnlyWhenSyncIsOnAndWe
       {"sync on", true, favouritesSnapshot({"c1", "c2"}), true},
       {"sync off", false, favouritesSnapshot({"c1"}), false},
       {"not snapshots", true, Value(Value::Array{Value("c1"), Value(3)}), false},
+      {"not a list", true, Value("c1"), false},
       {"an element without values", true,
        Value(Value::Array{Value::Dictionary{{"className", "Wallpaper"}, {"id", "x"}}}), false},
       {"emptied on another device", true, favouritesSnapshot({}), true},

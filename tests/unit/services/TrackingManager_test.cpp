@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/tracking/LocationManager.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -19,6 +21,9 @@ class TrackingManagerTest : public testing_support::VirtualClockTest {
   }
   void TearDown() override {
     TrackingManager::resetForTesting();
+    tracking::LocationManager::resetForTesting();
+    foundation::Bundle::main().setInfoValue("TrackingPromptAnswer", std::nullopt);
+    foundation::Bundle::main().setInfoValue("LocationPromptAnswer", std::nullopt);
     VirtualClockTest::TearDown();
   }
   testing_support::TempHome home_;
@@ -67,6 +72,69 @@ TEST_F(TrackingManagerTest, AnswerIsKeptByTheInstallation) {
     testing_support::TempHome other;
     EXPECT_EQ(TrackingManager::trackingAuthorizationStatus(), TrackingAuthorizationStatus::NotDetermined);
   }
+}
+
+TEST_F(TrackingManagerTest, ASettingCanAnswerThePrompt) {
+  foundation::Bundle::main().setInfoValue("TrackingPromptAnswer", foundation::Value("denied"));
+  std::optional<TrackingAuthorizationStatus> answered;
+  TrackingManager::requestTrackingAuthorization([&](TrackingAuthorizationStatus s) { answered = s; });
+  runUntilIdle();
+  EXPECT_EQ(answered, TrackingAuthorizationStatus::Denied);
+  EXPECT_FALSE(TrackingManager::isPromptShowing());
+}
+
+TEST_F(TrackingManagerTest, WithoutTheServiceTheRequestAnswersUndetermined) {
+  TrackingManager::setAvailable(false);
+  std::optional<TrackingAuthorizationStatus> answered;
+  TrackingManager::requestTrackingAuthorization([&](TrackingAuthorizationStatus s) { answered = s; });
+  runUntilIdle();
+  EXPECT_EQ(answered, TrackingAuthorizationStatus::NotDetermined);
+  EXPECT_FALSE(TrackingManager::isPromptShowing());
+}
+
+// Records what a location delegate is told.
+struct LocationDelegate : tracking::LocationManagerDelegate {
+  std::vector<tracking::LocationAuthorizationStatus> told;
+  std::vector<std::string> queues;
+  void locationManagerDidChangeAuthorizationStatus(tracking::LocationManager&,
+                                                   tracking::LocationAuthorizationStatus status) override {
+    told.push_back(status);
+    queues.push_back(foundation::DispatchQueue::currentLabel());
+  }
+};
+
+TEST_F(TrackingManagerTest, LocationDelegateHearsTheCurrentStatusThenTheAnswer) {
+  using tracking::LocationAuthorizationStatus;
+  auto manager = tracking::LocationManager::make();
+  auto delegate = std::make_shared<LocationDelegate>();
+  manager->setDelegate(delegate);
+  manager->requestWhenInUseAuthorization();
+  EXPECT_TRUE(delegate->told.empty()) << "never inside the call";
+  runUntilIdle();
+  EXPECT_EQ(delegate->told,
+            std::vector<LocationAuthorizationStatus>{LocationAuthorizationStatus::NotDetermined});
+  EXPECT_TRUE(tracking::LocationManager::isPromptShowing());
+
+  tracking::LocationManager::answerLocationPrompt(LocationAuthorizationStatus::AuthorizedWhenInUse);
+  runUntilIdle();
+  EXPECT_EQ(delegate->told,
+            (std::vector<LocationAuthorizationStatus>{LocationAuthorizationStatus::NotDetermined,
+                                                      LocationAuthorizationStatus::AuthorizedWhenInUse}));
+  EXPECT_EQ(delegate->queues.back(), "main");
+  EXPECT_EQ(tracking::LocationManager::authorizationStatus(),
+            LocationAuthorizationStatus::AuthorizedWhenInUse);
+}
+
+TEST_F(TrackingManagerTest, LocationDelegateIsHeldWeakly) {
+  auto manager = tracking::LocationManager::make();
+  {
+    auto delegate = std::make_shared<LocationDelegate>();
+    manager->setDelegate(delegate);
+    manager->requestWhenInUseAuthorization();
+  }
+  tracking::LocationManager::answerLocationPrompt(tracking::LocationAuthorizationStatus::Denied);
+  runUntilIdle();
+  EXPECT_FALSE(manager->delegate());
 }
 
 }  // namespace
