@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/View.h"
 
 namespace uikit {
@@ -26,6 +27,7 @@ void GestureRecognizer::setEnabled(bool e) {
 }
 
 void GestureRecognizer::setState(GestureRecognizerState s) {
+  auto keep = shared_from_this();
   state_ = s;
   switch (s) {
     case GestureRecognizerState::began:
@@ -45,6 +47,7 @@ void GestureRecognizer::setState(GestureRecognizerState s) {
     default:
       break;
   }
+  TouchDispatcher::shared().recognizerChanged(*this);
 }
 
 void GestureRecognizer::runActions() {

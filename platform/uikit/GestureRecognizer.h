@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,7 +56,12 @@ class GestureRecognizer : public Object {
   void setView(const std::weak_ptr<View>& v) { view_ = v; }
   // Set by the dispatcher: the recognizer recognised in this sequence and took the touches.
   bool hasRecognizedInSequence() const { return recognizedInSequence_; }
-  void beginSequence() { recognizedInSequence_ = false; }
+  void beginSequence() {
+    recognizedInSequence_ = false;
+    ++sequence_;
+  }
+  // Counts touch sequences, so delayed checks can tell whether their sequence is still the current one.
+  std::uint64_t sequence() const { return sequence_; }
   bool isSequenceOver() const;
 
  protected:
@@ -75,6 +81,7 @@ class GestureRecognizer : public Object {
   bool enabled_ = true;
   bool cancelsTouchesInView_ = true;
   bool recognizedInSequence_ = false;
+  std::uint64_t sequence_ = 0;
   Touches touches_;
   std::optional<Point> lastLocation_;
 };

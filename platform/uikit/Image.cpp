@@ -10,8 +10,10 @@
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/VipsStartup.h"
 
 namespace uikit {
 
@@ -25,13 +27,6 @@ struct Image::Storage {
 };
 
 namespace {
-void ensureVips() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (VIPS_INIT("tesvane") != 0) foundation::print("image: libvips failed to start");
-  });
-}
-
 // RGBA, 8 bits a channel, whatever the source had.
 std::vector<std::uint8_t> toRgba(vips::VImage image) {
   image = image.colourspace(VIPS_INTERPRETATION_sRGB);
@@ -46,17 +41,18 @@ std::vector<std::uint8_t> toRgba(vips::VImage image) {
 }
 
 struct Named {
-  std::string dir;
+  std::optional<std::string> dir;  // none: the bundle's resources
   std::map<std::string, std::shared_ptr<Image>> images;
 };
 Named& named() {
-  static Named n = [] {
-    Named x;
-    const char* env = std::getenv("TESVANE_RESOURCE_DIR");
-    x.dir = env && *env ? std::string(env) + "/images" : "resources/images";
-    return x;
-  }();
+  static Named n;
   return n;
+}
+
+std::string imagesDirectory() {
+  auto& n = named();
+  if (n.dir) return *n.dir;
+  return foundation::Bundle::main().resourcesRoot() + "/images";
 }
 
 double scaleOfFile(const std::string& stem) {
@@ -66,7 +62,7 @@ double scaleOfFile(const std::string& stem) {
 }
 
 std::vector<std::uint8_t> encode(const Image& img, const char* suffix) {
-  ensureVips();
+  ensureVipsStarted();
   const auto& px = img.rgba();
   vips::VImage v = vips::VImage::new_from_memory(const_cast<std::uint8_t*>(px.data()), px.size(),
                                                  img.pixelWidth(), img.pixelHeight(), 4, VIPS_FORMAT_UCHAR);
@@ -96,7 +92,7 @@ void Image::setResourceDirectory(const std::string& dir) {
   named().images.clear();
 }
 
-const std::string& Image::resourceDirectory() { return named().dir; }
+std::string Image::resourceDirectory() { return imagesDirectory(); }
 
 void Image::resetNamedImages() { named().images.clear(); }
 
@@ -119,7 +115,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
     for (const char* ext : {".png", ".jpg", ".jpeg"}) candidates.push_back(name + s + ext);
   }
   for (const auto& c : candidates) {
-    fs::path p = fs::path(n.dir) / c;
+    fs::path p = fs::path(imagesDirectory()) / c;
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) continue;
     auto img = imageWithContentsOfFile(p.string());
@@ -133,7 +129,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
-  ensureVips();
+  ensureVipsStarted();
   try {
     vips::VImage v = vips::VImage::new_from_file(path.c_str());
     auto storage = std::make_shared<Storage>();
@@ -147,7 +143,7 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
 
 std::shared_ptr<Image> Image::imageWithData(const foundation::Data& bytes, double scale) {
   if (bytes.empty()) return nullptr;
-  ensureVips();
+  ensureVipsStarted();
   try {
     vips::VImage v = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "");
     auto storage = std::make_shared<Storage>();
@@ -193,7 +189,7 @@ const std::vector<std::uint8_t>& Image::rgba() const {
   std::lock_guard lock(storage_->mutex);
   if (!storage_->decoded) {
     storage_->decoded = true;
-    ensureVips();
+    ensureVipsStarted();
     try {
       vips::VImage v = storage_->path.empty() ? vips::VImage::new_from_buffer(storage_->encoded.data(),
                                                                               storage_->encoded.size(), "")

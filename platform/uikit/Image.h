@@ -30,9 +30,9 @@ class Image {
   static std::shared_ptr<Image> solid(Size points, double scale, double r, double g, double b, double a = 1.0,
                                       std::string name = "");
 
-  // Where imageNamed looks (the host points it at the app's resources; default "<cwd>/resources/images").
+  // Where imageNamed looks: "<bundle resources>/images" unless set.
   static void setResourceDirectory(const std::string& dir);
-  static const std::string& resourceDirectory();
+  static std::string resourceDirectory();
   // Test hooks: forget named instances; put an image under a name without a file.
   static void resetNamedImages();
   static void registerNamed(const std::string& name, std::shared_ptr<Image> image);

@@ -232,6 +232,19 @@ bool View::isDescendantOfView(const std::shared_ptr<View>& view) const {
   return false;
 }
 
+bool View::endEditing(bool force) {
+  auto responder = Responder::currentFirstResponder();
+  auto view = std::dynamic_pointer_cast<View>(responder);
+  if (!view || !view->isDescendantOfView(self<View>())) return true;
+  bool resigned = view->resignFirstResponder();
+  if (!resigned && force) {
+    // Forced: the responder goes even when it would rather stay.
+    view->Responder::resignFirstResponder();
+    return true;
+  }
+  return resigned;
+}
+
 std::shared_ptr<Window> View::window() const {
   const View* v = this;
   std::shared_ptr<View> holder;

@@ -120,6 +120,8 @@ class View : public Responder {
   // Removing a view does not call the overrides of its descendants.
   virtual void removeFromSuperview();
   bool isDescendantOfView(const std::shared_ptr<View>& view) const;
+  // Ends editing in this subtree: the first responder inside it resigns (forced or not, it is asked).
+  bool endEditing(bool force);
   // The window at the root of the tree, if any.
   std::shared_ptr<Window> window() const;
   // This view first, then depth-first pre-order over the subviews.

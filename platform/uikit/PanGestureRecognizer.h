@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "platform/uikit/GestureRecognizer.h"
+
+namespace uikit {
+
+// A drag: begins after 10 pt of movement, changes on every move, ends at touch-up.
+class PanGestureRecognizer : public GestureRecognizer {
+ public:
+  using GestureRecognizer::GestureRecognizer;
+  std::string className() const override { return "PanGestureRecognizer"; }
+  static constexpr double hysteresis = 10;
+
+  // From the touch-down point, in the view's coordinates (nullptr = window).
+  Point translationInView(const std::shared_ptr<View>& view) const;
+  void setTranslation(Point translation, const std::shared_ptr<View>& view);
+  // Points per second, from the last two samples on the clock.
+  Point velocityInView(const std::shared_ptr<View>& view) const;
+
+  void touchesBegan(const Touches& touches, const Event& event) override;
+  void touchesMoved(const Touches& touches, const Event& event) override;
+  void touchesEnded(const Touches& touches, const Event& event) override;
+  void touchesCancelled(const Touches& touches, const Event& event) override;
+  void reset() override;
+
+ private:
+  struct Sample {
+    double time;
+    Point location;  // window
+  };
+  void sample(const Touches& touches);
+  Point start_;    // window
+  Point current_;  // window
+  std::vector<Sample> samples_;
+};
+
+}  // namespace uikit

@@ -1,0 +1,55 @@
+#include "platform/uikit/Storyboard.h"
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "platform/foundation/Console.h"
+#include "platform/uikit/ViewController.h"
+
+namespace uikit {
+
+namespace {
+// "" is the initial controller's identifier.
+std::map<std::pair<std::string, std::string>, Storyboard::Builder>& builders() {
+  static std::map<std::pair<std::string, std::string>, Storyboard::Builder> b;
+  return b;
+}
+}  // namespace
+
+void Storyboard::registerController(const std::string& storyboard, const std::string& identifier,
+                                    Builder builder) {
+  builders()[{storyboard, identifier}] = std::move(builder);
+}
+
+void Storyboard::registerInitialController(const std::string& storyboard, Builder builder) {
+  builders()[{storyboard, ""}] = std::move(builder);
+}
+
+std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& name) {
+  return std::make_shared<Storyboard>(name);
+}
+
+std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(
+    const std::string& identifier) const {
+  auto it = builders().find({name_, identifier});
+  if (it == builders().end()) {
+    foundation::print("Storyboard (" + name_ + ") doesn't contain a view controller with identifier '" +
+                      identifier + "'");
+    std::abort();
+  }
+  auto vc = it->second();
+  if (!vc) {
+    foundation::print("Storyboard (" + name_ + "): the builder of '" + identifier + "' made nothing");
+    std::abort();
+  }
+  return vc;
+}
+
+std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() const {
+  auto it = builders().find({name_, ""});
+  if (it == builders().end()) return nullptr;
+  return it->second();
+}
+
+}  // namespace uikit
