@@ -9,21 +9,18 @@
 #include "platform/foundation/Value.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
-#include "unit/catalogue/TestCatalogue.h"
+#include "unit/catalogue/CatalogueProcess.h"
 
 namespace testing_support {
 
 // The catalogue against the local Parse Server with the demo catalogue, on the virtual clock whose wall clock
 // stands at the moment the demo was seeded (so its period keys and release times hold). Changes a test makes
 // on the server through `admin` are undone in TearDown.
-class CatalogueServerTest : public VirtualClockTest {
+class CatalogueServerTest : public VirtualClockTest, protected CatalogueProcess {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  std::shared_ptr<TestCatalogue> createCatalogue();
-  // A new process on the same device home.
-  void restartProcess();
   // Runs the loop, waiting for network answers in real time, until `done` holds.
   bool waitUntil(const std::function<bool()>& done, double virtualSeconds = 60);
   // One catalogue sync to its list build and top lists (the promotional entries are asked for first).
@@ -42,18 +39,10 @@ class CatalogueServerTest : public VirtualClockTest {
   std::string like(const std::string& wallpaperId, const std::string& region,
                    const std::vector<std::string>& periodKeys);
 
-  static std::vector<std::string> ids(const tesvane::WallpaperRecords& records);
-  std::vector<std::string> currentIds() const;
-
-  std::vector<bool> loadedNotifications;
-  std::unique_ptr<TempHome> home_;
-  std::shared_ptr<TestCatalogue> catalogue_;
-
  private:
   std::map<std::string, std::string> env_;
   foundation::Value seed_;
   std::vector<std::function<void()>> undo_;
-  foundation::ObserverToken loadedObserver_;
 };
 
 }  // namespace testing_support

@@ -55,58 +55,19 @@ void CatalogueServerTest::SetUp() {
   ASSERT_TRUE(seededAt);
   foundation::RunLoop::setWallClock(seededAt->timeIntervalSince1970());
 
-  home_ = std::make_unique<TempHome>();
-  foundation::UserDefaults::resetForTesting();
-  icloud::UbiquitousKeyValueStore::resetForTesting();
-  foundation::Bundle::main().resetForTesting();
-  foundation::Bundle::main().setInfoValue("CFBundleShortVersionString", Value("2.5"));
-  foundation::Locale::setCurrent(foundation::Locale("en_US"));
   uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile());
-  firebase::RemoteConfig::remoteConfig().resetForTesting();
   net::HttpClient::shared().setTransport(nullptr);
-  parse::Parse::resetForTesting();
-  parse::Config::resetCurrentForTesting();
-  parse::Parse::initializeWithConfiguration(env("TESVANE_APP_ID"), env("TESVANE_CLIENT_KEY"),
-                                            env("TESVANE_SERVER_URL"));
+  device_ = {0, 812, 3};
+  startProcess(env("TESVANE_APP_ID"), env("TESVANE_CLIENT_KEY"), env("TESVANE_SERVER_URL"));
   parse::Parse::setRequestTimeout(10);
-  loadedObserver_ = foundation::NotificationCenter::defaultCenter().addObserverForName(
-      tesvane::kImagesLoadedNotification, foundation::ObjectFilter::any(),
-      foundation::NotificationCenter::Queue::Posting,
-      [this](const foundation::Notification& n) { loadedNotifications.push_back(n.object.boolValue()); });
 }
 
 void CatalogueServerTest::TearDown() {
   runFor(30);
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
   undo_.clear();
-  loadedObserver_.reset();
-  tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
-  catalogue_.reset();
-  parse::Parse::resetForTesting();
-  firebase::RemoteConfig::remoteConfig().resetForTesting();
-  foundation::Locale::setCurrent(std::nullopt);
-  foundation::Bundle::main().resetForTesting();
-  icloud::UbiquitousKeyValueStore::resetForTesting();
-  foundation::UserDefaults::resetForTesting();
-  home_.reset();
+  stopProcess();
   VirtualClockTest::TearDown();
-}
-
-std::shared_ptr<TestCatalogue> CatalogueServerTest::createCatalogue() {
-  catalogue_ = std::make_shared<TestCatalogue>();
-  catalogue_->device = {0, 812, 3};
-  tesvane::DataParseSingleton::setSharedManagerForTesting(catalogue_);
-  catalogue_->init();
-  return catalogue_;
-}
-
-void CatalogueServerTest::restartProcess() {
-  runFor(30);
-  tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
-  catalogue_.reset();
-  foundation::UserDefaults::resetForTesting();
-  icloud::UbiquitousKeyValueStore::resetForTesting();
-  loadedNotifications.clear();
 }
 
 bool CatalogueServerTest::waitUntil(const std::function<bool()>& done, double virtualSeconds) {
@@ -164,17 +125,6 @@ std::string CatalogueServerTest::like(const std::string& wallpaperId, const std:
       });
   if (!waitUntil([&] { return answered; })) return "no answer";
   return failure;
-}
-
-std::vector<std::string> CatalogueServerTest::ids(const tesvane::WallpaperRecords& records) {
-  std::vector<std::string> out;
-  for (const auto& record : records) out.push_back(record->objectId());
-  return out;
-}
-
-std::vector<std::string> CatalogueServerTest::currentIds() const {
-  if (!catalogue_ || !catalogue_->currentWallpappers()) return {};
-  return ids(*catalogue_->currentWallpappers());
 }
 
 }  // namespace testing_support
