@@ -39,7 +39,11 @@ foundation::Value DataParseSingleton::convertArray(const WallpaperRecords& recor
 
 WallpaperRecords DataParseSingleton::convertArrayBack(const std::optional<foundation::Value>& converted) {
   if (!converted) return {};
-  return convertArrayBack(foundation::Value(*converted));
+  return convertArrayBack(*converted);
+}
+
+WallpaperRecords DataParseSingleton::convertArrayBack(const foundation::Value& converted) {
+  return convertArrayBack(foundation::Value(converted));
 }
 
 WallpaperRecords DataParseSingleton::convertArrayBack(std::optional<foundation::Value>&& converted) {

@@ -133,6 +133,7 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   static WallpaperRecords convertArrayBack(const std::optional<foundation::Value>& converted);
   static WallpaperRecords convertArrayBack(std::optional<foundation::Value>&& converted);
   static WallpaperRecords convertArrayBack(foundation::Value&& converted);
+  static WallpaperRecords convertArrayBack(const foundation::Value& converted);
   // True for an array of well-formed snapshot elements.
   static bool isConvertedArray(const foundation::Value& value);
 
