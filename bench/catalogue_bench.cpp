@@ -156,6 +156,10 @@ void BM_NewListBuild(benchmark::State& state) {
   for (auto _ : state) {
     catalogue->updateCurrentArray({0, 0}, nullptr);
     benchmark::DoNotOptimize(catalogue->currentWallpappers());
+    // The replaced lists are freed on a background queue, which the virtual clock runs on this thread.
+    state.PauseTiming();
+    foundation::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
   }
   DataParseSingleton::setSharedManagerForTesting(nullptr);
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -50,6 +50,25 @@ double sortValue(const WallpaperRecord& record, const std::string& key) {
   return value ? value->doubleValue() : 0.0;
 }
 
+// Holds the lists a build replaces and lets them go on a background queue: freeing thousands of records is a
+// good part of a build, and nothing on the main thread waits for it.
+class RetiredLists {
+ public:
+  RetiredLists(std::shared_ptr<WallpaperRecords> catalogue, std::shared_ptr<WallpaperRecords> current)
+      : lists_(std::make_shared<std::vector<std::shared_ptr<WallpaperRecords>>>(
+            std::vector<std::shared_ptr<WallpaperRecords>>{std::move(catalogue), std::move(current)})) {}
+  RetiredLists(const RetiredLists&) = delete;
+  RetiredLists& operator=(const RetiredLists&) = delete;
+  ~RetiredLists() {
+    foundation::DispatchQueue::global(foundation::DispatchQueue::QoS::Background).async([lists = lists_] {
+      lists->clear();
+    });
+  }
+
+ private:
+  std::shared_ptr<std::vector<std::shared_ptr<WallpaperRecords>>> lists_;
+};
+
 }  // namespace
 
 void DataParseSingleton::sortRecords(WallpaperRecords& records, const SortDescriptor& descriptor) {
@@ -69,6 +88,7 @@ void DataParseSingleton::sortRecords(WallpaperRecords& records, const SortDescri
 
 void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, const Sender& sender) {
   const bool scrollToFirst = !(indexPath == lastCategoryIndexPath());
+  const RetiredLists retired(allWallpapers_, currentWallpappers_);
   setLastCategoryIndexPath(indexPath);
   sendTimeQuery();
   reloadCatalogueFromSnapshot();
