@@ -6,9 +6,11 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Control.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/ScrollView.h"
+#include "platform/uikit/TapGestureRecognizer.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
 
@@ -64,13 +66,18 @@ bool TouchDispatcher::touchDown(Point p, double force, std::shared_ptr<Window> w
   seq.window = window;
   seq.view = hit;
   seq.touch = std::make_shared<Touch>(hit, p, clockNow(), force, maximumPossibleForce());
+  // A single tap on a control belongs to the control, not to tap recognizers of the views around it.
+  bool passedControl = false;
   for (auto v = hit; v; v = v->superview()) {
     if (auto sv = std::dynamic_pointer_cast<ScrollView>(v)) sv->panGestureRecognizer();
     for (const auto& g : v->gestureRecognizers()) {
       if (!g->isEnabled()) continue;
+      auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(g);
+      if (passedControl && tap && tap->numberOfTapsRequired() == 1) continue;
       if (g->state() == GestureRecognizerState::possible) g->beginSequence();
       seq.recognizers.push_back(g);
     }
+    if (std::dynamic_pointer_cast<Control>(v)) passedControl = true;
   }
   sequence_ = std::move(seq);
   Touches touches{sequence_->touch};
