@@ -191,18 +191,25 @@ std::optional<Point> TouchDispatcher::hittablePoint(const std::shared_ptr<View>&
     return std::nullopt;
   }
   Rect b = view->bounds();
-  Point p = view->convertPointToView(Point{b.midX(), b.midY()}, nullptr);
-  if (requireHit) {
+  Point centre = view->convertPointToView(Point{b.midX(), b.midY()}, nullptr);
+  if (!requireHit) return centre;
+  auto reaches = [&](Point p) {
     auto hit = window->hitTest(p);
-    if (!hit || !hit->isDescendantOfView(view)) {
-      // A view inside a hit target still counts (the touch reaches it through the responder chain).
-      if (!hit || !view->isDescendantOfView(hit)) {
-        foundation::print("touch: " + describeView(view) + " is covered by " + describeView(hit));
-        return std::nullopt;
-      }
+    // A view inside the hit target still counts (the touch reaches it through the responder chain).
+    return hit && (hit->isDescendantOfView(view) || view->isDescendantOfView(hit));
+  };
+  if (reaches(centre)) return centre;
+  // Partly covered: the first uncovered point of a grid over the view, as a finger would find it.
+  for (int gy = 1; gy < 8; ++gy) {
+    for (int gx = 1; gx < 8; ++gx) {
+      Point local{b.minX() + b.width() * gx / 8.0, b.minY() + b.height() * gy / 8.0};
+      Point p = view->convertPointToView(local, nullptr);
+      if (reaches(p)) return p;
     }
   }
-  return p;
+  foundation::print("touch: " + describeView(view) + " is covered by " +
+                    describeView(window->hitTest(centre)));
+  return std::nullopt;
 }
 
 bool TouchDispatcher::tapAt(Point p) {
