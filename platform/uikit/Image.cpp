@@ -88,7 +88,7 @@ Image::Image(std::shared_ptr<Storage> storage, int pixelWidth, int pixelHeight, 
       name_(std::move(name)) {}
 
 void Image::setResourceDirectory(const std::string& dir) {
-  named().dir = dir;
+  named().dir = dir.empty() ? std::nullopt : std::optional<std::string>(dir);
   named().images.clear();
 }
 
