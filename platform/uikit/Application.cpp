@@ -106,37 +106,41 @@ bool Application::launch(const foundation::Value& options) {
   return ok;
 }
 
-bool Application::openUrl(const std::string& url, const std::string& sourceApplication) {
+bool Application::deliverFromOutside(const std::function<bool()>& deliver) {
   bool fromBackground = state_ == ApplicationState::background;
   if (fromBackground) {
     if (delegate_) delegate_->willEnterForeground();
     post(willEnterForegroundNotification);
     state_ = ApplicationState::inactive;
   }
-  bool handled = false;
-  if (delegate_) {
-    foundation::Value::Dictionary opts;
-    if (!sourceApplication.empty())
-      opts["UIApplicationOpenURLOptionsSourceApplicationKey"] = sourceApplication;
-    handled = delegate_->openURL(url, foundation::Value(opts));
-  }
+  bool handled = deliver();
   if (fromBackground) becomeActive();
   return handled;
 }
 
+bool Application::openUrl(const std::string& url, const std::string& sourceApplication) {
+  return deliverFromOutside([&] {
+    if (!delegate_) return false;
+    foundation::Value::Dictionary opts;
+    if (!sourceApplication.empty())
+      opts["UIApplicationOpenURLOptionsSourceApplicationKey"] = sourceApplication;
+    return delegate_->openURL(url, foundation::Value(opts));
+  });
+}
+
+bool Application::continueActivity(const UserActivity& activity) {
+  return deliverFromOutside([&] { return delegate_ ? delegate_->continueUserActivity(activity) : false; });
+}
+
 void Application::quickAction(const std::string& type) {
-  bool fromBackground = state_ == ApplicationState::background;
-  if (fromBackground) {
-    if (delegate_) delegate_->willEnterForeground();
-    post(willEnterForegroundNotification);
-    state_ = ApplicationState::inactive;
-  }
-  ShortcutItem item{type, "", "", "", foundation::Value()};
-  for (const auto& s : shortcutItems_) {
-    if (s.type == type) item = s;
-  }
-  if (delegate_) delegate_->performActionForShortcutItem(item, [](bool) {});
-  if (fromBackground) becomeActive();
+  deliverFromOutside([&] {
+    ShortcutItem item{type, "", "", "", foundation::Value()};
+    for (const auto& s : shortcutItems_) {
+      if (s.type == type) item = s;
+    }
+    if (delegate_) delegate_->performActionForShortcutItem(item, [](bool) {});
+    return true;
+  });
 }
 
 void Application::background() {

@@ -68,6 +68,8 @@ class Application {
   // Delivers a URL: from the background it arrives after will-enter-foreground and before did-become-active.
   bool openUrl(const std::string& url, const std::string& sourceApplication = "");
   void quickAction(const std::string& type);
+  // A handed-off activity (a universal link): from the background it arrives like a URL.
+  bool continueActivity(const UserActivity& activity);
   void background();
   void foreground();
   void terminate();
@@ -88,6 +90,9 @@ class Application {
  private:
   Application() = default;
   void becomeActive();
+  // Something chosen while the app is in the background arrives after will-enter-foreground and before
+  // did-become-active.
+  bool deliverFromOutside(const std::function<bool()>& deliver);
   std::shared_ptr<ApplicationDelegate> delegate_;
   std::weak_ptr<Window> keyWindow_;
   std::vector<std::weak_ptr<Window>> windows_;

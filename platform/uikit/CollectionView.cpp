@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/Console.h"
+#include "platform/uikit/FatalError.h"
 #include "platform/uikit/Nib.h"
 
 namespace uikit {
@@ -79,9 +80,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
   }
   auto it = registrations_.find(identifier);
   if (it == registrations_.end()) {
-    foundation::print("could not dequeue a cell with identifier " + identifier +
-                      " - register a class or an interface file for it");
-    std::abort();
+    fatalError("could not dequeue a cell with identifier " + identifier +
+               " - register a class or an interface file for it");
   }
   std::shared_ptr<CollectionViewCell> cell;
   if (it->second.factory) {
@@ -90,8 +90,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
     cell = Nib::loadFirst<CollectionViewCell>(it->second.nibName);
   }
   if (!cell) {
-    foundation::print("interface file " + it->second.nibName + " holds no collection view cell");
-    std::abort();
+    fatalError("interface file " + it->second.nibName + " holds no collection view cell");
   }
   ++cellsCreated_;
   cell->setReuseIdentifier(identifier);
@@ -197,8 +196,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::configure(const IndexPath& i
   auto ds = dataSource();
   std::shared_ptr<CollectionViewCell> cell = ds ? ds->cellForItemAtIndexPath(*this, ip) : nullptr;
   if (!cell) {
-    foundation::print("collection view: the data source gave no cell for item " + std::to_string(ip.row));
-    std::abort();
+    fatalError("collection view: the data source gave no cell for item " + std::to_string(ip.row));
   }
   if (cell->superview().get() != this) addSubview(cell);
   // A cell handed out must not stay in the pool (a data source may make cells without dequeueing).

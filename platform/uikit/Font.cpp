@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/foundation/Bundle.h"
+
 namespace uikit {
 
 namespace {
@@ -40,7 +42,22 @@ const char* systemName(FontWeight w) {
 }
 }  // namespace
 
+// Faces shipped with the app: every font file under <resources>/fonts, named by its file name.
+static void loadBundledFonts() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::path(foundation::Bundle::main().resourcesRoot()) / "fonts";
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    auto ext = it->path().extension().string();
+    if (ext == ".ttf" || ext == ".otf") Font::registerFontName(it->path().stem().string());
+  }
+}
+
 std::optional<Font> Font::fontWithName(const std::string& name, double size) {
+  loadBundledFonts();
   auto& names = installed();
   if (std::find(names.begin(), names.end(), name) == names.end()) return std::nullopt;
   return Font(name, size, FontWeight::regular);
@@ -53,7 +70,10 @@ void Font::registerFontName(const std::string& name) {
   if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
-std::vector<std::string> Font::installedFontNames() { return installed(); }
+std::vector<std::string> Font::installedFontNames() {
+  loadBundledFonts();
+  return installed();
+}
 
 Font Font::fontWithSize(double size) const { return Font(name_, size, weight_); }
 

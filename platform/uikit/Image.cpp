@@ -13,6 +13,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/VipsStartup.h"
 
 namespace uikit {
 
@@ -26,13 +27,6 @@ struct Image::Storage {
 };
 
 namespace {
-void ensureVips() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (VIPS_INIT("tesvane") != 0) foundation::print("image: libvips failed to start");
-  });
-}
-
 // RGBA, 8 bits a channel, whatever the source had.
 std::vector<std::uint8_t> toRgba(vips::VImage image) {
   image = image.colourspace(VIPS_INTERPRETATION_sRGB);
@@ -68,7 +62,7 @@ double scaleOfFile(const std::string& stem) {
 }
 
 std::vector<std::uint8_t> encode(const Image& img, const char* suffix) {
-  ensureVips();
+  ensureVipsStarted();
   const auto& px = img.rgba();
   vips::VImage v = vips::VImage::new_from_memory(const_cast<std::uint8_t*>(px.data()), px.size(),
                                                  img.pixelWidth(), img.pixelHeight(), 4, VIPS_FORMAT_UCHAR);
@@ -94,7 +88,7 @@ Image::Image(std::shared_ptr<Storage> storage, int pixelWidth, int pixelHeight, 
       name_(std::move(name)) {}
 
 void Image::setResourceDirectory(const std::string& dir) {
-  named().dir = dir;
+  named().dir = dir.empty() ? std::nullopt : std::optional<std::string>(dir);
   named().images.clear();
 }
 
@@ -135,7 +129,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
 }
 
 std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
-  ensureVips();
+  ensureVipsStarted();
   try {
     vips::VImage v = vips::VImage::new_from_file(path.c_str());
     auto storage = std::make_shared<Storage>();
@@ -149,7 +143,7 @@ std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
 
 std::shared_ptr<Image> Image::imageWithData(const foundation::Data& bytes, double scale) {
   if (bytes.empty()) return nullptr;
-  ensureVips();
+  ensureVipsStarted();
   try {
     vips::VImage v = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "");
     auto storage = std::make_shared<Storage>();
@@ -195,7 +189,7 @@ const std::vector<std::uint8_t>& Image::rgba() const {
   std::lock_guard lock(storage_->mutex);
   if (!storage_->decoded) {
     storage_->decoded = true;
-    ensureVips();
+    ensureVipsStarted();
     try {
       vips::VImage v = storage_->path.empty() ? vips::VImage::new_from_buffer(storage_->encoded.data(),
                                                                               storage_->encoded.size(), "")

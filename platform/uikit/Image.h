@@ -30,7 +30,7 @@ class Image {
   static std::shared_ptr<Image> solid(Size points, double scale, double r, double g, double b, double a = 1.0,
                                       std::string name = "");
 
-  // Where imageNamed looks: "<bundle resources>/images" unless set.
+  // Where imageNamed looks: "<bundle resources>/images" unless set ("" goes back to that).
   static void setResourceDirectory(const std::string& dir);
   static std::string resourceDirectory();
   // Test hooks: forget named instances; put an image under a name without a file.

@@ -238,6 +238,8 @@ void LayoutEngine::solveConstraints(View& parent) {
   };
   std::vector<Item> items;
   for (const auto& s : subs) {
+    // Views that keep their autoresizing frame are fixed points for the others.
+    if (s->translatesAutoresizingMaskIntoConstraints()) continue;
     Item it{s, {}, false};
     for (const auto& c : all) {
       if (involves(*c, s.get())) it.constraints.push_back(c);

@@ -40,6 +40,9 @@ class NavigationController : public ViewController {
   void viewDidLoad() override;
   std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const override;
   bool forwardsAppearanceByViewMovement() const override { return false; }
+  std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override {
+    return stack_.empty() ? nullptr : stack_.back();
+  }
 
   // Interactive pop (the transition animator drives it).
   bool beginInteractivePop();

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "platform/foundation/Console.h"
+#include "platform/uikit/FatalError.h"
 #include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/LayoutConstraint.h"
 #include "platform/uikit/View.h"
@@ -50,15 +51,13 @@ void Nib::unregisterBuilder(const std::string& name) { builders().erase(name); }
 Nib::Objects Nib::loadNibNamed(const std::string& name, const std::shared_ptr<Object>& owner) {
   auto it = builders().find(name);
   if (it == builders().end()) {
-    foundation::print("Could not load NIB in bundle with name '" + name + "'");
-    std::abort();
+    fatalError("Could not load NIB in bundle with name '" + name + "'");
   }
   Builder builder = it->second;
   auto& st = loadState();
   for (const auto& n : st.loading) {
     if (n == name) {
-      foundation::print("interface file '" + name + "' loads itself without end");
-      std::abort();
+      fatalError("interface file '" + name + "' loads itself without end");
     }
   }
   ++st.depth;
@@ -67,9 +66,8 @@ Nib::Objects Nib::loadNibNamed(const std::string& name, const std::shared_ptr<Ob
   st.loading.pop_back();
   for (const auto& o : objects) {
     if (owner && o && typeid(*o) == typeid(*owner)) {
-      foundation::print("interface file '" + name + "' has a root of its owner's class " +
-                        owner->className() + "; it would load itself without end");
-      std::abort();
+      fatalError("interface file '" + name + "' has a root of its owner's class " + owner->className() +
+                 "; it would load itself without end");
     }
   }
   for (const auto& o : objects) wake(o);

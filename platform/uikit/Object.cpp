@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "platform/foundation/Console.h"
+#include "platform/uikit/FatalError.h"
 
 namespace uikit {
 
 void Object::setValueForKey(const std::string& key, const foundation::Value&) {
-  foundation::print("interface file: " + className() + " has no property \"" + key + "\"");
-  std::abort();
+  fatalError("interface file: " + className() + " has no property \"" + key + "\"");
 }
 
 }  // namespace uikit

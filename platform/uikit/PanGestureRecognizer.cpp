@@ -9,7 +9,13 @@ namespace uikit {
 void PanGestureRecognizer::sample(const Touches& touches) {
   if (touches.empty()) return;
   current_ = touches.front()->locationInView(nullptr);
-  samples_.push_back(Sample{touches.front()->timestamp(), current_});
+  double t = touches.front()->timestamp();
+  // Events at the same instant (a move and the lift) are one sample, so the velocity keeps the last motion.
+  if (!samples_.empty() && samples_.back().time == t) {
+    samples_.back().location = current_;
+    return;
+  }
+  samples_.push_back(Sample{t, current_});
   if (samples_.size() > 2) samples_.erase(samples_.begin());
 }
 

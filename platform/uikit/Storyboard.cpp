@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/foundation/Console.h"
+#include "platform/uikit/FatalError.h"
 #include "platform/uikit/ViewController.h"
 
 namespace uikit {
@@ -34,14 +35,12 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentif
     const std::string& identifier) const {
   auto it = builders().find({name_, identifier});
   if (it == builders().end()) {
-    foundation::print("Storyboard (" + name_ + ") doesn't contain a view controller with identifier '" +
-                      identifier + "'");
-    std::abort();
+    fatalError("Storyboard (" + name_ + ") doesn't contain a view controller with identifier '" + identifier +
+               "'");
   }
   auto vc = it->second();
   if (!vc) {
-    foundation::print("Storyboard (" + name_ + "): the builder of '" + identifier + "' made nothing");
-    std::abort();
+    fatalError("Storyboard (" + name_ + "): the builder of '" + identifier + "' made nothing");
   }
   return vc;
 }

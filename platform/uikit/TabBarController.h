@@ -42,6 +42,9 @@ class TabBarController : public ViewController {
   void viewDidLoad() override;
   std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const override;
   bool forwardsAppearanceByViewMovement() const override { return false; }
+  std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override {
+    return selectedViewController();
+  }
 
  private:
   void select(std::size_t index);

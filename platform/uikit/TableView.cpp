@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/Console.h"
+#include "platform/uikit/FatalError.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Nib.h"
 
@@ -78,8 +79,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
   std::shared_ptr<TableViewCell> cell =
       it->second.factory ? it->second.factory() : Nib::loadFirst<TableViewCell>(it->second.nibName);
   if (!cell) {
-    foundation::print("interface file " + it->second.nibName + " holds no table view cell");
-    std::abort();
+    fatalError("interface file " + it->second.nibName + " holds no table view cell");
   }
   cell->setReuseIdentifier(identifier);
   cell->contentView();
@@ -90,9 +90,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
                                                                             const IndexPath&) {
   auto cell = dequeueReusableCellWithIdentifier(identifier);
   if (!cell) {
-    foundation::print("unable to dequeue a cell with identifier " + identifier +
-                      " - register a class or an interface file for it");
-    std::abort();
+    fatalError("unable to dequeue a cell with identifier " + identifier +
+               " - register a class or an interface file for it");
   }
   return cell;
 }
@@ -219,8 +218,7 @@ std::shared_ptr<TableViewCell> TableView::configure(const IndexPath& ip) {
   auto ds = dataSource();
   auto cell = ds ? ds->cellForRowAtIndexPath(*this, ip) : nullptr;
   if (!cell) {
-    foundation::print("table view: the data source gave no cell for row " + std::to_string(ip.row));
-    std::abort();
+    fatalError("table view: the data source gave no cell for row " + std::to_string(ip.row));
   }
   for (auto& [id, pool] : pool_) std::erase(pool, cell);
   if (cell->superview().get() != this) addSubview(cell);

@@ -6,9 +6,11 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Control.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/ScrollView.h"
+#include "platform/uikit/TapGestureRecognizer.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
 
@@ -64,13 +66,18 @@ bool TouchDispatcher::touchDown(Point p, double force, std::shared_ptr<Window> w
   seq.window = window;
   seq.view = hit;
   seq.touch = std::make_shared<Touch>(hit, p, clockNow(), force, maximumPossibleForce());
+  // A single tap on a control belongs to the control, not to tap recognizers of the views around it.
+  bool passedControl = false;
   for (auto v = hit; v; v = v->superview()) {
     if (auto sv = std::dynamic_pointer_cast<ScrollView>(v)) sv->panGestureRecognizer();
     for (const auto& g : v->gestureRecognizers()) {
       if (!g->isEnabled()) continue;
+      auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(g);
+      if (passedControl && tap && tap->numberOfTapsRequired() == 1) continue;
       if (g->state() == GestureRecognizerState::possible) g->beginSequence();
       seq.recognizers.push_back(g);
     }
+    if (std::dynamic_pointer_cast<Control>(v)) passedControl = true;
   }
   sequence_ = std::move(seq);
   Touches touches{sequence_->touch};
@@ -184,18 +191,25 @@ std::optional<Point> TouchDispatcher::hittablePoint(const std::shared_ptr<View>&
     return std::nullopt;
   }
   Rect b = view->bounds();
-  Point p = view->convertPointToView(Point{b.midX(), b.midY()}, nullptr);
-  if (requireHit) {
+  Point centre = view->convertPointToView(Point{b.midX(), b.midY()}, nullptr);
+  if (!requireHit) return centre;
+  auto reaches = [&](Point p) {
     auto hit = window->hitTest(p);
-    if (!hit || !hit->isDescendantOfView(view)) {
-      // A view inside a hit target still counts (the touch reaches it through the responder chain).
-      if (!hit || !view->isDescendantOfView(hit)) {
-        foundation::print("touch: " + describeView(view) + " is covered by " + describeView(hit));
-        return std::nullopt;
-      }
+    // A view inside the hit target still counts (the touch reaches it through the responder chain).
+    return hit && (hit->isDescendantOfView(view) || view->isDescendantOfView(hit));
+  };
+  if (reaches(centre)) return centre;
+  // Partly covered: the first uncovered point of a grid over the view, as a finger would find it.
+  for (int gy = 1; gy < 8; ++gy) {
+    for (int gx = 1; gx < 8; ++gx) {
+      Point local{b.minX() + b.width() * gx / 8.0, b.minY() + b.height() * gy / 8.0};
+      Point p = view->convertPointToView(local, nullptr);
+      if (reaches(p)) return p;
     }
   }
-  return p;
+  foundation::print("touch: " + describeView(view) + " is covered by " +
+                    describeView(window->hitTest(centre)));
+  return std::nullopt;
 }
 
 bool TouchDispatcher::tapAt(Point p) {

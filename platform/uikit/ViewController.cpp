@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Nib.h"
 #include "platform/uikit/Screen.h"
@@ -228,6 +229,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
       host->view_->removeFromSuperview();
       host->endAppearanceTransition();
     }
+    vc->setNeedsStatusBarAppearanceUpdate();
     if (completion) completion();
   });
 }
@@ -294,6 +296,7 @@ void ViewController::completeDismissal(const std::shared_ptr<Dismissal>& d) {
   for (auto& c : d->stack) {
     if (c != top) c->appearance_ = Appearance::disappeared;
   }
+  d->presenter->setNeedsStatusBarAppearanceUpdate();
   if (d->completion) d->completion();
 }
 
@@ -329,6 +332,24 @@ void ViewController::endInteractiveDismiss(bool finish, bool animated) {
   pendingDismissal_.reset();
   if (!d) return;
   afterTransition(animated, [d, finish] { finish ? completeDismissal(d) : undoDismissal(d); });
+}
+
+bool ViewController::statusBarHiddenForKeyWindow() {
+  auto window = Application::sharedApplication().keyWindow();
+  auto vc = window ? window->rootViewController() : nullptr;
+  if (!vc) return Application::sharedApplication().isStatusBarHidden();
+  // The front-most full-screen presentation decides (or one that captures the status bar).
+  for (auto p = vc->presentedViewController(); p; p = p->presentedViewController()) {
+    bool over = p->presentationStyle_ == ModalPresentationStyle::overCurrentContext ||
+                p->presentationStyle_ == ModalPresentationStyle::overFullScreen;
+    if (!over || p->capturesStatusBar_) vc = p;
+  }
+  while (auto child = vc->childViewControllerForStatusBarHidden()) vc = child;
+  return vc->prefersStatusBarHidden();
+}
+
+void ViewController::setNeedsStatusBarAppearanceUpdate() {
+  Application::sharedApplication().setStatusBarHidden(statusBarHiddenForKeyWindow());
 }
 
 void ViewController::memoryWarning() {

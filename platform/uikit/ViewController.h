@@ -52,6 +52,12 @@ class ViewController : public Responder {
   virtual void viewDidLayoutSubviews() {}
   virtual void didReceiveMemoryWarning() {}
   virtual bool prefersStatusBarHidden() const { return false; }
+  // The child whose preference counts instead of this controller's (containers answer their shown child).
+  virtual std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const { return nullptr; }
+  // Asks the shown controllers again and updates the application's status bar.
+  void setNeedsStatusBarAppearanceUpdate();
+  // The status bar the key window's controllers ask for now.
+  static bool statusBarHiddenForKeyWindow();
   virtual void willMoveToParentViewController(const std::shared_ptr<ViewController>&) {}
   virtual void didMoveToParentViewController(const std::shared_ptr<ViewController>&) {}
   // Shared-element transitions: called on the controller being shown, at push or present.

@@ -45,6 +45,7 @@ void Window::makeKeyAndVisible() {
   installRootView();
   layoutIfNeeded();
   root->endAppearanceTransition();
+  root->setNeedsStatusBarAppearanceUpdate();
 }
 
 void Window::makeKeyWindow() { Application::sharedApplication().setKeyWindow(self<Window>()); }
