@@ -139,65 +139,95 @@ struct ValueAccess {
     }
   }
 
-  static Value fromJson(const json& j) {
-    switch (j.type()) {
-      case json::value_t::null:
-        return Value();
-      case json::value_t::boolean:
-        return Value(j.get<bool>());
-      case json::value_t::number_integer:
-        return Value(static_cast<long long>(j.get<std::int64_t>()));
-      case json::value_t::number_unsigned: {
-        auto u = j.get<std::uint64_t>();
-        if (u <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-          return Value(static_cast<long long>(u));
-        return Value(static_cast<double>(u));
+  // An object with a Parse "__type" becomes its kind; anything else stays a dictionary.
+  static Value fromDictionary(Value::Dictionary&& d) {
+    auto type = d.find("__type");
+    if (type == d.end() || !type->second.isString()) return Value(std::move(d));
+    const std::string& t = type->second.string();
+    if (t == "Date") {
+      if (auto* iso = d.count("iso") ? d.at("iso").ifString() : nullptr) {
+        if (auto date = Date::fromIso8601(*iso)) return Value(*date);
       }
-      case json::value_t::number_float:
-        return Value(j.get<double>());
-      case json::value_t::string:
-        return Value(j.get<std::string>());
-      case json::value_t::array: {
-        Value::Array a;
-        a.reserve(j.size());
-        for (const auto& e : j) a.push_back(fromJson(e));
-        return Value(std::move(a));
+    } else if (t == "Data") {
+      if (auto* b = d.count("base64") ? d.at("base64").ifString() : nullptr) {
+        if (auto bytes = base64Decode(*b)) return Value(std::move(*bytes));
       }
-      case json::value_t::object: {
-        auto type = j.find("__type");
-        if (type != j.end() && type->is_string()) {
-          const std::string& t = type->get_ref<const std::string&>();
-          if (t == "Date") {
-            auto iso = j.find("iso");
-            if (iso != j.end() && iso->is_string()) {
-              if (auto d = Date::fromIso8601(iso->get<std::string>())) return Value(*d);
-            }
-          } else if (t == "Data") {
-            auto b = j.find("base64");
-            if (b != j.end() && b->is_string()) {
-              if (auto d = base64Decode(b->get<std::string>())) return Value(std::move(*d));
-            }
-          } else {
-            for (auto k : {Value::Kind::File, Value::Kind::Pointer, Value::Kind::GeoPoint, Value::Kind::Bytes,
-                           Value::Kind::Relation}) {
-              if (t == opaqueTypeName(k)) {
-                Value::Dictionary fields;
-                for (auto it = j.begin(); it != j.end(); ++it) {
-                  if (it.key() != "__type") fields[it.key()] = fromJson(it.value());
-                }
-                return Value::opaque(k, std::move(fields));
-              }
-            }
-          }
+    } else {
+      for (auto k : {Value::Kind::File, Value::Kind::Pointer, Value::Kind::GeoPoint, Value::Kind::Bytes,
+                     Value::Kind::Relation}) {
+        if (t == opaqueTypeName(k)) {
+          d.erase(type);
+          return Value::opaque(k, std::move(d));
         }
-        Value::Dictionary d;
-        for (auto it = j.begin(); it != j.end(); ++it) d.emplace(it.key(), fromJson(it.value()));
-        return Value(std::move(d));
       }
-      default:
-        return Value();
     }
+    return Value(std::move(d));
   }
+
+  // Builds values straight from the parser's events: no intermediate document, one pass over the text.
+  class Builder : public nlohmann::json_sax<json> {
+   public:
+    bool null() override { return add(Value()); }
+    bool boolean(bool b) override { return add(Value(b)); }
+    bool number_integer(number_integer_t i) override { return add(Value(static_cast<long long>(i))); }
+    bool number_unsigned(number_unsigned_t u) override {
+      if (u <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return add(Value(static_cast<long long>(u)));
+      return add(Value(static_cast<double>(u)));
+    }
+    bool number_float(number_float_t d, const string_t&) override { return add(Value(d)); }
+    bool string(string_t& s) override { return add(Value(std::move(s))); }
+    bool binary(binary_t&) override { return add(Value()); }
+    bool start_object(std::size_t) override {
+      frames_.push_back(Frame{true, {}, {}, {}});
+      return true;
+    }
+    bool key(string_t& k) override {
+      frames_.back().key = std::move(k);
+      return true;
+    }
+    bool end_object() override {
+      Frame f = std::move(frames_.back());
+      frames_.pop_back();
+      return add(fromDictionary(std::move(f.dictionary)));
+    }
+    bool start_array(std::size_t) override {
+      frames_.push_back(Frame{false, {}, {}, {}});
+      return true;
+    }
+    bool end_array() override {
+      Frame f = std::move(frames_.back());
+      frames_.pop_back();
+      return add(Value(std::move(f.array)));
+    }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+      error_ = "malformed JSON at byte " + std::to_string(position) + ": " + e.what();
+      return false;
+    }
+    std::optional<Value> result;
+    std::string error_;
+
+   private:
+    struct Frame {
+      bool isObject;
+      Value::Dictionary dictionary;
+      Value::Array array;
+      std::string key;
+    };
+    bool add(Value v) {
+      if (frames_.empty()) {
+        result = std::move(v);
+      } else if (frames_.back().isObject) {
+        Frame& f = frames_.back();
+        f.dictionary.insert_or_assign(std::move(f.key), std::move(v));
+      } else {
+        frames_.back().array.push_back(std::move(v));
+      }
+      return true;
+    }
+    std::vector<Frame> frames_;
+  };
 };
 
 Value Value::opaque(Kind kind, Dictionary fields) {
@@ -435,11 +465,17 @@ Value::Parsed Value::fromJson(const std::string& text) {
     out.error = Error{"foundation.json", 3840, "malformed JSON: nested too deeply"};
     return out;
   }
+  ValueAccess::Builder builder;
+  bool ok = false;
   try {
-    json j = json::parse(text);
-    out.value = ValueAccess::fromJson(j);
+    ok = json::sax_parse(text, &builder);
   } catch (const std::exception& e) {
-    out.error = Error{"foundation.json", 3840, std::string("malformed JSON: ") + e.what()};
+    builder.error_ = std::string("malformed JSON: ") + e.what();
+  }
+  if (ok && builder.result) {
+    out.value = std::move(builder.result);
+  } else {
+    out.error = Error{"foundation.json", 3840, builder.error_.empty() ? "malformed JSON" : builder.error_};
   }
   return out;
 }
