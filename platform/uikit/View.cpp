@@ -350,6 +350,18 @@ Rect View::convertRectFromView(const Rect& r, const std::shared_ptr<View>& from)
 
 TraitCollection View::traitCollection() const { return Device::currentDevice().traitCollection(); }
 
+EdgeInsets View::safeAreaInsets() const {
+  auto w = window();
+  if (!w) return EdgeInsets{};
+  EdgeInsets ws = w->safeAreaInsets();
+  Rect wb = w->bounds();
+  Rect safe = wb.inset(ws);
+  Rect mine = convertRectToView(bounds(), nullptr);
+  auto over = [](double v) { return v > 0 ? v : 0.0; };
+  return EdgeInsets{over(safe.minY() - mine.minY()), over(safe.minX() - mine.minX()),
+                    over(mine.maxY() - safe.maxY()), over(mine.maxX() - safe.maxX())};
+}
+
 std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
   if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;
   if (!pointInside(point, event)) return nullptr;

@@ -155,6 +155,8 @@ class View : public Responder {
   Rect convertRectFromView(const Rect& r, const std::shared_ptr<View>& from) const;
 
   TraitCollection traitCollection() const;
+  // The part of the window's safe-area insets that this view overlaps (zero outside a window).
+  EdgeInsets safeAreaInsets() const;
 
   // Front-most first; skips hidden views, alpha < 0.01, interaction off, and their subtrees.
   virtual std::shared_ptr<View> hitTest(Point point, const Event* event = nullptr);
