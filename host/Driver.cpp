@@ -1,0 +1,371 @@
+#include "host/Driver.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "host/DriverCommandParser.h"
+#include "host/DriverGestures.h"
+#include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/FakeTransport.h"
+#include "platform/net/HttpClient.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/DumpTree.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/Window.h"
+
+namespace tesvane::host {
+
+namespace {
+
+using Kind = DriverCommand::Kind;
+
+// The app group the app shares with its widget.
+constexpr const char* kAppGroup = "group.tesvane.widget";
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+uikit::DeviceOrientation deviceOrientation(DriverCommand::Orientation o) {
+  switch (o) {
+    case DriverCommand::Orientation::Portrait:
+      return uikit::DeviceOrientation::portrait;
+    case DriverCommand::Orientation::PortraitUpsideDown:
+      return uikit::DeviceOrientation::portraitUpsideDown;
+    case DriverCommand::Orientation::LandscapeLeft:
+      return uikit::DeviceOrientation::landscapeLeft;
+    case DriverCommand::Orientation::LandscapeRight:
+      return uikit::DeviceOrientation::landscapeRight;
+  }
+  return uikit::DeviceOrientation::portrait;
+}
+
+// The first view with `tag` below `root` (not `root` itself), depth-first in subview order.
+std::shared_ptr<uikit::View> descendantWithTag(const std::shared_ptr<uikit::View>& root, std::int64_t tag) {
+  for (const auto& child : root->subviews()) {
+    if (auto found = child->viewWithTag(static_cast<long>(tag))) return found;
+  }
+  return nullptr;
+}
+
+// On screen and neither it nor a view above it hidden or transparent: what a finger can see.
+bool isVisible(const std::shared_ptr<uikit::View>& view) {
+  if (!view->window()) return false;
+  for (auto v = view; v; v = v->superview()) {
+    if (v->isHidden() || v->alpha() < 0.01) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Driver::Driver(Sink out, Sink err) : out_(std::move(out)), err_(std::move(err)) {}
+
+std::shared_ptr<uikit::View> Driver::findView(const DriverCommand::Target& target, std::string& error) {
+  using TK = DriverCommand::Target::Kind;
+  auto window = uikit::Application::sharedApplication().keyWindow();
+  if (!window) {
+    error = "there is no key window yet";
+    return nullptr;
+  }
+  std::shared_ptr<uikit::View> view;
+  switch (target.kind) {
+    case TK::None:
+      return window;
+    case TK::AccessibilityId:
+      view = window->viewWithAccessibilityIdentifier(target.accessibilityId);
+      break;
+    case TK::TagPath:
+      view = window;
+      for (auto tag : target.tags) {
+        view = descendantWithTag(view, tag);
+        if (!view) break;
+      }
+      break;
+    case TK::Point:
+      view = window->hitTest({target.x, target.y});
+      break;
+  }
+  if (!view) error = "no view " + target.description() + " on screen";
+  return view;
+}
+
+void Driver::settle() { foundation::RunLoop::main().runUntilIdle(); }
+
+bool Driver::executeLine(const std::string& line) {
+  auto parsed = DriverCommandParser::parse(line);
+  if (parsed.isEmpty()) return true;
+  if (!parsed.command) {
+    err_("error: " + parsed.error);
+    return false;
+  }
+  std::string error;
+  if (!execute(*parsed.command, error)) {
+    err_("error: " + error);
+    return false;
+  }
+  return true;
+}
+
+bool Driver::execute(const DriverCommand& command, std::string& error) {
+  bool ok = true;
+  auto& app = uikit::Application::sharedApplication();
+  switch (command.kind) {
+    case Kind::Tap:
+    case Kind::DoubleTap:
+    case Kind::LongPress:
+    case Kind::ForcePress:
+    case Kind::Swipe:
+    case Kind::Drag:
+    case Kind::Type:
+    case Kind::Answer:
+      ok = gesture(command, error);
+      break;
+    case Kind::OpenUrl:
+      if (!app.openUrl(command.text)) out_("the app did not handle " + command.text);
+      break;
+    case Kind::QuickAction:
+      app.quickAction(command.text);
+      break;
+    case Kind::Background:
+      app.background();
+      break;
+    case Kind::Foreground:
+      app.foreground();
+      break;
+    case Kind::Rotate:
+      uikit::Device::currentDevice().rotate(deviceOrientation(command.orientation));
+      break;
+    case Kind::Wait:
+      foundation::RunLoop::main().runFor(command.number);
+      break;
+    case Kind::Network:
+      // Off: every request fails as without a connection.
+      net::HttpClient::shared().setTransport(command.on ? nullptr : std::make_shared<net::FakeTransport>());
+      out_(std::string("network ") + (command.on ? "on" : "off"));
+      break;
+    case Kind::Clock:
+      // The user sets the device clock: only the wall clock moves, timers keep their pace.
+      foundation::RunLoop::moveWallClock(command.number);
+      break;
+    case Kind::Screen:
+      ok = printScreen(command, error);
+      break;
+    case Kind::ExpectScreen:
+      ok = expectScreen(command, error);
+      break;
+    case Kind::Defaults:
+      ok = printDefaults(error);
+      break;
+    case Kind::Photos:
+      out_("photos: the photo library is not available yet");
+      break;
+    case Kind::Events:
+      ok = printEvents(error);
+      break;
+    case Kind::Log:
+      out_("log: the stand-ins' call logs are not available yet");
+      break;
+    case Kind::Help:
+      out_(DriverCommandParser::usage());
+      break;
+    case Kind::Quit:
+      quit_ = true;
+      break;
+  }
+  settle();
+  return ok;
+}
+
+bool Driver::gesture(const DriverCommand& command, std::string& error) {
+  if (command.kind == Kind::Answer) return DriverGestures::answer(command.text, error);
+  std::shared_ptr<uikit::View> view;
+  if (command.target.kind != DriverCommand::Target::Kind::None || command.kind != Kind::Type) {
+    view = findView(command.target, error);
+    if (!view) return false;
+  }
+  if (view && !isVisible(view)) {
+    error = "the view " + command.target.description() + " is not visible";
+    return false;
+  }
+  switch (command.kind) {
+    case Kind::Tap:
+      return DriverGestures::tap(view, 1, error);
+    case Kind::DoubleTap:
+      return DriverGestures::tap(view, 2, error);
+    case Kind::LongPress:
+      return DriverGestures::longPress(view, error);
+    case Kind::ForcePress:
+      return DriverGestures::forcePress(view, error);
+    case Kind::Swipe:
+      return DriverGestures::swipe(view, command.direction, error);
+    case Kind::Drag:
+      return DriverGestures::drag(view, command.number, error);
+    case Kind::Type:
+      return DriverGestures::type(view, command.text, error);
+    default:
+      return true;
+  }
+}
+
+bool Driver::printScreen(const DriverCommand& command, std::string& error) {
+  auto view = findView(command.target, error);
+  if (!view) return false;
+  std::string dump = uikit::dumpTree(view);
+  if (!dump.empty() && dump.back() == '\n') dump.pop_back();
+  out_(dump);
+  return true;
+}
+
+bool Driver::expectScreen(const DriverCommand& command, std::string& error) {
+  std::filesystem::path path = command.text;
+  if (path.is_relative()) path = std::filesystem::path(baseDirectory_) / path;
+  auto window = uikit::Application::sharedApplication().keyWindow();
+  if (!window) {
+    error = "there is no key window yet";
+    return false;
+  }
+  std::string actual = uikit::dumpTree(window);
+  if (const char* update = std::getenv("TESVANE_UPDATE_EXPECTED"); update && std::string(update) == "1") {
+    std::ofstream(path) << actual;
+    out_("wrote " + path.string());
+    return true;
+  }
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read the expected screen " + path.string();
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  auto expectedLines = splitLines(buffer.str());
+  auto actualLines = splitLines(actual);
+  for (std::size_t i = 0; i < std::max(expectedLines.size(), actualLines.size()); ++i) {
+    std::string e = i < expectedLines.size() ? expectedLines[i] : "(end of file)";
+    std::string a = i < actualLines.size() ? actualLines[i] : "(end of screen)";
+    if (e != a) {
+      err_(actual);
+      error = "the screen differs from " + path.string() + " at line " + std::to_string(i + 1) +
+              ":\n  expected: " + e + "\n  on screen: " + a;
+      return false;
+    }
+  }
+  out_("screen matches " + path.filename().string());
+  return true;
+}
+
+bool Driver::printDefaults(std::string&) {
+  // Long values (catalogue snapshots) are cut: the keys and the start of each value are what one looks for.
+  constexpr std::size_t kMaxValue = 160;
+  auto printSuite = [&](const std::string& title, const foundation::Value::Dictionary& values) {
+    out_("== " + title + " (" + std::to_string(values.size()) + " keys)");
+    for (const auto& [key, value] : values) {
+      std::string json = value.toJson();
+      if (json.size() > kMaxValue) {
+        json = json.substr(0, kMaxValue) + "... (" + std::to_string(json.size()) + " characters)";
+      }
+      out_(key + " = " + json);
+    }
+  };
+  printSuite("standard", foundation::UserDefaults::standard().dictionaryRepresentation());
+  if (auto group = foundation::UserDefaults::suite(kAppGroup)) {
+    printSuite(kAppGroup, group->dictionaryRepresentation());
+  }
+  return true;
+}
+
+bool Driver::printEvents(std::string&) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = foundation::DeviceHome::analyticsPath();
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (entry.path().extension() == ".jsonl") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) {
+    out_("events: none recorded yet");
+    return true;
+  }
+  for (const auto& file : files) {
+    out_("== " + file.filename().string());
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) out_(line);
+  }
+  return true;
+}
+
+int Driver::runScript(std::istream& in, const std::string& name) {
+  std::string line;
+  int number = 0;
+  while (!quit_ && std::getline(in, line)) {
+    ++number;
+    auto parsed = DriverCommandParser::parse(line);
+    if (parsed.isEmpty()) continue;
+    std::string error = parsed.error;
+    if (parsed.command && execute(*parsed.command, error)) continue;
+    err_(name + " line " + std::to_string(number) + ": " + error);
+    return 1;
+  }
+  return 0;
+}
+
+int Driver::runPrompt(int fd, bool interactive) {
+  auto& loop = foundation::RunLoop::main();
+  std::string buffer;
+  bool eof = false;
+  auto showPrompt = [&] {
+    if (!interactive) return;
+    std::fputs("tesvane> ", stdout);
+    std::fflush(stdout);
+  };
+  showPrompt();
+  while (!quit_ && !eof) {
+    // Keep the app running while waiting for input; on the virtual clock time only moves with `wait`.
+    pollfd p{fd, POLLIN, 0};
+    int timeout = loop.isVirtual() ? -1 : 0;
+    if (!loop.isVirtual()) loop.runFor(0.02);
+    int ready = ::poll(&p, 1, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (ready == 0) continue;
+    char chunk[4096];
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) {
+      eof = true;
+    } else {
+      buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+    std::size_t newline;
+    while (!quit_ && (newline = buffer.find('\n')) != std::string::npos) {
+      std::string line = buffer.substr(0, newline);
+      buffer.erase(0, newline + 1);
+      executeLine(line);
+      if (!quit_) showPrompt();
+    }
+    if (eof && !quit_ && !buffer.empty()) executeLine(buffer);
+  }
+  if (interactive && eof) std::fputs("\n", stdout);
+  return 0;
+}
+
+}  // namespace tesvane::host

@@ -1,0 +1,133 @@
+#include "host/Host.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "host/DeviceProfiles.h"
+#include "host/Driver.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/parse/Parse.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+
+namespace tesvane::host {
+
+namespace {
+
+void printLine(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+double systemNow() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Host::Host(HostOptions options) : options_(std::move(options)) {}
+
+bool Host::configure() {
+  auto profile = DeviceProfiles::named(options_.device);
+  if (!profile) {
+    printLine(stderr, "tesvane: unknown device \"" + options_.device + "\"; the devices are:\n" +
+                          DeviceProfiles::table());
+    return false;
+  }
+  if (!options_.locale.empty()) profile->localeIdentifier = options_.locale;
+  if (!options_.timeZone.empty()) {
+    if (!foundation::TimeZone::withIdentifier(options_.timeZone)) {
+      printLine(stderr, "tesvane: unknown time zone \"" + options_.timeZone + "\"");
+      return false;
+    }
+    profile->timeZoneIdentifier = options_.timeZone;
+  }
+
+  // The virtual clock starts at the real time, so release dates of the catalogue read as on a device.
+  foundation::RunLoop::main().setVirtual(options_.virtualTime, systemNow());
+  if (options_.clockOffset != 0) foundation::RunLoop::moveWallClock(options_.clockOffset);
+
+  std::error_code ec;
+  std::filesystem::create_directories(options_.home, ec);
+  if (ec) {
+    printLine(stderr, "tesvane: cannot create the home folder " + options_.home + ": " + ec.message());
+    return false;
+  }
+  foundation::DeviceHome::configure(std::filesystem::absolute(options_.home).string(), "com.tesvane.app");
+
+  uikit::Device::currentDevice().applyProfile(*profile);
+  foundation::Locale::setCurrent(foundation::Locale(profile->localeIdentifier));
+  if (!profile->timeZoneIdentifier.empty()) {
+    foundation::TimeZone::setDefault(foundation::TimeZone::withIdentifier(profile->timeZoneIdentifier));
+  }
+  return applySettings();
+}
+
+bool Host::applySettings() {
+  std::string path = options_.settings;
+  if (path.empty()) path = HostSettings::defaultPath(options_.sourceDir);
+  if (!path.empty()) {
+    auto loaded = HostSettings::load(path);
+    if (!loaded) {
+      printLine(stderr, "tesvane: cannot read the settings file " + path);
+      return false;
+    }
+    settings_ = *loaded;
+  }
+  auto& bundle = foundation::Bundle::main();
+  for (const auto& [key, value] : settings_.values) bundle.setInfoValue(key, foundation::Value(value));
+  if (settings_.hasServer()) {
+    parse::Parse::initializeWithConfiguration(settings_.applicationId, settings_.clientKey,
+                                              settings_.serverURL);
+  } else {
+    foundation::print(
+        "tesvane: no server settings (start one with: server/tesvane-server start); the catalogue stays "
+        "empty");
+  }
+  return true;
+}
+
+int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate) {
+  auto& app = uikit::Application::sharedApplication();
+  app.setDelegate(std::move(delegate));
+  app.launch();
+  foundation::RunLoop::main().runUntilIdle();
+
+  Driver driver([](const std::string& line) { printLine(stdout, line); },
+                [](const std::string& line) { printLine(stderr, line); });
+  int status = 0;
+  if (!options_.script.empty() && options_.script != "-") {
+    std::ifstream in(options_.script);
+    if (!in) {
+      printLine(stderr, "tesvane: cannot read the script " + options_.script);
+      return 2;
+    }
+    driver.setBaseDirectory(std::filesystem::path(options_.script).parent_path().string());
+    status = driver.runScript(in, options_.script);
+  } else if (options_.script == "-") {
+    status = driver.runScript(std::cin, "standard input");
+  } else {
+    status = driver.runPrompt(STDIN_FILENO, ::isatty(STDIN_FILENO) != 0);
+  }
+  app.terminate();
+  foundation::RunLoop::main().runUntilIdle();
+  // Tear the screens down while the notification centre still exists: the application object outlives it
+  // among the process's statics.
+  app.setDelegate(nullptr);
+  foundation::RunLoop::main().runUntilIdle();
+  return status;
+}
+
+}  // namespace tesvane::host

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/HostOptions.h"
+#include "host/HostSettings.h"
+
+namespace uikit {
+class ApplicationDelegate;
+}
+
+namespace tesvane::host {
+
+// Runs the app like a device: a device home, a device profile, the run loop on the real or the virtual
+// clock, the build settings, the application delegate's launch, then the driver's input.
+class Host {
+ public:
+  explicit Host(HostOptions options);
+
+  // Everything before the launch. False (printed) when an option cannot be used.
+  bool configure();
+  // Launches the delegate and runs the driver until the input ends. The process exit status.
+  int run(std::shared_ptr<uikit::ApplicationDelegate> delegate);
+
+  const HostSettings& settings() const { return settings_; }
+
+ private:
+  bool applySettings();
+  HostOptions options_;
+  HostSettings settings_;
+};
+
+}  // namespace tesvane::host

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace tesvane::host {
+
+// What `tesvane` was started with.
+struct HostOptions {
+  std::string home = "./tesvane-home";
+  std::string device = "iPhone X";
+  // Empty: commands come from standard input.
+  std::string script;
+  bool virtualTime = false;
+  // Seconds the device clock is set ahead of (or behind) the real time from the start.
+  double clockOffset = 0;
+  // Empty: the local server's env file when there is one.
+  std::string settings;
+  // Empty: the profile's locale; the machine's time zone.
+  std::string locale;
+  std::string timeZone;
+  // The folder of this source tree (for the local server's env file).
+  std::string sourceDir;
+};
+
+}  // namespace tesvane::host

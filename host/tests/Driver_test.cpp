@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Driver.h"
+#include "host/DriverCommandParser.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/uikit/AlertController.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/DumpTree.h"
+#include "platform/uikit/LongPressGestureRecognizer.h"
+#include "platform/uikit/Slider.h"
+#include "platform/uikit/TapGestureRecognizer.h"
+#include "platform/uikit/TextField.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/Window.h"
+#include "support/TempHome.h"
+#include "support/VirtualClockTest.h"
+
+using tesvane::host::Driver;
+using tesvane::host::DriverCommand;
+using uikit::Rect;
+using uikit::View;
+
+namespace {
+
+std::shared_ptr<View> viewWith(Rect frame, std::string id = "", long tag = 0) {
+  auto v = std::make_shared<View>(frame);
+  v->setAccessibilityIdentifier(std::move(id));
+  v->setTag(tag);
+  return v;
+}
+
+}  // namespace
+
+// A key window holding: root(tag 1) > [panel(tag 2, "panel") > [button(tag 3, "save")], other(tag 3,
+// "other")].
+class DriverTest : public testing_support::VirtualClockTest {
+ protected:
+  void SetUp() override {
+    VirtualClockTest::SetUp();
+    uikit::Application::sharedApplication().resetForTesting();
+    uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
+    window = std::make_shared<uikit::Window>(Rect(0, 0, 375, 812));
+    root = viewWith(Rect(0, 0, 375, 812), "", 1);
+    panel = viewWith(Rect(0, 100, 375, 200), "panel", 2);
+    save = viewWith(Rect(10, 10, 50, 30), "save", 3);
+    other = viewWith(Rect(0, 400, 375, 100), "other", 3);
+    window->addSubview(root);
+    root->addSubview(panel);
+    panel->addSubview(save);
+    root->addSubview(other);
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    uikit::Application::sharedApplication().resetForTesting();
+    VirtualClockTest::TearDown();
+  }
+
+ public:
+  Driver driver{[this](const std::string& l) { out.push_back(l); },
+                [this](const std::string& l) { err.push_back(l); }};
+  std::vector<std::string> out, err;
+  std::shared_ptr<uikit::Window> window;
+  std::shared_ptr<View> root, panel, save, other;
+};
+
+TEST_F(DriverTest, TargetsFindViewsByIdTagPathOrPoint) {
+  struct Case {
+    const char* target;
+    std::shared_ptr<View> DriverTest::*expected;
+  };
+  const Case cases[] = {
+      {"save", &DriverTest::save},         {"id:panel", &DriverTest::panel},
+      {"tag:3", &DriverTest::save},        {"tag:1/3", &DriverTest::save},
+      {"tag:2/3", &DriverTest::save},      {"tag:1/2", &DriverTest::panel},
+      {"point:20,120", &DriverTest::save}, {"point:20,450", &DriverTest::other},
+  };
+  for (const auto& c : cases) {
+    auto target = tesvane::host::DriverCommandParser::parseTarget(c.target);
+    ASSERT_TRUE(target) << c.target;
+    std::string error;
+    EXPECT_EQ(Driver::findView(*target, error), this->*c.expected) << c.target << ": " << error;
+  }
+  for (const char* missing : {"nothing", "tag:9", "tag:3/3", "tag:2/1"}) {
+    std::string error;
+    EXPECT_FALSE(Driver::findView(*tesvane::host::DriverCommandParser::parseTarget(missing), error))
+        << missing;
+    EXPECT_NE(error.find("on screen"), std::string::npos) << error;
+  }
+}
+
+TEST_F(DriverTest, AScriptStopsAtItsFirstErrorWithTheLineNumber) {
+  std::istringstream script("# comment\n\nwait 1\nscreen nothing\nwait 5\n");
+  EXPECT_EQ(driver.runScript(script, "first.tvs"), 1);
+  EXPECT_EQ(err, (std::vector<std::string>{"first.tvs line 4: no view \"nothing\" on screen"}));
+  EXPECT_DOUBLE_EQ(now(), 1);  // the line after the error never ran
+
+  err.clear();
+  std::istringstream malformed("wait 1\nwait soon\n");
+  EXPECT_EQ(driver.runScript(malformed, "second.tvs"), 1);
+  EXPECT_EQ(
+      err,
+      (std::vector<std::string>{"second.tvs line 2: wait needs a number of seconds >= 0, not \"soon\""}));
+}
+
+TEST_F(DriverTest, TheScreenIsTheKeyWindowsTree) {
+  ASSERT_TRUE(driver.executeLine("screen panel"));
+  EXPECT_EQ(
+      out, (std::vector<std::string>{"View #panel tag=2 (0,100,375,200)\n  View #save tag=3 (10,10,50,30)"}));
+}
+
+TEST_F(DriverTest, ExpectScreenComparesWithAFileNextToTheScript) {
+  testing_support::TempHome folder;
+  {
+    std::ofstream(folder.path() + "/good.screen") << uikit::dumpTree(window);
+    std::string changed = uikit::dumpTree(window);
+    changed.replace(changed.find("#save"), 5, "#keep");
+    std::ofstream(folder.path() + "/bad.screen") << changed;
+  }
+  driver.setBaseDirectory(folder.path());
+  EXPECT_TRUE(driver.executeLine("expect-screen good.screen"));
+  EXPECT_EQ(out.back(), "screen matches good.screen");
+  EXPECT_FALSE(driver.executeLine("expect-screen bad.screen"));
+  EXPECT_NE(err.back().find("differs from " + folder.path() + "/bad.screen at line 4"), std::string::npos)
+      << err.back();
+  EXPECT_NE(err.back().find("expected:       View #keep"), std::string::npos) << err.back();
+  EXPECT_FALSE(driver.executeLine("expect-screen missing.screen"));
+  EXPECT_NE(err.back().find("cannot read the expected screen"), std::string::npos);
+}
+
+TEST_F(DriverTest, WaitMovesTheClockAndClockMovesOnlyTheWallClock) {
+  double wall = foundation::RunLoop::wallClockNow();
+  ASSERT_TRUE(driver.executeLine("wait 2.5"));
+  EXPECT_DOUBLE_EQ(now(), 2.5);
+  ASSERT_TRUE(driver.executeLine("clock +1d"));
+  EXPECT_DOUBLE_EQ(now(), 2.5);
+  EXPECT_DOUBLE_EQ(foundation::RunLoop::wallClockNow(), wall + 2.5 + 86400);
+}
+
+TEST_F(DriverTest, ThePromptGoesOnAfterErrorsUntilQuit) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::string input = "tap nowhere\nbogus\nwait 1\nquit\nwait 9\n";
+  ASSERT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(fds[1]);
+  EXPECT_EQ(driver.runPrompt(fds[0], false), 0);
+  ::close(fds[0]);
+  EXPECT_EQ(err, (std::vector<std::string>{"error: no view \"nowhere\" on screen",
+                                           "error: unknown command \"bogus\" (try: help)"}));
+  EXPECT_DOUBLE_EQ(now(), 1);
+  EXPECT_TRUE(driver.quitRequested());
+}
+
+TEST_F(DriverTest, AnswerTapsTheFrontButtonOfThatTitle) {
+  int behind = 0, front = 0;
+  auto makeButton = [](Rect frame, int& count) {
+    auto b = std::make_shared<uikit::Button>(frame);
+    b->setTitle("OK", uikit::ControlState::normal);
+    b->addAction([&count](uikit::Control&) { ++count; }, uikit::ControlEvents::touchUpInside);
+    return b;
+  };
+  other->addSubview(makeButton(Rect(0, 0, 100, 40), behind));
+  auto popup = viewWith(Rect(0, 500, 375, 200), "popup");
+  popup->addSubview(makeButton(Rect(0, 0, 100, 40), front));
+  root->addSubview(popup);
+  ASSERT_TRUE(driver.executeLine("answer OK")) << (err.empty() ? "" : err.back());
+  EXPECT_EQ(front, 1);
+  EXPECT_EQ(behind, 0);
+  popup->setHidden(true);
+  ASSERT_TRUE(driver.executeLine("answer OK"));
+  EXPECT_EQ(behind, 1);
+  EXPECT_FALSE(driver.executeLine("answer Later"));
+  EXPECT_EQ(err.back(), "error: no button \"Later\" on screen to answer with");
+}
+
+TEST_F(DriverTest, GesturesReachTheNamedView) {
+  std::vector<std::string> seen;
+  auto tapRecognizer = std::make_shared<uikit::TapGestureRecognizer>(
+      std::weak_ptr<void>(), [&](uikit::GestureRecognizer&) { seen.push_back("tap"); });
+  auto longPress = std::make_shared<uikit::LongPressGestureRecognizer>(
+      std::weak_ptr<void>(), [&](uikit::GestureRecognizer& g) {
+        if (g.state() == uikit::GestureRecognizerState::began) seen.push_back("long press");
+      });
+  save->addGestureRecognizer(tapRecognizer);
+  save->addGestureRecognizer(longPress);
+  auto slider = std::make_shared<uikit::Slider>(Rect(0, 0, 200, 30));
+  slider->setAccessibilityIdentifier("blur");
+  other->addSubview(slider);
+
+  EXPECT_TRUE(driver.executeLine("tap save"));
+  EXPECT_TRUE(driver.executeLine("long-press tag:2/3"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"tap", "long press"}));
+  EXPECT_TRUE(driver.executeLine("drag blur 0.25"));
+  EXPECT_EQ(slider->value(), 0.25);
+
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case failures[] = {
+      {"force-press save", "error: this device has no force touch"},
+      {"drag save 0.5", "error: View is not a slider"},
+      {"type \"hello\"", "error: no text field is being edited (name one: type <view> <text>)"},
+      {"type save hello", "error: View is not a text field"},
+  };
+  for (const auto& c : failures) {
+    EXPECT_FALSE(driver.executeLine(c.line)) << c.line;
+    EXPECT_EQ(err.back(), c.error) << c.line;
+  }
+  save->setHidden(true);
+  EXPECT_FALSE(driver.executeLine("tap save"));
+  EXPECT_EQ(err.back(), "error: the view \"save\" is not visible");
+  save->setHidden(false);
+  auto cover = viewWith(Rect(0, 0, 375, 812), "cover");
+  window->addSubview(cover);
+  EXPECT_FALSE(driver.executeLine("tap save"));
+  EXPECT_EQ(err.back(), "error: the tap did not reach the view");
+}
+
+TEST_F(DriverTest, TypeFillsTheNamedOrTheEditedField) {
+  auto email = std::make_shared<uikit::TextField>(Rect(0, 50, 300, 30));
+  email->setAccessibilityIdentifier("email");
+  panel->addSubview(email);
+  ASSERT_TRUE(driver.executeLine("type email \"a@b.c\""));
+  EXPECT_EQ(email->text(), "a@b.c");
+  EXPECT_TRUE(email->isFirstResponder());
+  ASSERT_TRUE(driver.executeLine("type \" and more\""));
+  EXPECT_EQ(email->text(), "a@b.c and more");
+}
+
+TEST_F(DriverTest, AnswerTapsAnActionOfTheAlertOnTop) {
+  auto rootController = std::make_shared<uikit::ViewController>();
+  window->setRootViewController(rootController);
+  auto alert =
+      uikit::AlertController::alertControllerWithTitle("Rate us", "", uikit::AlertControllerStyle::alert);
+  std::vector<std::string> answers;
+  for (const char* title : {"Later", "OK"}) {
+    alert->addAction(uikit::AlertAction::actionWithTitle(
+        title, uikit::AlertActionStyle::defaultStyle,
+        [&answers, title](const uikit::AlertAction&) { answers.push_back(title); }));
+  }
+  rootController->presentViewController(alert, false);
+  runFor(1);
+  EXPECT_FALSE(driver.executeLine("answer Never"));
+  EXPECT_EQ(err.back(), "error: the alert \"Rate us\" has no button \"Never\"");
+  ASSERT_TRUE(driver.executeLine("answer OK"));
+  runFor(1);
+  EXPECT_EQ(answers, (std::vector<std::string>{"OK"}));
+}

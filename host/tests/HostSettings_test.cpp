@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/HostSettings.h"
+
+using tesvane::host::HostSettings;
+
+namespace {
+std::vector<std::string> warnings;
+void collect(const std::string& line) { warnings.push_back(line); }
+}  // namespace
+
+TEST(HostSettings, ReadsTheServerEnvFileWithoutItsSecrets) {
+  warnings.clear();
+  auto s = HostSettings::parse(
+      "# written by the server\n"
+      "TESVANE_SERVER_URL=http://127.0.0.1:1337/parse/tesvane-new\n"
+      "export TESVANE_APP_ID=\"app id\"\n"
+      "TESVANE_CLIENT_KEY = key=with=equals \n"
+      "TESVANE_MASTER_KEY=topsecret\n"
+      "PG_PASSWORD=hidden\n"
+      "\n"
+      "this line is wrong\n"
+      "=novalue\n",
+      "env", collect);
+  EXPECT_EQ(s.serverURL, "http://127.0.0.1:1337/parse/tesvane-new");
+  EXPECT_EQ(s.applicationId, "app id");
+  EXPECT_EQ(s.clientKey, "key=with=equals");
+  EXPECT_TRUE(s.hasServer());
+  EXPECT_EQ(s.values.count("TESVANE_MASTER_KEY"), 0u);
+  EXPECT_EQ(s.values.count("PG_PASSWORD"), 0u);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"settings env line 8: not KEY=VALUE, skipped",
+                                                "settings env line 9: not KEY=VALUE, skipped"}));
+}
+
+TEST(HostSettings, WithoutServerKeysThereIsNoServer) {
+  EXPECT_FALSE(HostSettings::parse("TESVANE_SERVER_URL=http://x\n").hasServer());
+  EXPECT_FALSE(HostSettings::load("/nonexistent/settings/env"));
+}

@@ -1,0 +1,57 @@
+// The application inside the Linux host.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "host/DemoAppDelegate.h"
+#include "host/DeviceProfiles.h"
+#include "host/DriverCommandParser.h"
+#include "host/Host.h"
+
+int main(int argc, char** argv) {
+  tesvane::host::HostOptions options;
+  options.sourceDir = TESVANE_SOURCE_DIR;
+  std::string clock;
+  bool listDevices = false;
+  bool listCommands = false;
+
+  CLI::App cli{
+      "Tesvane on a simulated device. Commands come from --script, or standard input (a prompt on a "
+      "terminal); `help` lists them."};
+  cli.add_option("--home", options.home, "device home folder")->capture_default_str();
+  cli.add_option("--device", options.device, "device profile (see --list-devices)")->capture_default_str();
+  cli.add_option("--script", options.script,
+                 "run the commands of FILE (- for standard input) and stop at the "
+                 "first error");
+  cli.add_flag("--virtual-time", options.virtualTime,
+               "run on the virtual clock: time moves only with `wait`");
+  cli.add_option("--clock", clock, "set the device clock ahead or back from the start: +30d, -2h, +90s");
+  cli.add_option("--settings", options.settings,
+                 "build settings file (KEY=VALUE); default: the local server's env file");
+  cli.add_option("--locale", options.locale, "locale identifier instead of the profile's (en_US)");
+  cli.add_option("--time-zone", options.timeZone, "time zone instead of the machine's");
+  cli.add_flag("--list-devices", listDevices, "print the device profiles and exit");
+  cli.add_flag("--list-commands", listCommands, "print the driver commands and exit");
+  cli.set_version_flag("--version", std::string("tesvane ") + TESVANE_VERSION);
+  CLI11_PARSE(cli, argc, argv);
+
+  if (listDevices) {
+    std::cout << tesvane::host::DeviceProfiles::table();
+    return 0;
+  }
+  if (listCommands) {
+    std::cout << tesvane::host::DriverCommandParser::usage();
+    return 0;
+  }
+  if (!clock.empty()) {
+    auto parsed = tesvane::host::DriverCommandParser::parse("clock " + clock);
+    if (!parsed.command) {
+      std::cerr << "tesvane: --clock: " << parsed.error << "\n";
+      return 2;
+    }
+    options.clockOffset = parsed.command->number;
+  }
+  tesvane::host::Host host(options);
+  if (!host.configure()) return 2;
+  return host.run(std::make_shared<tesvane::host::DemoAppDelegate>());
+}
