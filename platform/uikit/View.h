@@ -108,7 +108,7 @@ class View : public Responder {
   void setAccessibilityLabel(std::string l) { accessibilityLabel_ = std::move(l); }
 
   // Tree. Subviews run back to front.
-  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  std::shared_ptr<View> superview() const;
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   // Appends in front; re-adding a subview moves it to the front.
   void addSubview(const std::shared_ptr<View>& view);
@@ -248,7 +248,9 @@ class View : public Responder {
   void resizeSubviewsByAutoresizing(Size oldSize);
 
   std::shared_ptr<Layer> layer_;
-  std::weak_ptr<View> superview_;
+  // A plain back-pointer (the superview owns this view and clears it when it lets go), so that views can
+  // build their subviews in their constructors, before anything owns them.
+  View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::weak_ptr<ViewController> viewController_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
