@@ -11,6 +11,8 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkTime.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Screen.h"
 
 namespace tesvane {
 
@@ -20,14 +22,11 @@ constexpr const char* kTimeNetwork = "kTimeNetwork";
 // A record without its image link is read whole from the server, waiting at most this long.
 constexpr double kRecordFetchTimeout = 5;
 
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+const std::string kSelectedCountries = "selectedCountries";
+const std::string kAvailableFrom = "availableFrom";
 
 const foundation::Date* availableFromOf(const WallpaperRecord& record) {
-  const foundation::Value* value = record.valueForKey("availableFrom");
+  const foundation::Value* value = record.valueForKey(kAvailableFrom);
   return value ? value->ifDate() : nullptr;
 }
 
@@ -77,11 +76,10 @@ foundation::Date DataParseSingleton::availabilityInstant() {
 WallpaperRecords& DataParseSingleton::removeUnAvailebleObjects(WallpaperRecords& records) {
   const std::optional<std::string> country = foundation::Locale::current().countryCode();
   const std::optional<foundation::Value> countryValue =
-      country ? std::optional<foundation::Value>(lowercased(*country)) : std::nullopt;
+      country ? std::optional<foundation::Value>(lowercaseString(*country)) : std::nullopt;
   records.erase(std::remove_if(records.begin(), records.end(),
                                [&](const WallpaperRecordPtr& record) {
-                                 const foundation::Value* countries =
-                                     record->valueForKey("selectedCountries");
+                                 const foundation::Value* countries = record->valueForKey(kSelectedCountries);
                                  if (!countries) return false;
                                  if (!countryValue) return true;
                                  const auto& list = countries->array();
@@ -159,6 +157,11 @@ void DataParseSingleton::reportFromDelegate() {
   foundation::print(line);
 }
 
-DeviceMeasures DataParseSingleton::deviceMeasures() const { return DeviceMeasures{0, 667, 2}; }
+DeviceMeasures DataParseSingleton::deviceMeasures() const {
+  const uikit::Rect bounds = uikit::Screen::mainScreen().bounds();
+  const bool pad = uikit::Device::currentDevice().userInterfaceIdiom() == uikit::UserInterfaceIdiom::pad;
+  return DeviceMeasures{pad ? 1 : 0, std::max(bounds.size.width, bounds.size.height),
+                        uikit::Screen::mainScreen().scale()};
+}
 
 }  // namespace tesvane

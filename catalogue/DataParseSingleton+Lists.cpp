@@ -45,16 +45,29 @@ void storeShownIds(const std::vector<std::string>& ids) {
   defaults.synchronize();
 }
 
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 double sortValue(const WallpaperRecord& record, const std::string& key) {
   const foundation::Value* value = record.valueForKey(key);
   return value ? value->doubleValue() : 0.0;
 }
+
+// Holds the lists a build replaces and lets them go on a background queue: freeing thousands of records is a
+// good part of a build, and nothing on the main thread waits for it.
+class RetiredLists {
+ public:
+  RetiredLists(std::shared_ptr<WallpaperRecords> catalogue, std::shared_ptr<WallpaperRecords> current)
+      : lists_(std::make_shared<std::vector<std::shared_ptr<WallpaperRecords>>>(
+            std::vector<std::shared_ptr<WallpaperRecords>>{std::move(catalogue), std::move(current)})) {}
+  RetiredLists(const RetiredLists&) = delete;
+  RetiredLists& operator=(const RetiredLists&) = delete;
+  ~RetiredLists() {
+    foundation::DispatchQueue::global(foundation::DispatchQueue::QoS::Background).async([lists = lists_] {
+      lists->clear();
+    });
+  }
+
+ private:
+  std::shared_ptr<std::vector<std::shared_ptr<WallpaperRecords>>> lists_;
+};
 
 }  // namespace
 
@@ -75,6 +88,7 @@ void DataParseSingleton::sortRecords(WallpaperRecords& records, const SortDescri
 
 void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, const Sender& sender) {
   const bool scrollToFirst = !(indexPath == lastCategoryIndexPath());
+  const RetiredLists retired(allWallpapers_, currentWallpappers_);
   setLastCategoryIndexPath(indexPath);
   sendTimeQuery();
   reloadCatalogueFromSnapshot();
@@ -121,12 +135,12 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= allCategories_->size()) return;
     const WallpaperRecordPtr category = (*allCategories_)[static_cast<std::size_t>(indexPath.row)];
     currentCategoryId_ = category->objectId();
-    const std::string id = lowercased(category->objectId());
+    const std::string id = lowercaseString(category->objectId());
     auto list = std::make_shared<WallpaperRecords>();
     for (const auto& record : *allWallpapers_) {
       const foundation::Value* categories = record->valueForKey("categories");
       if (categories && categories->isString() &&
-          lowercased(categories->string()).find(id) != std::string::npos) {
+          lowercaseString(categories->string()).find(id) != std::string::npos) {
         list->push_back(record);
       }
     }

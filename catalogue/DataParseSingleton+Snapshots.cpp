@@ -5,12 +5,37 @@ namespace tesvane {
 
 namespace {
 
-bool isSnapshotElement(const foundation::Value& element) {
-  const foundation::Value* className = element.find("className");
-  const foundation::Value* id = element.find("id");
-  const foundation::Value* values = element.find("values");
-  return className && className->isString() && id && id->isString() && values && values->isDictionary();
+// The three parts of one snapshot element, found in one pass over its keys (restoring a catalogue reads
+// thousands of them); all three are null pointers unless the element is well formed.
+template <typename V>
+struct ElementParts {
+  V* className = nullptr;
+  V* id = nullptr;
+  V* values = nullptr;
+};
+
+template <typename V>
+ElementParts<V> partsOf(V& element) {
+  ElementParts<V> parts;
+  auto* fields = element.ifDictionary();
+  if (!fields) return parts;
+  for (auto& [key, value] : *fields) {
+    if (key == "className") {
+      parts.className = &value;
+    } else if (key == "id") {
+      parts.id = &value;
+    } else if (key == "values") {
+      parts.values = &value;
+    }
+  }
+  if (!parts.className || !parts.className->isString() || !parts.id || !parts.id->isString() ||
+      !parts.values || !parts.values->isDictionary()) {
+    return ElementParts<V>{};
+  }
+  return parts;
 }
+
+bool isSnapshotElement(const foundation::Value& element) { return partsOf(element).values != nullptr; }
 
 }  // namespace
 
@@ -39,7 +64,16 @@ foundation::Value DataParseSingleton::convertArray(const WallpaperRecords& recor
 
 WallpaperRecords DataParseSingleton::convertArrayBack(const std::optional<foundation::Value>& converted) {
   if (!converted) return {};
-  return convertArrayBack(foundation::Value(*converted));
+  return convertArrayBack(*converted);
+}
+
+WallpaperRecords DataParseSingleton::convertArrayBack(const foundation::Value& converted) {
+  return convertArrayBack(foundation::Value(converted));
+}
+
+WallpaperRecords DataParseSingleton::convertArrayBack(std::optional<foundation::Value>&& converted) {
+  if (!converted) return {};
+  return convertArrayBack(std::move(*converted));
 }
 
 WallpaperRecords DataParseSingleton::convertArrayBack(foundation::Value&& converted) {
@@ -54,14 +88,14 @@ WallpaperRecords DataParseSingleton::convertArrayBack(foundation::Value&& conver
   records.reserve(elements->size());
   std::size_t skipped = 0;
   for (foundation::Value& element : *elements) {
-    if (!isSnapshotElement(element)) {
+    const ElementParts<foundation::Value> parts = partsOf(element);
+    if (!parts.values) {
       ++skipped;
       continue;
     }
-    foundation::Value::Dictionary& fields = *element.ifDictionary();
-    foundation::Value::Dictionary values = std::move(*fields["values"].ifDictionary());
-    records.push_back(std::make_shared<WallpaperRecord>(fields["className"].string(), fields["id"].string(),
-                                                        std::nullopt, std::move(values)));
+    records.push_back(std::make_shared<WallpaperRecord>(parts.className->string(), parts.id->string(),
+                                                        std::nullopt,
+                                                        std::move(*parts.values->ifDictionary())));
   }
   if (skipped > 0) foundation::print("snapshot: skipped " + std::to_string(skipped) + " malformed records");
   return records;

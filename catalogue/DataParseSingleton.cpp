@@ -1,5 +1,7 @@
 #include "catalogue/DataParseSingleton.h"
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 
 #include "ads/InterstitialAd.h"
@@ -111,6 +113,12 @@ std::string DataParseSingleton::versionedKey(const std::string& format) {
   const std::size_t at = key.find("%@");
   if (at != std::string::npos) key.replace(at, 2, foundation::Bundle::main().shortVersionString());
   return key;
+}
+
+std::string DataParseSingleton::lowercaseString(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
 }
 
 foundation::IndexPath DataParseSingleton::lastCategoryIndexPath() const {

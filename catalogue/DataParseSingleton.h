@@ -131,7 +131,9 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   static foundation::Value convertArray(const WallpaperRecords& records);
   // Malformed elements are skipped with a console line; anything but an array gives an empty list.
   static WallpaperRecords convertArrayBack(const std::optional<foundation::Value>& converted);
+  static WallpaperRecords convertArrayBack(std::optional<foundation::Value>&& converted);
   static WallpaperRecords convertArrayBack(foundation::Value&& converted);
+  static WallpaperRecords convertArrayBack(const foundation::Value& converted);
   // True for an array of well-formed snapshot elements.
   static bool isConvertedArray(const foundation::Value& value);
 
@@ -227,6 +229,7 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   void placePromosAndSecret(foundation::IndexPath indexPath);
   WallpaperRecords storedTopList(const std::string& key) const;
   void sendTimeQuery();
+  static std::string lowercaseString(std::string text);
   foundation::Date availabilityInstant();
 
   std::shared_ptr<WallpaperRecords> allWallpapers_;

@@ -64,7 +64,10 @@ bool WallpaperRecord::isBoolTrueAndExist(const std::string& key) const {
   return value && value->boolValue();
 }
 
-bool WallpaperRecord::isSecretWallpaper() const { return isBoolTrueAndExist("isSecretWallpaper"); }
+bool WallpaperRecord::isSecretWallpaper() const {
+  static const std::string key = "isSecretWallpaper";  // asked for every record of every list build
+  return isBoolTrueAndExist(key);
+}
 
 bool WallpaperRecord::isPromoWallpaper() const { return className_ == "PromoWallpapers"; }
 

@@ -88,6 +88,14 @@ bool Host::applySettings() {
   }
   auto& bundle = foundation::Bundle::main();
   for (const auto& [key, value] : settings_.values) bundle.setInfoValue(key, foundation::Value(value));
+  // The server's env file names the remote-configuration document; the app reads it as a build setting.
+  if (!settings_.remoteConfigURL.empty() && !settings_.values.count("RemoteConfigURL")) {
+    bundle.setInfoValue("RemoteConfigURL", foundation::Value(settings_.remoteConfigURL));
+  }
+  // Analytics go to local sinks here, which take any well-formed key; a real key comes from the settings file.
+  if (!settings_.values.count("AmplitudeApiKey")) {
+    bundle.setInfoValue("AmplitudeApiKey", foundation::Value("0123456789abcdef0123456789abcdef"));
+  }
   if (settings_.hasServer()) {
     parse::Parse::initializeWithConfiguration(settings_.applicationId, settings_.clientKey,
                                               settings_.serverURL);

@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkTime.h"
 #include "platform/parse/ParseError.h"
+#include "platform/uikit/Device.h"
 
 namespace testing_support {
 namespace {
@@ -158,6 +159,29 @@ TEST_F(AvailabilityTest, ImageLinksForStillLiveAndIncompleteRecords) {
   foundation::ConsoleCapture console;
   EXPECT_EQ(catalogue_->imageUrlFromModel(make({{"order", 5}})), "");
   EXPECT_TRUE(console.contains("not fetched"));
+}
+
+}  // namespace
+}  // namespace testing_support
+
+namespace testing_support {
+namespace {
+
+TEST_F(AvailabilityTest, LinksAreMadeForTheDeviceProfile) {
+  createCatalogue();
+  uikit::DeviceProfile pad;
+  pad.idiom = uikit::UserInterfaceIdiom::pad;
+  pad.screenSize = {1024, 1366};
+  pad.scale = 2;
+  uikit::Device::currentDevice().applyProfile(pad);
+  const tesvane::DeviceMeasures measured = catalogue_->DataParseSingleton::deviceMeasures();
+  uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile());
+  EXPECT_EQ(measured.idiom, 1);
+  EXPECT_EQ(measured.longerSide, 1366);
+  EXPECT_EQ(measured.scale, 2);
+  const tesvane::DeviceMeasures phone = catalogue_->DataParseSingleton::deviceMeasures();
+  EXPECT_EQ(phone.idiom, 0);
+  EXPECT_EQ(phone.longerSide, 812);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/DataParseSingleton.h"
+#include "CatalogueProcess.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/parse/FakeServer.h"
@@ -15,54 +15,14 @@
 
 namespace testing_support {
 
-// The catalogue with its screen-facing services replaced by recorders: popups wait for the test to answer
-// them, the start screen and prefetches are counted, and the screen size is chosen by the test.
-class TestCatalogue : public tesvane::DataParseSingleton {
- public:
-  struct Popup {
-    std::string name;
-    Sender sender;
-    PopupBlock block;
-  };
-
-  tesvane::DeviceMeasures device{0, 667, 2};
-  std::vector<Popup> popups;
-  int startScreenEnded = 0;
-  int startInterstitialChecks = 0;
-  int interstitialLoads = 0;
-  std::vector<std::string> prefetched;
-
-  tesvane::DeviceMeasures deviceMeasures() const override { return device; }
-  void createSplash(const std::string& name, const Sender& sender, PopupBlock block) override {
-    popups.push_back({name, sender, std::move(block)});
-  }
-  void opaqueBackgroundImageView() override { ++startScreenEnded; }
-  void checkStartShowInterstitial() override { ++startInterstitialChecks; }
-  void loadIntersititalAd() override {
-    ++interstitialLoads;
-    DataParseSingleton::loadIntersititalAd();
-  }
-
- protected:
-  void prefetchImageURLs(const std::vector<std::string>& urls) override {
-    prefetched.insert(prefetched.end(), urls.begin(), urls.end());
-  }
-};
-
 // A fresh device home, a fake Parse server, remote configuration and defaults cleared, on the virtual clock
 // (wall clock 2026-01-15 12:00 UTC), in en_US and GMT.
-class CatalogueTest : public VirtualClockTest {
+class CatalogueTest : public VirtualClockTest, protected CatalogueProcess {
  protected:
   static constexpr const char* kServer = "http://parse.test/parse/tesvane-new";
 
   void SetUp() override;
   void TearDown() override;
-
-  // Creates the catalogue as the first use at launch would (categories and titles answer empty unless
-  // scripted before).
-  std::shared_ptr<TestCatalogue> createCatalogue();
-  // A new process: the catalogue object and the in-memory caches are dropped; the home stays.
-  void restartProcess();
 
   // REST form of a "Wallpaper" record; `updatedAt` in seconds after the virtual wall clock's start.
   static foundation::Value::Dictionary wallpaper(const std::string& id, double order,
@@ -77,19 +37,10 @@ class CatalogueTest : public VirtualClockTest {
   void setRemote(const foundation::Value::Dictionary& values);
   // Calls of the fake server on one path ("classes/Wallpaper").
   std::vector<parse::FakeServer::Call> calls(const std::string& path) const;
-  // Object ids of a list.
-  static std::vector<std::string> ids(const tesvane::WallpaperRecords& records);
-  std::vector<std::string> currentIds() const;
   // A screen to show popups over.
   static tesvane::DataParseSingleton::Sender screen();
 
-  std::vector<bool> loadedNotifications;  // objects of "ImagesLoadedNotification", in order
-  std::unique_ptr<TempHome> home_;
   std::shared_ptr<parse::FakeServer> server_;
-  std::shared_ptr<TestCatalogue> catalogue_;
-
- private:
-  foundation::ObserverToken loadedObserver_;
 };
 
 }  // namespace testing_support

@@ -19,63 +19,23 @@ constexpr double kWallClockStart = 1768478400.0;  // 2026-01-15 12:00:00 UTC
 
 void CatalogueTest::SetUp() {
   VirtualClockTest::SetUp();
-  home_ = std::make_unique<TempHome>();
-  foundation::UserDefaults::resetForTesting();
-  icloud::UbiquitousKeyValueStore::resetForTesting();
-  foundation::Bundle::main().resetForTesting();
-  foundation::Bundle::main().setInfoValue("CFBundleShortVersionString", Value("2.5"));
-  foundation::Locale::setCurrent(foundation::Locale("en_US"));
+  startProcess("app-id", "client-key", kServer);
   foundation::TimeZone::setDefault(foundation::TimeZone::gmt());
-  firebase::RemoteConfig::remoteConfig().resetForTesting();
-  parse::Parse::resetForTesting();
-  parse::Config::resetCurrentForTesting();
-  parse::Parse::initializeWithConfiguration("app-id", "client-key", kServer);
   server_ = parse::FakeServer::install();
-  loadedNotifications.clear();
   for (const char* cls : {"Category", "WallpaperTitles", "PromoWallpapers", "Wallpaper", "Saves3",
                           "TopNorthAmerica", "TopLatinAmerica", "TopAfrica", "TopMiddleEast", "TopEurope",
                           "TopAsia", "TopPacific", "TopAnother"}) {
     server_->answerFind(cls, {});
   }
-  loadedObserver_ = foundation::NotificationCenter::defaultCenter().addObserverForName(
-      tesvane::kImagesLoadedNotification, foundation::ObjectFilter::any(),
-      foundation::NotificationCenter::Queue::Posting,
-      [this](const foundation::Notification& n) { loadedNotifications.push_back(n.object.boolValue()); });
 }
 
 void CatalogueTest::TearDown() {
   runFor(120);
-  loadedObserver_.reset();
-  tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
-  catalogue_.reset();
+  stopProcess();
   server_->uninstall();
   server_.reset();
-  parse::Parse::resetForTesting();
-  firebase::RemoteConfig::remoteConfig().resetForTesting();
-  foundation::Locale::setCurrent(std::nullopt);
   foundation::TimeZone::setDefault(std::nullopt);
-  foundation::Bundle::main().resetForTesting();
-  icloud::UbiquitousKeyValueStore::resetForTesting();
-  foundation::UserDefaults::resetForTesting();
-  home_.reset();
   VirtualClockTest::TearDown();
-}
-
-std::shared_ptr<TestCatalogue> CatalogueTest::createCatalogue() {
-  catalogue_ = std::make_shared<TestCatalogue>();
-  tesvane::DataParseSingleton::setSharedManagerForTesting(catalogue_);
-  catalogue_->init();
-  return catalogue_;
-}
-
-void CatalogueTest::restartProcess() {
-  runFor(120);
-  tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
-  catalogue_.reset();
-  foundation::UserDefaults::resetForTesting();
-  icloud::UbiquitousKeyValueStore::resetForTesting();
-  server_->clearLog();
-  loadedNotifications.clear();
 }
 
 Value::Dictionary CatalogueTest::wallpaper(const std::string& id, double order, Value::Dictionary extra,
@@ -140,17 +100,6 @@ std::vector<parse::FakeServer::Call> CatalogueTest::calls(const std::string& pat
     if (call.path == path) out.push_back(call);
   }
   return out;
-}
-
-std::vector<std::string> CatalogueTest::ids(const tesvane::WallpaperRecords& records) {
-  std::vector<std::string> out;
-  for (const auto& record : records) out.push_back(record->objectId());
-  return out;
-}
-
-std::vector<std::string> CatalogueTest::currentIds() const {
-  if (!catalogue_ || !catalogue_->currentWallpappers()) return {};
-  return ids(*catalogue_->currentWallpappers());
 }
 
 tesvane::DataParseSingleton::Sender CatalogueTest::screen() {

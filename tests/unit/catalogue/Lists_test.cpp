@@ -361,3 +361,23 @@ TEST_F(ListsTest, LegacyConversionNeverOverwritesNewFavourites) {
 
 }  // namespace
 }  // namespace testing_support
+
+namespace testing_support {
+namespace {
+
+TEST_F(ListsTest, ReplacedListsAreFreedAfterTheBuild) {
+  createWith({record("a", 1), record("b", 2)});
+  select({0, 1});
+  std::weak_ptr<WallpaperRecords> oldCatalogue = catalogue_->allWallpapers();
+  std::weak_ptr<WallpaperRecords> oldCurrent = catalogue_->currentWallpappers();
+  std::weak_ptr<WallpaperRecord> oldRecord = catalogue_->allWallpapers()->front();
+  select({0, 0});
+  EXPECT_EQ(currentIds(), (Ids{"b", "a"}));
+  runUntilIdle();
+  EXPECT_TRUE(oldCatalogue.expired());
+  EXPECT_TRUE(oldCurrent.expired());
+  EXPECT_TRUE(oldRecord.expired());
+}
+
+}  // namespace
+}  // namespace testing_support
