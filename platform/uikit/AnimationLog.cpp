@@ -9,6 +9,11 @@ bool AnimationRecord::changed(const View* view, const std::string& property) con
   return false;
 }
 
+void AnimationLog::append(AnimationRecord r) {
+  if (records_.size() >= capacity) records_.erase(records_.begin(), records_.begin() + capacity / 2);
+  records_.push_back(std::move(r));
+}
+
 AnimationLog& AnimationLog::shared() {
   static AnimationLog log;
   return log;

@@ -30,7 +30,9 @@ class AnimationLog {
  public:
   static AnimationLog& shared();
   const std::vector<AnimationRecord>& records() const { return records_; }
-  void append(AnimationRecord r) { records_.push_back(std::move(r)); }
+  // Keeps the latest records only, so a long session does not grow without end.
+  void append(AnimationRecord r);
+  static constexpr std::size_t capacity = 2000;
   void clear() { records_.clear(); }
 
  private:

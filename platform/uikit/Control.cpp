@@ -88,11 +88,6 @@ ControlState Control::state() const {
   return ControlState(s);
 }
 
-std::shared_ptr<View> Control::hitTest(Point point, const Event* event) {
-  // A disabled control still swallows touches (they do not reach views behind it).
-  return View::hitTest(point, event);
-}
-
 void Control::touchesBegan(const Touches& touches, const Event&) {
   if (!enabled_ || touches.empty()) return;
   auto keep = self<Control>();

@@ -96,7 +96,6 @@ class Control : public View {
   bool isTracking() const { return tracking_; }
   bool isTouchInside() const { return touchInside_; }
 
-  std::shared_ptr<View> hitTest(Point point, const Event* event = nullptr) override;
   void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesMoved(const Touches& touches, const Event& event) override;
   void touchesEnded(const Touches& touches, const Event& event) override;

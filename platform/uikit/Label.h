@@ -64,7 +64,10 @@ class Label : public View {
   // Draws now: calls drawTextInRect with textRectForBounds; returns the rect it drew in.
   Rect draw();
 
-  std::optional<std::string> dumpText() const override { return displayText(); }
+  std::optional<std::string> dumpText() const override {
+    std::string t = displayText();
+    return t.empty() ? std::nullopt : std::optional<std::string>(t);
+  }
   void setValueForKey(const std::string& key, const foundation::Value& value) override;
 
  protected:

@@ -25,12 +25,6 @@ PassState& state() {
   return s;
 }
 
-std::shared_ptr<View> rootOf(View& v) {
-  std::shared_ptr<View> root = v.self<View>();
-  while (auto s = root->superview()) root = s;
-  return root;
-}
-
 void layoutTree(View& v);
 
 // ---- constraint solving ----
@@ -154,6 +148,13 @@ bool involves(const LayoutConstraint& c, const View* v) {
 
 }  // namespace
 
+std::shared_ptr<View> LayoutEngine::rootOf(View& v) {
+  View* top = &v;
+  while (top->superview_) top = top->superview_;
+  // None while the tree is still being built in a constructor; adding it to an owned tree marks it again.
+  return std::static_pointer_cast<View>(top->weak_from_this().lock());
+}
+
 void LayoutEngine::install() {
   auto& s = state();
   if (s.installed) return;
@@ -167,13 +168,16 @@ void LayoutEngine::viewMarked(View& view) {
   install();
   auto& s = state();
   auto root = rootOf(view);
+  if (!root) return;
   bool known = std::any_of(s.pending.begin(), s.pending.end(),
                            [&](const std::weak_ptr<View>& w) { return w.lock() == root; });
   if (!known) s.pending.push_back(root);
   // Outside a pass, make sure one comes even when no other task is queued.
-  if (!s.inPass && !s.passPosted && foundation::RunLoop::main().isMainThread()) {
+  // (An empty queue means a posted pass was dropped, by a clock reset for instance: post again.)
+  auto& loop = foundation::RunLoop::main();
+  if (!s.inPass && (!s.passPosted || loop.pendingCount() == 0) && loop.isMainThread()) {
     s.passPosted = true;
-    foundation::RunLoop::main().post([] {});
+    loop.post([] {});
   }
 }
 

@@ -20,6 +20,9 @@ class LayoutEngine {
   static bool isInPass();
   // Positions the subviews of `parent` from the active constraints that concern them.
   static void solveConstraints(View& parent);
+
+ private:
+  static std::shared_ptr<View> rootOf(View& v);
 };
 
 }  // namespace uikit

@@ -288,6 +288,12 @@ void ScrollView::handlePan() {
   }
 }
 
+std::vector<std::string> ScrollView::dumpExtras() const {
+  Point o = contentOffset();
+  if (o == Point{}) return {};
+  return {"offset=" + describe(o)};
+}
+
 void ScrollView::setValueForKey(const std::string& key, const foundation::Value& value) {
   if (key == "pagingEnabled") {
     setPagingEnabled(value.boolValue());

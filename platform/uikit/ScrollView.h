@@ -77,6 +77,8 @@ class ScrollView : public View {
   static constexpr int swipeSteps = 10;
 
   void setValueForKey(const std::string& key, const foundation::Value& value) override;
+  // The content offset when scrolled.
+  std::vector<std::string> dumpExtras() const override;
 
  protected:
   // The offset changed: subclasses update their content before did-scroll goes out.

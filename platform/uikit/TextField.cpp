@@ -12,6 +12,11 @@ bool& keyboardShown() {
   static bool shown = false;
   return shown;
 }
+// Focus moving from one field to another keeps the keyboard up.
+bool& focusMoving() {
+  static bool moving = false;
+  return moving;
+}
 
 void postKeyboard(bool show) {
   auto& center = foundation::NotificationCenter::defaultCenter();
@@ -51,8 +56,12 @@ bool TextField::becomeFirstResponder() {
   if (isFirstResponder()) return true;
   auto keep = self<TextField>();
   if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-  if (!Control::becomeFirstResponder()) return false;
-  if (!keyboardShown()) postKeyboard(true);
+  focusMoving() = true;
+  bool became = Control::becomeFirstResponder();
+  focusMoving() = false;
+  if (!became) return false;
+  // Shown again on a focus change too (the new field may need another keyboard).
+  postKeyboard(true);
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(ControlEvents::editingDidBegin);
   return true;
@@ -63,7 +72,7 @@ bool TextField::resignFirstResponder() {
   auto keep = self<TextField>();
   if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
   Control::resignFirstResponder();
-  if (keyboardShown()) postKeyboard(false);
+  if (keyboardShown() && !focusMoving()) postKeyboard(false);
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(ControlEvents::editingDidEnd);
   return true;

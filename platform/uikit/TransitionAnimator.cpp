@@ -44,6 +44,8 @@ void TransitionAnimator::willShow(const std::shared_ptr<ViewController>& shown,
     if (kind == Kind::present || kind == Kind::push) shown->willStartAnimatingFrom(from);
   }
   r.interactive = interactive_.active;
+  // The latest records only, so a long session does not grow without end.
+  if (records_.size() >= 1000) records_.erase(records_.begin(), records_.begin() + 500);
   records_.push_back(std::move(r));
 }
 

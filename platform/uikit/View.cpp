@@ -18,9 +18,14 @@ View::View(const Rect& frame) : layer_(std::make_shared<Layer>()) {
   layer_->setOwningView(this);
 }
 
+std::shared_ptr<View> View::superview() const {
+  if (!superview_) return nullptr;
+  return std::static_pointer_cast<View>(superview_->weak_from_this().lock());
+}
+
 View::~View() {
   layer_->setOwningView(nullptr);
-  for (auto& s : subviews_) s->superview_.reset();
+  for (auto& s : subviews_) s->superview_ = nullptr;
 }
 
 Rect View::frame() const { return layer_->frame(); }
@@ -50,7 +55,7 @@ std::optional<Color> View::backgroundColor() const { return layer_->backgroundCo
 void View::setBackgroundColor(std::optional<Color> c) { layer_->setBackgroundColor(c); }
 
 std::optional<Color> View::tintColor() const {
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
+  for (const View* v = this; v; v = v->superview_) {
     if (v->tintColor_) return v->tintColor_;
   }
   return Color(0, 122.0 / 255, 1, 1);
@@ -95,7 +100,7 @@ void View::insertSubviewAboveSubview(const std::shared_ptr<View>& view,
   auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
   if (it == subviews_.end()) return addSubview(view);
   std::size_t index = static_cast<std::size_t>(it - subviews_.begin()) + 1;
-  if (view->superview_.lock().get() == this) {
+  if (view->superview_ == this) {
     auto cur = std::find(subviews_.begin(), subviews_.end(), view);
     if (cur < it) --index;
   }
@@ -107,7 +112,7 @@ void View::insertSubviewBelowSubview(const std::shared_ptr<View>& view,
   auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
   if (it == subviews_.end()) return insertSubview(view, 0);
   std::size_t index = static_cast<std::size_t>(it - subviews_.begin());
-  if (view->superview_.lock().get() == this) {
+  if (view->superview_ == this) {
     auto cur = std::find(subviews_.begin(), subviews_.end(), view);
     if (cur < it) --index;
   }
@@ -132,15 +137,16 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 
 void View::attachSubview(const std::shared_ptr<View>& view, std::size_t index) {
   if (!view || view.get() == this) return;
-  for (auto a = superview_.lock(); a; a = a->superview_.lock()) {
-    if (a == view) {
+  for (const View* a = superview_; a; a = a->superview_) {
+    if (a == view.get()) {
       foundation::print("View: cannot add an ancestor as a subview");
       return;
     }
   }
   auto keep = view;
-  auto me = self<View>();
-  if (keep->superview_.lock() == me) {
+  // Null while this view is still being constructed; hooks then see no superview object yet.
+  auto me = std::static_pointer_cast<View>(weak_from_this().lock());
+  if (keep->superview_ == this) {
     // Moving inside the same superview: only the order changes.
     auto it = std::find(subviews_.begin(), subviews_.end(), keep);
     subviews_.erase(it);
@@ -159,13 +165,13 @@ void View::attachSubview(const std::shared_ptr<View>& view, std::size_t index) {
       for (auto& s : v->subviews_) stack.push_back(s.get());
     }
   }
-  if (auto old = keep->superview_.lock()) {
+  if (View* old = keep->superview_) {
     old->willRemoveSubview(keep);
     old->subviews_.erase(std::find(old->subviews_.begin(), old->subviews_.end(), keep));
     old->setNeedsLayout();
   }
   subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), keep);
-  keep->superview_ = me;
+  keep->superview_ = this;
   keep->didMoveToSuperview();
   if (oldWindow != newWindow) keep->notifyWindowChange(oldWindow, newWindow);
   didAddSubview(keep);
@@ -176,9 +182,9 @@ void View::attachSubview(const std::shared_ptr<View>& view, std::size_t index) {
 void View::removeFromSuperview() { detachFromSuperview(true); }
 
 void View::detachFromSuperview(bool) {
-  auto sup = superview_.lock();
+  View* sup = superview_;
   if (!sup) return;
-  auto me = self<View>();
+  auto me = std::static_pointer_cast<View>(weak_from_this().lock());
   auto oldWindow = window();
   willMoveToSuperview(nullptr);
   if (oldWindow) {
@@ -192,11 +198,11 @@ void View::detachFromSuperview(bool) {
   }
   sup->willRemoveSubview(me);
   // Constraints held above that tie this subtree to the rest go with it.
-  for (auto a = sup; a; a = a->superview_.lock()) {
+  for (View* a = sup; a; a = a->superview_) {
     std::vector<std::shared_ptr<LayoutConstraint>> gone;
     for (const auto& c : a->constraints_) {
       for (auto item : {c->firstItem(), c->secondItem()}) {
-        if (item && (item == me || item->isDescendantOfView(me))) {
+        if (item && (item.get() == this || item->isDescendantOfView(me))) {
           gone.push_back(c);
           break;
         }
@@ -204,8 +210,12 @@ void View::detachFromSuperview(bool) {
     }
     for (auto& c : gone) a->removeConstraint(c);
   }
-  sup->subviews_.erase(std::find(sup->subviews_.begin(), sup->subviews_.end(), me));
-  superview_.reset();
+  // Keep this view alive until the hooks below have run, even when the superview held the last reference.
+  auto it = std::find_if(sup->subviews_.begin(), sup->subviews_.end(),
+                         [this](const auto& v) { return v.get() == this; });
+  auto keepAlive = *it;
+  sup->subviews_.erase(it);
+  superview_ = nullptr;
   didMoveToSuperview();
   if (oldWindow) notifyWindowChange(oldWindow, nullptr);
   sup->setNeedsLayout();
@@ -214,7 +224,7 @@ void View::detachFromSuperview(bool) {
 void View::notifyWindowChange(const std::shared_ptr<Window>& oldWindow,
                               const std::shared_ptr<Window>& newWindow) {
   (void)oldWindow;
-  auto keep = self<View>();
+  auto keep = weak_from_this().lock();
   if (!newWindow) layer_->removeAllAnimations();
   didMoveToWindow();
   if (auto vc = viewController_.lock(); vc && bool(oldWindow) != bool(newWindow)) {
@@ -226,7 +236,7 @@ void View::notifyWindowChange(const std::shared_ptr<Window>& oldWindow,
 
 bool View::isDescendantOfView(const std::shared_ptr<View>& view) const {
   if (!view) return false;
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
+  for (const View* v = this; v; v = v->superview_) {
     if (v == view.get()) return true;
   }
   return false;
@@ -247,13 +257,9 @@ bool View::endEditing(bool force) {
 
 std::shared_ptr<Window> View::window() const {
   const View* v = this;
-  std::shared_ptr<View> holder;
-  while (auto s = v->superview_.lock()) {
-    holder = s;
-    v = s.get();
-  }
+  while (v->superview_) v = v->superview_;
   if (auto w = dynamic_cast<const Window*>(v)) {
-    return std::static_pointer_cast<Window>(const_cast<Window*>(w)->shared_from_this());
+    return std::static_pointer_cast<Window>(const_cast<Window*>(w)->weak_from_this().lock());
   }
   return nullptr;
 }
@@ -284,7 +290,7 @@ void View::sizeToFit() {
 
 std::shared_ptr<Responder> View::nextResponder() const {
   if (auto vc = viewController_.lock()) return vc;
-  return superview_.lock();
+  return superview();
 }
 
 // ---- coordinates ----
@@ -306,9 +312,9 @@ Point View::pointFromSuperview(Point p) const {
 
 Point View::convertPointToView(Point p, const std::shared_ptr<View>& to) const {
   const View* v = this;
-  while (auto s = v->superview_.lock()) {
+  while (v->superview_) {
     p = v->pointToSuperview(p);
-    v = s.get();
+    v = v->superview_;
   }
   if (!to) return p;
   return to->convertPointFromView(p, nullptr);
@@ -317,7 +323,7 @@ Point View::convertPointToView(Point p, const std::shared_ptr<View>& to) const {
 Point View::convertPointFromView(Point p, const std::shared_ptr<View>& from) const {
   if (from) p = from->convertPointToView(p, nullptr);
   std::vector<const View*> chain;
-  for (const View* v = this; v->superview_.lock(); v = v->superview_.lock().get()) chain.push_back(v);
+  for (const View* v = this; v->superview_; v = v->superview_) chain.push_back(v);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->pointFromSuperview(p);
   return p;
 }
@@ -349,6 +355,18 @@ Rect View::convertRectFromView(const Rect& r, const std::shared_ptr<View>& from)
 }
 
 TraitCollection View::traitCollection() const { return Device::currentDevice().traitCollection(); }
+
+EdgeInsets View::safeAreaInsets() const {
+  auto w = window();
+  if (!w) return EdgeInsets{};
+  EdgeInsets ws = w->safeAreaInsets();
+  Rect wb = w->bounds();
+  Rect safe = wb.inset(ws);
+  Rect mine = convertRectToView(bounds(), nullptr);
+  auto over = [](double v) { return v > 0 ? v : 0.0; };
+  return EdgeInsets{over(safe.minY() - mine.minY()), over(safe.minX() - mine.minX()),
+                    over(mine.maxY() - safe.maxY()), over(mine.maxX() - safe.maxX())};
+}
 
 std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
   if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;

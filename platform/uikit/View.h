@@ -108,7 +108,7 @@ class View : public Responder {
   void setAccessibilityLabel(std::string l) { accessibilityLabel_ = std::move(l); }
 
   // Tree. Subviews run back to front.
-  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  std::shared_ptr<View> superview() const;
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   // Appends in front; re-adding a subview moves it to the front.
   void addSubview(const std::shared_ptr<View>& view);
@@ -155,6 +155,8 @@ class View : public Responder {
   Rect convertRectFromView(const Rect& r, const std::shared_ptr<View>& from) const;
 
   TraitCollection traitCollection() const;
+  // The part of the window's safe-area insets that this view overlaps (zero outside a window).
+  EdgeInsets safeAreaInsets() const;
 
   // Front-most first; skips hidden views, alpha < 0.01, interaction off, and their subtrees.
   virtual std::shared_ptr<View> hitTest(Point point, const Event* event = nullptr);
@@ -246,7 +248,9 @@ class View : public Responder {
   void resizeSubviewsByAutoresizing(Size oldSize);
 
   std::shared_ptr<Layer> layer_;
-  std::weak_ptr<View> superview_;
+  // A plain back-pointer (the superview owns this view and clears it when it lets go), so that views can
+  // build their subviews in their constructors, before anything owns them.
+  View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::weak_ptr<ViewController> viewController_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;

@@ -29,7 +29,7 @@ void afterTransition(bool animated, std::function<void()> then) {
 ViewController::ViewController(std::string nibName) : nibName_(std::move(nibName)) {}
 
 ViewController::~ViewController() {
-  if (view_ && view_->owningViewController().get() == nullptr) view_->setOwningViewController({});
+  if (view_) view_->setOwningViewController({});
 }
 
 std::shared_ptr<View> ViewController::view() {

@@ -67,9 +67,4 @@ std::shared_ptr<ViewController> Window::topPresentedViewController() const {
   return vc;
 }
 
-std::shared_ptr<View> Window::hitTest(Point point, const Event* event) {
-  auto hit = View::hitTest(point, event);
-  return hit;
-}
-
 }  // namespace uikit

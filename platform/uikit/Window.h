@@ -31,8 +31,6 @@ class Window : public View {
   // The top of the presentation chain from the root (what the user sees).
   std::shared_ptr<ViewController> topPresentedViewController() const;
 
-  std::shared_ptr<View> hitTest(Point point, const Event* event = nullptr) override;
-
  private:
   void installRootView();
   std::shared_ptr<ViewController> rootViewController_;

@@ -7,6 +7,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DeviceProfile.h"
+#include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/TransitionAnimator.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -23,6 +24,8 @@ class UIKitTest : public testing_support::VirtualClockTest {
     uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
     uikit::AnimationLog::shared().clear();
     uikit::TransitionAnimator::shared().reset();
+    uikit::TouchDispatcher::shared().reset();
+    if (auto r = uikit::Responder::currentFirstResponder()) r->resignFirstResponder();
   }
   void TearDown() override {
     window_.reset();

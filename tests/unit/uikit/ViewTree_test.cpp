@@ -128,6 +128,35 @@ TEST_F(ViewTreeTest, RemovingAViewLeavesItsDescendantsOverridesAlone) {
   EXPECT_EQ(child->superview(), parent);
 }
 
+// A view that builds its content in its constructor, before anything owns it.
+class Badge : public View {
+ public:
+  Badge() : View(Rect(0, 0, 80, 30)), label_(std::make_shared<Label>()) {
+    label_->setText("New");
+    label_->sizeToFit();
+    addSubview(label_);
+    setNeedsLayout();
+  }
+  void layoutSubviews() override {
+    ++passes;
+    label_->setCenter(Point{bounds().midX(), bounds().midY()});
+  }
+  std::shared_ptr<Label> label_;
+  int passes = 0;
+};
+
+TEST_F(ViewTreeTest, ViewsCanBuildSubviewsInTheirConstructors) {
+  auto badge = std::make_shared<Badge>();
+  EXPECT_EQ(badge->label_->superview(), badge);
+  auto vc = std::make_shared<ViewController>();
+  show(vc);
+  vc->view()->addSubview(badge);
+  runUntilIdle();
+  EXPECT_EQ(badge->passes, 1);
+  EXPECT_EQ(badge->label_->frame(), Rect(27, 4.5, 26, 21));  // "New" at 17 pt: 25.5 × 20.4, rounded up
+  EXPECT_EQ(badge->label_->window(), window_);
+}
+
 TEST_F(ViewTreeTest, DumpOfASmallScreen) {
   auto vc = std::make_shared<ViewController>();
   auto w = show(vc);
