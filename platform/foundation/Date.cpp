@@ -27,26 +27,37 @@ std::string Date::iso8601() const {
 }
 
 std::optional<Date> Date::fromIso8601(const std::string& text) {
+  // Fixed-width fields read by hand: snapshots hold a date in every record.
+  auto digits = [&](std::size_t at, std::size_t n, int& out) {
+    if (at + n > text.size()) return false;
+    out = 0;
+    for (std::size_t k = at; k < at + n; ++k) {
+      if (text[k] < '0' || text[k] > '9') return false;
+      out = out * 10 + (text[k] - '0');
+    }
+    return true;
+  };
   int y, mo, d, h, mi, s;
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &consumed) != 6) {
+  if (text.size() < 20) return std::nullopt;  // the shortest form: yyyy-MM-ddTHH:mm:ssZ
+  if (!digits(0, 4, y) || text[4] != '-' || !digits(5, 2, mo) || text[7] != '-' || !digits(8, 2, d) ||
+      text[10] != 'T' || !digits(11, 2, h) || text[13] != ':' || !digits(14, 2, mi) || text[16] != ':' ||
+      !digits(17, 2, s)) {
     return std::nullopt;
   }
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || consumed != 19)
-    return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
   double frac = 0;
   std::size_t i = 19;
   if (i < text.size() && text[i] == '.') {
     ++i;
     double scale = 0.1;
-    std::size_t digits = 0;
+    std::size_t fractionDigits = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
       frac += (text[i] - '0') * scale;
       scale /= 10;
       ++i;
-      ++digits;
+      ++fractionDigits;
     }
-    if (digits == 0) return std::nullopt;
+    if (fractionDigits == 0) return std::nullopt;
   }
   if (i + 1 != text.size() || text[i] != 'Z') return std::nullopt;
   std::tm tm{};

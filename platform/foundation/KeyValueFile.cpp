@@ -14,6 +14,8 @@ namespace foundation {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Values at least this large are kept encoded until read (see Entry::encoded).
+constexpr std::size_t kLazyDecodeBytes = 256 * 1024;
 
 // A prepared statement that finalizes itself.
 class Statement {
@@ -204,12 +206,11 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
       return isCorruption(rc) ? Read::Corrupt : Read::Busy;
     }
     std::string text = value.column(0);
-    Entry entry{std::nullopt, stamp, text.size()};
-    auto parsed = Value::fromJson(text);
-    if (parsed && parsed.value->isPropertyList()) {
-      entry.value = std::move(*parsed.value);
+    Entry entry{std::nullopt, stamp, text.size(), nullptr};
+    if (text.size() >= kLazyDecodeBytes) {
+      entry.encoded = std::make_shared<const std::string>(std::move(text));
     } else {
-      print(label_ + ": skipped the unreadable value of key '" + key + "'");
+      entry.value = decode(label_, key, text);
     }
     cache_[key] = std::move(entry);
   }
@@ -258,11 +259,24 @@ bool KeyValueFile::flushPending() {
   return ok;
 }
 
+std::optional<Value> KeyValueFile::decode(const std::string& label, const std::string& key,
+                                          const std::string& text) {
+  auto parsed = Value::fromJson(text);
+  if (parsed && parsed.value->isPropertyList()) return std::move(*parsed.value);
+  print(label + ": skipped the unreadable value of key '" + key + "'");
+  return std::nullopt;
+}
+
 std::optional<Value> KeyValueFile::get(const std::string& key) const {
-  std::lock_guard lock(mutex_);
-  auto it = cache_.find(key);
-  if (it == cache_.end()) return std::nullopt;
-  return it->second.value;
+  std::shared_ptr<const std::string> encoded;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return std::nullopt;
+    if (!it->second.encoded) return it->second.value;
+    encoded = it->second.encoded;
+  }
+  return decode(label_, key, *encoded);
 }
 
 bool KeyValueFile::set(const std::string& key, const Value& value) {
@@ -271,7 +285,7 @@ bool KeyValueFile::set(const std::string& key, const Value& value) {
     return false;
   }
   std::lock_guard lock(mutex_);
-  cache_[key] = Entry{value, 0};
+  cache_[key] = Entry{value, 0, 0, nullptr};
   pending_.insert(key);
   if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
   return true;
@@ -304,19 +318,24 @@ bool KeyValueFile::synchronize() {
 Value::Dictionary KeyValueFile::snapshot() const {
   std::lock_guard lock(mutex_);
   Value::Dictionary out;
-  for (const auto& [key, entry] : cache_)
-    if (entry.value) out.emplace(key, *entry.value);
+  for (const auto& [key, entry] : cache_) {
+    if (entry.value) {
+      out.emplace(key, *entry.value);
+    } else if (entry.encoded) {
+      if (auto v = decode(label_, key, *entry.encoded)) out.emplace(key, std::move(*v));
+    }
+  }
   return out;
 }
 
 bool KeyValueFile::contains(const std::string& key) const {
   std::lock_guard lock(mutex_);
   auto it = cache_.find(key);
-  return it != cache_.end() && it->second.value;
+  return it != cache_.end() && it->second.present();
 }
 
 std::size_t KeyValueFile::bytesOf(const std::string& key, const Entry& entry) {
-  if (!entry.value) return 0;
+  if (!entry.present()) return 0;
   // A value still waiting for its write has not been encoded yet.
   return key.size() + (entry.encodedBytes ? entry.encodedBytes : entry.value->toJson().size());
 }
@@ -337,7 +356,7 @@ std::size_t KeyValueFile::totalBytes() const {
 std::size_t KeyValueFile::count() const {
   std::lock_guard lock(mutex_);
   std::size_t n = 0;
-  for (const auto& [key, entry] : cache_) n += entry.value.has_value();
+  for (const auto& [key, entry] : cache_) n += entry.present();
   return n;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -50,7 +51,13 @@ class KeyValueFile {
     std::optional<Value> value;
     std::int64_t stamp = 0;
     std::size_t encodedBytes = 0;  // of the value as stored; 0 until written or read
+    // A large value read from the file stays encoded until asked for: such values (catalogue snapshots) are
+    // read once, and decoding straight into the caller's copy spares a deep copy of the tree.
+    std::shared_ptr<const std::string> encoded;
+    bool present() const { return value.has_value() || encoded != nullptr; }
   };
+  static std::optional<Value> decode(const std::string& label, const std::string& key,
+                                     const std::string& text);
   static std::size_t bytesOf(const std::string& key, const Entry& entry);
   void open();
   void close();

@@ -1,9 +1,12 @@
 #include "platform/foundation/Value.h"
 
+#include <simdjson.h>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -101,40 +104,164 @@ const char* opaqueTypeName(Value::Kind k) {
 
 // Conversion between Value and nlohmann::json, kept in one place for both directions.
 struct ValueAccess {
-  static json toJson(const Value& v) {
+  // Writes JSON text directly (no intermediate document): snapshots of large catalogues are written often.
+  static void writeString(std::string& out, std::string_view s) {
+    out += '"';
+    std::size_t i = 0;
+    while (i < s.size()) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c < 0x80) {
+        switch (c) {
+          case '"':
+            out += "\\\"";
+            break;
+          case '\\':
+            out += "\\\\";
+            break;
+          case '\b':
+            out += "\\b";
+            break;
+          case '\f':
+            out += "\\f";
+            break;
+          case '\n':
+            out += "\\n";
+            break;
+          case '\r':
+            out += "\\r";
+            break;
+          case '\t':
+            out += "\\t";
+            break;
+          default:
+            if (c < 0x20) {
+              char buf[8];
+              std::snprintf(buf, sizeof buf, "\\u%04x", c);
+              out += buf;
+            } else {
+              out += static_cast<char>(c);
+            }
+        }
+        ++i;
+        continue;
+      }
+      // Valid UTF-8 passes through; anything else becomes U+FFFD so the text always reads back.
+      std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+      bool valid = len > 0 && c < 0xF5 && i + len <= s.size();
+      for (std::size_t k = 1; valid && k < len; ++k)
+        valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+      if (valid && len == 3) {
+        unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+        valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);
+      } else if (valid && len == 4) {
+        unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+        valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
+      }
+      if (valid) {
+        out.append(s.data() + i, len);
+        i += len;
+      } else {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      }
+    }
+    out += '"';
+  }
+
+  static void newline(std::string& out, int indent, int level) {
+    if (indent < 0) return;
+    out += '\n';
+    out.append(static_cast<std::size_t>(indent * level), ' ');
+  }
+
+  template <typename Map>
+  static void writeObject(std::string& out, const Map& fields, const char* type, int indent, int level) {
+    if (fields.empty() && !type) {
+      out += "{}";
+      return;
+    }
+    out += '{';
+    bool first = true;
+    auto member = [&](std::string_view key) {
+      if (!first) out += ',';
+      first = false;
+      newline(out, indent, level + 1);
+      writeString(out, key);
+      out += indent < 0 ? ":" : ": ";
+    };
+    for (const auto& [k, e] : fields) {
+      member(k);
+      write(out, e, indent, level + 1);
+    }
+    if (type) {
+      member("__type");
+      writeString(out, type);
+    }
+    newline(out, indent, level);
+    out += '}';
+  }
+
+  static void write(std::string& out, const Value& v, int indent, int level) {
     switch (v.kind()) {
       case Value::Kind::Null:
-        return nullptr;
+        out += "null";
+        return;
       case Value::Kind::Bool:
-        return std::get<bool>(v.v_);
-      case Value::Kind::Integer:
-        return std::get<std::int64_t>(v.v_);
+        out += std::get<bool>(v.v_) ? "true" : "false";
+        return;
+      case Value::Kind::Integer: {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(v.v_));
+        out.append(buf, r.ptr);
+        return;
+      }
       case Value::Kind::Double: {
         double d = std::get<double>(v.v_);
-        return std::isfinite(d) ? json(d) : json(nullptr);
+        if (!std::isfinite(d)) {
+          out += "null";
+          return;
+        }
+        char buf[40];
+        auto r = std::to_chars(buf, buf + sizeof buf, d);
+        std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+        out += text;
+        // A whole double keeps a fraction so it reads back as a double, not an integer.
+        if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
+        return;
       }
       case Value::Kind::String:
-        return std::get<std::string>(v.v_);
+        writeString(out, std::get<std::string>(v.v_));
+        return;
       case Value::Kind::Date:
-        return json{{"__type", "Date"}, {"iso", std::get<Date>(v.v_).iso8601()}};
+        writeObject(out, Value::Dictionary{{"iso", std::get<Date>(v.v_).iso8601()}}, "Date", indent, level);
+        return;
       case Value::Kind::Data:
-        return json{{"__type", "Data"}, {"base64", base64Encode(std::get<Data>(v.v_))}};
+        writeObject(out, Value::Dictionary{{"base64", base64Encode(std::get<Data>(v.v_))}}, "Data", indent,
+                    level);
+        return;
       case Value::Kind::Array: {
-        json a = json::array();
-        for (const auto& e : std::get<Value::Array>(v.v_)) a.push_back(toJson(e));
-        return a;
+        const auto& a = std::get<Value::Array>(v.v_);
+        if (a.empty()) {
+          out += "[]";
+          return;
+        }
+        out += '[';
+        for (std::size_t k = 0; k < a.size(); ++k) {
+          if (k) out += ',';
+          newline(out, indent, level + 1);
+          write(out, a[k], indent, level + 1);
+        }
+        newline(out, indent, level);
+        out += ']';
+        return;
       }
-      case Value::Kind::Dictionary: {
-        json o = json::object();
-        for (const auto& [k, e] : std::get<Value::Dictionary>(v.v_)) o[k] = toJson(e);
-        return o;
-      }
+      case Value::Kind::Dictionary:
+        writeObject(out, std::get<Value::Dictionary>(v.v_), nullptr, indent, level);
+        return;
       default: {
         const auto& op = std::get<Value::Opaque>(v.v_);
-        json o = json::object();
-        for (const auto& [k, e] : op.fields) o[k] = toJson(e);
-        o["__type"] = opaqueTypeName(op.kind);
-        return o;
+        writeObject(out, op.fields, opaqueTypeName(op.kind), indent, level);
+        return;
       }
     }
   }
@@ -162,6 +289,50 @@ struct ValueAccess {
       }
     }
     return Value(std::move(d));
+  }
+
+  // The fast path: a validating parse into simdjson's tape, then one walk into values.
+  static Value fromElement(simdjson::dom::element e) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+      case element_type::ARRAY: {
+        Value::Array a;
+        simdjson::dom::array arr;
+        arr = e.get_array().value_unsafe();
+        a.reserve(arr.size());
+        for (simdjson::dom::element x : arr) a.push_back(fromElement(x));
+        return Value(std::move(a));
+      }
+      case element_type::OBJECT: {
+        Value::Dictionary d;
+        simdjson::dom::object obj = e.get_object().value_unsafe();
+        for (auto field : obj) {
+          // Our own writer emits keys in order, so appending at the end is the common, cheap case.
+          if (d.empty() || std::string_view(d.rbegin()->first) < field.key) {
+            d.emplace_hint(d.end(), std::string(field.key), fromElement(field.value));
+          } else {
+            d.insert_or_assign(std::string(field.key), fromElement(field.value));
+          }
+        }
+        return fromDictionary(std::move(d));
+      }
+      case element_type::INT64:
+        return Value(static_cast<long long>(e.get_int64().value_unsafe()));
+      case element_type::UINT64: {
+        std::uint64_t u = e.get_uint64().value_unsafe();
+        if (u <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+          return Value(static_cast<long long>(u));
+        return Value(static_cast<double>(u));
+      }
+      case element_type::DOUBLE:
+        return Value(e.get_double().value_unsafe());
+      case element_type::STRING:
+        return Value(std::string(e.get_string().value_unsafe()));
+      case element_type::BOOL:
+        return Value(e.get_bool().value_unsafe());
+      default:
+        return Value();
+    }
   }
 
   // Builds values straight from the parser's events: no intermediate document, one pass over the text.
@@ -429,7 +600,9 @@ bool Value::operator==(const Value& o) const {
 }
 
 std::string Value::toJson(bool pretty) const {
-  return ValueAccess::toJson(*this).dump(pretty ? 2 : -1, ' ', false, json::error_handler_t::replace);
+  std::string out;
+  ValueAccess::write(out, *this, pretty ? 2 : -1, 0);
+  return out;
 }
 
 namespace {
@@ -465,6 +638,16 @@ Value::Parsed Value::fromJson(const std::string& text) {
     out.error = Error{"foundation.json", 3840, "malformed JSON: nested too deeply"};
     return out;
   }
+  {
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text).get(root) == simdjson::SUCCESS) {
+      out.value = ValueAccess::fromElement(root);
+      return out;
+    }
+  }
+  // The event parser accepts what the fast path refuses on size alone (integers past 64 bits) and words the
+  // errors.
   ValueAccess::Builder builder;
   bool ok = false;
   try {

@@ -186,6 +186,26 @@ TEST_F(UserDefaultsTest, UnreadableStoredValueReadsAsAbsent) {
   EXPECT_TRUE(console.contains("unreadable value of key 'bad'"));
 }
 
+// Large values (catalogue snapshots) stay encoded after a reopen until they are read; they must read back
+// whole, and a damaged one must read as absent like any other.
+TEST_F(UserDefaultsTest, LargeValuesReadBackAfterReopenAndDamagedOnesReadAsAbsent) {
+  Value::Array big;
+  for (int i = 0; i < 20000; ++i)
+    big.push_back(Value(Value::Dictionary{{"id", "w" + std::to_string(i)}, {"n", i}}));
+  auto& defaults = UserDefaults::standard();
+  ASSERT_TRUE(defaults.setObject(Value(big), "snapshot"));
+  std::string path = defaults.databasePath();
+  UserDefaults::resetForTesting();
+  rawInsert(path, "damaged", "[" + std::string(400 * 1024, '1'));
+  auto& reopened = UserDefaults::standard();
+  EXPECT_EQ(reopened.objectForKey("snapshot"), Value(big));
+  EXPECT_EQ(reopened.arrayForKey("snapshot")->size(), 20000u);  // a second read decodes again
+  EXPECT_EQ(reopened.dictionaryRepresentation().count("snapshot"), 1u);
+  ConsoleCapture console;
+  EXPECT_FALSE(reopened.objectForKey("damaged").has_value());
+  EXPECT_TRUE(console.contains("unreadable value of key 'damaged'"));
+}
+
 TEST_F(UserDefaultsTest, SynchronizeShowsAnotherProcessesWritesAndRemovals) {
   auto& mine = UserDefaults::standard();
   auto other = UserDefaults::openFileForTesting(mine.databasePath());

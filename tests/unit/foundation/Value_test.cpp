@@ -125,3 +125,30 @@ TEST(Value, DeeplyNestedInputIsRefusedInsteadOfExhaustingTheStack) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok.value->array().at(0).string().size(), 1000u);
 }
+
+TEST(Value, WrittenTextEscapesControlsAndReplacesBrokenUtf8) {
+  struct Case {
+    std::string in;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"line\nnext\t\x01", R"("line\nnext\t\u0001")"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+      {"bad \xff end", "\"bad \xef\xbf\xbd end\""},
+      {"cut \xe2\x82", "\"cut \xef\xbf\xbd\xef\xbf\xbd\""},
+      {"surrogate \xed\xa0\x80", "\"surrogate \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Value(c.in).toJson(), c.json);
+    EXPECT_TRUE(Value::fromJson(Value(c.in).toJson())) << c.json;  // whatever is written reads back
+  }
+}
+
+TEST(Value, DuplicateKeysKeepTheLastAndHugeIntegersBecomeDoubles) {
+  auto p = Value::fromJson(R"({"b":1,"a":2,"b":3,"big":123456789012345678901234567890})");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p.value->get("b"), Value(3));
+  EXPECT_EQ(p.value->get("a"), Value(2));
+  EXPECT_TRUE(p.value->get("big").isDouble());
+}
