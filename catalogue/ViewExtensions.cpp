@@ -5,10 +5,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
-#if __has_include("platform/uikit/GradientLayer.h")
 #include "platform/uikit/GradientLayer.h"
-#define TESVANE_HAS_GRADIENT_LAYER 1
-#endif
 #include "platform/uikit/Nib.h"
 
 namespace tesvane {
@@ -20,11 +17,6 @@ using uikit::View;
 
 void addGradientLayerWithColorTop(const std::shared_ptr<View>& view, const uikit::Color& colorTop,
                                   const uikit::Color& colorBottom, bool isHorizontal) {
-#ifndef TESVANE_HAS_GRADIENT_LAYER
-  // The kit has no gradient layer yet: the view keeps its plain background.
-  (void)view, (void)colorTop, (void)colorBottom, (void)isHorizontal;
-  foundation::print("addGradientLayerWithColorTop: gradient layers are not available yet");
-#else
   auto gradient = std::make_shared<uikit::GradientLayer>();
   gradient->setColors({colorBottom, colorTop});
   gradient->setLocations({0.0, 1.0});
@@ -37,7 +29,6 @@ void addGradientLayerWithColorTop(const std::shared_ptr<View>& view, const uikit
   }
   gradient->setFrame(view->bounds());
   view->layer()->insertSublayer(gradient, 0);
-#endif
 }
 
 void addInnerShadowLayerWithColor(const std::shared_ptr<View>& view, const uikit::Color& color,

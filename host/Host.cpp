@@ -16,6 +16,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/Url.h"
 #include "platform/parse/Parse.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
@@ -92,7 +93,15 @@ bool Host::applySettings() {
   if (!settings_.remoteConfigURL.empty() && !settings_.values.count("RemoteConfigURL")) {
     bundle.setInfoValue("RemoteConfigURL", foundation::Value(settings_.remoteConfigURL));
   }
-  // Analytics go to local sinks here, which take any well-formed key; a real key comes from the settings file.
+  // The reachability check looks up a host name; on this device that is the catalogue server's.
+  if (!settings_.values.count("NetworkCheckHost")) {
+    auto url = foundation::Url::parse(settings_.serverURL);
+    if (auto host = url ? url->host() : std::nullopt; host && !host->empty()) {
+      bundle.setInfoValue("NetworkCheckHost", foundation::Value(*host));
+    }
+  }
+  // Analytics go to local sinks here, which take any well-formed key; a real key comes from the settings
+  // file.
   if (!settings_.values.count("AmplitudeApiKey")) {
     bundle.setInfoValue("AmplitudeApiKey", foundation::Value("0123456789abcdef0123456789abcdef"));
   }

@@ -6,10 +6,7 @@
 #include "catalogue/ViewExtensions.h"
 #include "platform/foundation/Console.h"
 #include "platform/uikit/AnimationLog.h"
-#if __has_include("platform/uikit/GradientLayer.h")
 #include "platform/uikit/GradientLayer.h"
-#define TESVANE_HAS_GRADIENT_LAYER 1
-#endif
 #include "platform/uikit/Nib.h"
 #include "tests/unit/viewkit/ViewKitFixture.h"
 
@@ -24,9 +21,6 @@ class ViewExtensionsTest : public viewkit_test::ViewKitTest {
 };
 
 TEST_F(ViewExtensionsTest, GradientPutsTheTopColourAtTheTopOrLeftBeneathOtherLayers) {
-#ifndef TESVANE_HAS_GRADIENT_LAYER
-  GTEST_SKIP() << "the kit has no gradient layer yet";
-#else
   for (bool horizontal : {false, true}) {
     auto view = makeView();
     auto existing = std::make_shared<uikit::Layer>();
@@ -48,7 +42,6 @@ TEST_F(ViewExtensionsTest, GradientPutsTheTopColourAtTheTopOrLeftBeneathOtherLay
       EXPECT_EQ(gradient->endPoint(), (uikit::Point{0.5, 0.0}));    // red at the top
     }
   }
-#endif
 }
 
 TEST_F(ViewExtensionsTest, InnerShadowIsARingAsWideAsTheBorder) {
