@@ -77,6 +77,8 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   Response response;
+  std::size_t maxBody = 0;
+  bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -87,6 +89,11 @@ struct Transfer {
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  // Answers are kept in memory: a huge or hostile one is cut off instead of growing without bound.
+  if (t->response.body.size() + size * count > t->maxBody) {
+    t->tooLarge = true;
+    return 0;
+  }
   t->response.body.append(data, size * count);
   return size * count;
 }
@@ -162,6 +169,7 @@ struct HttpClient::Impl {
   }
 
   bool setUp(Transfer& t, const Configuration& c) {
+    t.maxBody = c.maxBodyBytes;
     t.easy = curl_easy_init();
     if (!t.easy) return false;
     CURL* e = t.easy;
@@ -216,6 +224,9 @@ struct HttpClient::Impl {
       t->response.statusCode = status;
       t->response.url = url ? url : t->request.url;
       result.response = std::move(t->response);
+    } else if (t->tooLarge) {
+      result.error = urlError(URLErrorDataLengthExceedsMaximum,
+                              "The answer is larger than " + std::to_string(t->maxBody) + " bytes.");
     } else {
       result.error = errorFromCurl(code, t->errorBuffer);
     }

@@ -28,6 +28,8 @@ class HttpClient {
     long maxConnections = 16;
     long maxConnectionsPerHost = 6;
     long maxRedirects = 10;
+    // Answers are kept in memory; a longer one fails with URLErrorDataLengthExceedsMaximum.
+    std::size_t maxBodyBytes = std::size_t{128} << 20;
   };
 
   struct Result {

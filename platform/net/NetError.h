@@ -15,6 +15,7 @@ enum URLError : long {
   URLErrorNetworkConnectionLost = -1005,
   URLErrorHTTPTooManyRedirects = -1007,
   URLErrorNotConnectedToInternet = -1009,
+  URLErrorDataLengthExceedsMaximum = -1103,
   URLErrorSecureConnectionFailed = -1200,
 };
 

@@ -148,6 +148,18 @@ TEST_F(HttpClientTest, AnErrorStatusIsAnAnswer) {
   EXPECT_FALSE(out->response->isSuccess());
 }
 
+TEST_F(HttpClientTest, AnAnswerLongerThanTheLimitIsOneErrorNotUnboundedMemory) {
+  HttpClient::Configuration c;
+  c.maxBodyBytes = 3;
+  HttpClient::shared().configure(c);
+  auto out = get(server_.url("/hello"));
+  runFor(1);
+  EXPECT_FALSE(out->response);
+  ASSERT_TRUE(out->error);
+  EXPECT_EQ(out->error->code, URLErrorDataLengthExceedsMaximum);
+  EXPECT_EQ(out->calls, 1);
+}
+
 struct FailureCase {
   const char* name;
   std::string url;
