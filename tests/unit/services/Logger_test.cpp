@@ -295,6 +295,16 @@ TEST_F(IDFATest, PromptIsReportedWithItsAnswer) {
   EXPECT_EQ(sent().size(), 2u);
 }
 
+TEST_F(IDFATest, ActivationWhileThePromptIsOnScreenReportsNothingMore) {
+  launchWithStoredId("u1");
+  Logger::setPermissionSources({});
+  tesvane::IDFA::request();
+  tesvane::IDFA::request();
+  tracking::TrackingManager::answerTrackingPrompt(tracking::TrackingAuthorizationStatus::Denied);
+  runUntilIdle();
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"ad_tracking_popup_shown", "ad_tracking_popup_pressed"}));
+}
+
 TEST_F(IDFATest, NothingWhereTheServiceIsMissingOrDecided) {
   launchWithStoredId("u1");
   tracking::TrackingManager::setAvailable(false);
