@@ -1,6 +1,8 @@
 #include "catalogue/Logger.h"
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 #include "ServicesTest.h"
@@ -215,6 +217,21 @@ TEST_F(LoggerTest, Counters) {
   EXPECT_EQ(defaults().integerForKey("wallpapersSaved"), 7);
   EXPECT_EQ(defaults().integerForKey("wallpapersSeen"), 1);
   EXPECT_EQ(defaults().integerForKey("wallpapers_swiped"), 2);
+}
+
+TEST_F(LoggerTest, StoredCountsAtTheTopOfTheRangeStayThere) {
+  launchWithStoredId("u1");
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  for (const char* key : {"wallpapers_swiped", "wallpapersSeen", "changed_categories"})
+    defaults().setInteger(kTop, key);
+  Logger::wallpaperSwiped(record("w1"));
+  Logger::wallpaperShown(record("w1"), "played");
+  Logger::categoryChanged();
+  auto events = sent();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].get("event_properties").get("wallpapers_swiped"), Value(kTop));
+  EXPECT_EQ(events[1].get("event_properties").get("wallpapers_seen"), Value(kTop));
+  EXPECT_EQ(events[2].get("event_properties").get("changed_categories"), Value(kTop));
 }
 
 TEST_F(LoggerTest, PermissionChanges) {
