@@ -138,6 +138,10 @@ std::string join(const std::vector<std::string>& words, std::size_t from) {
 
 DriverCommandParser::Result failure(std::string message) { return {std::nullopt, std::move(message)}; }
 
+// Ten years: any longer span makes the clocks' seconds lose their fractions (and the dates overflow), so
+// later timers would all fall due at once.
+constexpr double kMaxSpan = 3650.0 * 86400.0;
+
 }  // namespace
 
 std::string DriverCommand::Target::description() const {
@@ -325,6 +329,7 @@ DriverCommandParser::Result DriverCommandParser::parse(const std::string& line) 
       if (argc != 1) return usageError();
       auto v = parseNumber(w[1]);
       if (!v || *v < 0) return failure("wait needs a number of seconds >= 0, not \"" + w[1] + "\"");
+      if (*v > kMaxSpan) return failure("wait is limited to ten years (315360000 s), not \"" + w[1] + "\"");
       cmd.number = *v;
       break;
     }
@@ -332,6 +337,7 @@ DriverCommandParser::Result DriverCommandParser::parse(const std::string& line) 
       if (argc != 1) return usageError();
       auto v = parseOffset(w[1]);
       if (!v) return failure("clock needs a signed time like +30d, -2h or +90s, not \"" + w[1] + "\"");
+      if (std::abs(*v) > kMaxSpan) return failure("clock moves at most ten years, not \"" + w[1] + "\"");
       cmd.number = *v;
       break;
     }

@@ -223,8 +223,11 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   afterTransition(animated, [vc, weakHost, overContext, completion = std::move(completion)] {
     auto host = weakHost.lock();
     vc->beingPresented_ = false;
-    vc->endAppearanceTransition();
-    if (host && !overContext && host->isViewLoaded() && host->presented_ == vc) {
+    // Dismissed before the presentation finished: the dismissal ends both transitions and the presenter's
+    // view must stay in the window.
+    bool dismissing = vc->beingDismissed_;
+    if (!dismissing) vc->endAppearanceTransition();
+    if (host && !dismissing && !overContext && host->isViewLoaded() && host->presented_ == vc) {
       // A full-screen presentation covers the presenter: its view leaves the window.
       host->view_->removeFromSuperview();
       host->endAppearanceTransition();

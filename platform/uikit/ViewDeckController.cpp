@@ -184,16 +184,18 @@ bool ViewDeckController::closeSide(bool animated) {
   if (visible) left_->beginAppearanceTransition(false, animated);
   auto gen = ++generation_;
   std::weak_ptr<ViewDeckController> weak = keep;
-  auto finish = [weak, gen, visible, side] {
+  // The side that closes, even when another left controller (or none) is set while it slides out.
+  auto closing = left_;
+  auto finish = [weak, gen, visible, side, closing] {
     auto deck = weak.lock();
     if (!deck || deck->generation_ != gen) return;
-    if (deck->left_ && deck->left_->isViewLoaded()) {
-      deck->left_->viewIfLoaded()->removeFromSuperview();
-      deck->left_->viewIfLoaded()->setTransform(AffineTransform::identity());
+    if (closing->isViewLoaded()) {
+      closing->viewIfLoaded()->removeFromSuperview();
+      closing->viewIfLoaded()->setTransform(AffineTransform::identity());
     }
     if (deck->dimmingView_) deck->dimmingView_->removeFromSuperview();
     if (deck->decorationView_) deck->decorationView_->removeFromSuperview();
-    if (visible) deck->left_->endAppearanceTransition();
+    if (visible) closing->endAppearanceTransition();
     if (auto d = deck->delegate()) d->didCloseSide(*deck, side);
   };
   if (animated) {

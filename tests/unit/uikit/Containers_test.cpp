@@ -184,3 +184,22 @@ TEST_F(ContainersTest, TransitionRecorderAndInteractivePop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContainersTest, DrawerSideReplacedWhileItSlidesOutIsRemovedCleanly) {
+  auto center = std::make_shared<RecordingController>("Center", log);
+  auto left = std::make_shared<RecordingController>("Left", log);
+  auto deck = std::make_shared<ViewDeckController>(center, left);
+  show(deck);
+  ASSERT_TRUE(deck->openSide(ViewDeckSide::left, false));
+  runFor(1);
+  log->clear();
+  ASSERT_TRUE(deck->closeSide(true));
+  deck->setLeftController(nullptr);
+  runFor(1);
+  EXPECT_EQ(left->view()->superview(), nullptr);
+  EXPECT_EQ(*log, (std::vector<std::string>{"Left.willDisappear", "Left.didDisappear"}));
+}
+
+}  // namespace

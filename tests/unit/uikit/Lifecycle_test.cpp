@@ -147,3 +147,27 @@ TEST_F(ControllerTest, PresentedViewReplacesThePresenterInTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, DismissBeforeThePresentationEndsKeepsThePresenterOnScreen) {
+  Screens s;
+  auto w = show(s.nav);
+  runUntilIdle();
+  s.log->clear();
+  int presented = 0;
+  int dismissed = 0;
+  s.nav->presentViewController(s.b, true, [&] { ++presented; });
+  s.nav->dismissViewControllerAnimated(true, [&] { ++dismissed; });
+  runFor(1);
+  EXPECT_EQ(presented, 1);
+  EXPECT_EQ(dismissed, 1);
+  ASSERT_EQ(w->subviews().size(), 1u);
+  EXPECT_EQ(w->subviews()[0], s.nav->view());
+  EXPECT_EQ(s.nav->presentedViewController(), nullptr);
+  EXPECT_EQ(*s.log,
+            (std::vector<std::string>{"B.didLoad", "A.willDisappear", "B.willAppear", "B.willDisappear",
+                                      "A.willAppear", "A.didAppear", "B.didDisappear"}));
+}
+
+}  // namespace
