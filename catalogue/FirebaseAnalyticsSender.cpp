@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/AdPlacementEvent.h"
+#include "catalogue/CountStep.h"
 #include "platform/firebase/Analytics.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -82,7 +83,7 @@ void FirebaseAnalyticsSender::incrementWatchedWallpapersCount() {
     if (!day) return;
     foundation::Value::Dictionary counts =
         defaults.dictionaryForKey(kLastDayDictionary).value_or(foundation::Value::Dictionary{});
-    counts[*day] = counts[*day].integerValue() + 1;
+    counts[*day] = countStep(counts[*day].integerValue(), 1);
     defaults.setObject(counts, kLastDayDictionary);
     defaults.setString(*day, kLastDayDate);
     defaults.synchronize();
@@ -100,13 +101,14 @@ void FirebaseAnalyticsSender::sendWatchedWallpapersFromLastDay() {
     const std::string today = date2str(foundation::Date::now(), true);
     if (!last || *last != today) {
       last = today;
-      ++dayNumber;
+      dayNumber = countStep(dayNumber, 1);
     }
     std::vector<std::string> reported;
     for (const auto& [day, count] : counts) {
       if (day == *last) continue;
       char parameter[48];
-      std::snprintf(parameter, sizeof parameter, "day_number_%lld", static_cast<long long>(dayNumber - 1));
+      std::snprintf(parameter, sizeof parameter, "day_number_%lld",
+                    static_cast<long long>(countStep(dayNumber, -1)));
       send("watched_wallpapers_per_day", {{parameter, count}});
       reported.push_back(day);
     }

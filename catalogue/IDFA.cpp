@@ -12,6 +12,9 @@ void IDFA::request() {
       tracking::TrackingAuthorizationStatus::NotDetermined) {
     return;
   }
+  // Another activation while the prompt is still on screen must not report the prompt, nor its one answer,
+  // a second time.
+  if (tracking::TrackingManager::isPromptShowing()) return;
   Logger::log(LoggerEvent::ad_tracking_popup_shown);
   tracking::TrackingManager::requestTrackingAuthorization(
       [](tracking::TrackingAuthorizationStatus) { Logger::adTrackingPopupPressed(); });

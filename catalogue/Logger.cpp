@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 
+#include "catalogue/CountStep.h"
 #include "catalogue/ICloudProperty.h"
 #include "catalogue/Log.h"
 #include "catalogue/Storage.h"
@@ -232,7 +233,7 @@ void Logger::adTrackingPopupPressed() {
 void Logger::categoryChanged() {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  std::int64_t count = s.categoryCount.value() + 1;
+  std::int64_t count = countStep(s.categoryCount.value(), 1);
   s.categoryCount.setValue(count);
   log(LoggerEvent::category_changed, Properties{{"changed_categories", count}});
 }
@@ -254,7 +255,7 @@ void Logger::wallpaperSaved(const std::shared_ptr<WallpaperRecord>& /*record*/, 
 void Logger::wallpaperShown(const std::shared_ptr<WallpaperRecord>& record, const std::string& video) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  std::int64_t count = s.shownCount.value() + 1;
+  std::int64_t count = countStep(s.shownCount.value(), 1);
   s.shownCount.setValue(count);
   log(LoggerEvent::wallpaper_shown,
       Properties{{"video", video}, {"wallpapers_seen", count}, {"wallpaper_id", objectIdOf(record)}});
@@ -263,7 +264,7 @@ void Logger::wallpaperShown(const std::shared_ptr<WallpaperRecord>& record, cons
 void Logger::wallpaperSwiped(const std::shared_ptr<WallpaperRecord>& record) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  std::int64_t count = s.swipeCount.value() + 1;
+  std::int64_t count = countStep(s.swipeCount.value(), 1);
   s.swipeCount.setValue(count);
   log(LoggerEvent::wallpaper_swipe,
       Properties{{"wallpaper_id", objectIdOf(record)}, {"wallpapers_swiped", count}});

@@ -1,6 +1,8 @@
 #include "catalogue/ShowWindow.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "catalogue/ShowWindowKeys.h"
 #include "platform/foundation/Console.h"
@@ -58,7 +60,8 @@ bool ShowWindow::showWindowWithName(const std::string& name, const std::vector<d
   } else {
     if (defaults.boolForKey(incrementKey)) {
       defaults.setBool(false, incrementKey);
-    } else {
+    } else if (index < std::numeric_limits<std::int64_t>::max()) {
+      // A stored index can be anything; at the top it is past every schedule already.
       ++index;
     }
     const auto steps = static_cast<std::int64_t>(timeArray.size());

@@ -119,7 +119,9 @@ void DispatchQueue::async(Task task) {
         if (running_) return;
         running_ = true;
       }
-      ThreadPool::shared().submit(label_, [this] { drainSerial(); });
+      // Queued work keeps its queue alive: the owner may drop the queue before the work has run.
+      std::shared_ptr<DispatchQueue> self = weak_from_this().lock();
+      ThreadPool::shared().submit(label_, [this, self] { drainSerial(); });
       return;
     }
   }

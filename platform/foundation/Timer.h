@@ -10,7 +10,9 @@ class Timer;
 using TimerBlock = std::function<void(Timer&)>;
 
 // A main-run-loop timer. The run loop keeps the timer and its block until `invalidate()` (a one-shot: until
-// fired). A late repeating tick fires once and skips the ticks it missed.
+// fired). A late repeating tick fires once and skips the ticks it missed. Scheduling and invalidation may
+// come from any thread while the main loop ticks: the block, the pending tick and the due time change only
+// under the lock.
 class Timer : public std::enable_shared_from_this<Timer> {
  public:
   static std::shared_ptr<Timer> scheduledTimerWithTimeInterval(double interval, bool repeats,
@@ -28,7 +30,9 @@ class Timer : public std::enable_shared_from_this<Timer> {
   Timer(double interval, bool repeats, TimerBlock block);
 
  private:
-  void schedule(double delay);
+  void scheduleLocked(double delay);
+  // Marks the timer spent and cancels its pending tick; answers the run loop's hold, to be released unlocked.
+  std::shared_ptr<Timer> invalidateLocked();
   void tick();
   double interval_;
   bool repeats_;

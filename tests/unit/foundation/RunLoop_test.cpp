@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,4 +193,71 @@ TEST_F(NotificationCenterTest, MainQueueObserverHopsToMainFromAnotherThread) {
   EXPECT_EQ(label, "");
   runUntilIdle();
   EXPECT_EQ(label, "main");
+}
+
+namespace {
+
+// Captured by a timer block. Its copy (made when the main loop ticks the timer) lets another thread
+// invalidate the timer in the middle of the copy, then reads the source it is copying from.
+struct InvalidatedWhileCopied {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool invalidated = false;
+    std::atomic<bool> armed{false};
+    Timer* timer = nullptr;
+    std::thread other;
+  };
+  std::shared_ptr<Shared> shared;
+  std::string payload = std::string(64, 'p');
+
+  explicit InvalidatedWhileCopied(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
+  InvalidatedWhileCopied(InvalidatedWhileCopied&&) = default;
+  InvalidatedWhileCopied(const InvalidatedWhileCopied& o) : shared(o.shared) {
+    if (shared->armed.exchange(false)) {
+      auto s = shared;
+      s->other = std::thread([s] {
+        s->timer->invalidate();
+        std::lock_guard lock(s->mutex);
+        s->invalidated = true;
+        s->changed.notify_all();
+      });
+      // A timer that guards its block keeps the other thread out until the copy is done, so this bounded
+      // wait runs out; one that does not lets it destroy the block being copied.
+      std::unique_lock lock(s->mutex);
+      s->changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return s->invalidated; });
+    }
+    payload = o.payload;
+  }
+};
+
+}  // namespace
+
+TEST_F(RunLoopTest, RepeatingTimerInvalidatedFromAnotherThreadWhileTickingKeepsItsBlockIntact) {
+  auto shared = std::make_shared<InvalidatedWhileCopied::Shared>();
+  int ticks = 0;
+  auto timer = Timer::scheduledTimerWithTimeInterval(
+      1.0, true, [&ticks, probe = InvalidatedWhileCopied(shared)](Timer&) { ++ticks; });
+  shared->timer = timer.get();
+  shared->armed = true;
+  runFor(1.0);
+  shared->other.join();
+  EXPECT_FALSE(timer->isValid());
+  runFor(5.0);
+  EXPECT_LE(ticks, 1);
+}
+
+TEST_F(RunLoopTest, SerialQueueDroppedByItsOwnerStillRunsItsQueuedWorkUnderTheRealClock) {
+  RunLoop::main().setVirtual(false);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> second;
+  std::future<void> secondDone = second.get_future();
+  auto queue = DispatchQueue::serial("dropped");
+  queue->async([released] { released.wait(); });
+  queue->async([&second] { second.set_value(); });
+  queue.reset();
+  release.set_value();
+  secondDone.get();
+  RunLoop::main().setVirtual(true);
 }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DeviceHome.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -55,6 +61,24 @@ TEST_F(AmplitudeTest, UserIdIsKeptOnDisk) {
   // A new process reads what the last one stored.
   client().presetUserId(std::nullopt);
   EXPECT_FALSE(client().userId());
+}
+
+TEST_F(AmplitudeTest, AFailedWriteOfTheUserIdKeepsTheOneStoredBefore) {
+  client().presetUserId("kept");
+  const auto stored =
+      std::filesystem::path(foundation::DeviceHome::containerPath()) / "Library" / "Amplitude" / "user.json";
+  ASSERT_TRUE(std::filesystem::is_regular_file(stored));
+  // The next write lands on a full disk.
+  std::filesystem::create_symlink("/dev/full", stored.string() + ".tmp");
+  foundation::ConsoleCapture console;
+  client().setUserId("changed");
+  EXPECT_TRUE(console.contains("could not write the user id"));
+  ASSERT_FALSE(std::filesystem::is_symlink(stored));
+  std::ifstream in(stored);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto parsed = Value::fromJson(text);
+  ASSERT_TRUE(parsed.value);
+  EXPECT_EQ(parsed.value->get("user_id"), Value("kept"));
 }
 
 TEST_F(AmplitudeTest, PropertiesThatAreNotPropertyListsAreDropped) {

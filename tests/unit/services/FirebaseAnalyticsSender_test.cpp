@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "platform/firebase/Analytics.h"
 #include "platform/foundation/Locale.h"
@@ -215,6 +217,27 @@ TEST_F(FirebaseAnalyticsSenderTest, StaleDatesAreAllReportedUnderOneOrdinal) {
   EXPECT_EQ(events[0].get("parameters"), Value(Value::Dictionary{{"day_number_4", 2}}));
   EXPECT_EQ(events[1].get("parameters"), Value(Value::Dictionary{{"day_number_4", 5}}));
   EXPECT_EQ(defaults().integerForKey("kLastDayNumber"), 5);
+}
+
+TEST_F(FirebaseAnalyticsSenderTest, StoredCountersAtTheEndsOfTheRangeStayInside) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kBottom = std::numeric_limits<std::int64_t>::min();
+  defaults().setInteger(kTop, "kLastDayNumber");
+  defaults().setString("2026-01-14", "kLastDayDate");
+  FirebaseAnalyticsSender::sendWatchedWallpapersFromLastDay();
+  runUntilIdle();
+  EXPECT_EQ(defaults().integerForKey("kLastDayNumber"), kTop);
+
+  defaults().setInteger(kBottom, "kLastDayNumber");
+  defaults().setObject(Value::Dictionary{{"2026-01-13", 2}, {"2026-01-15", kTop}}, "kLastDayDictionary");
+  FirebaseAnalyticsSender::incrementWatchedWallpapersCount();
+  FirebaseAnalyticsSender::sendWatchedWallpapersFromLastDay();
+  runUntilIdle();
+  EXPECT_EQ(defaults().dictionaryForKey("kLastDayDictionary")->at("2026-01-15"), Value(kTop));
+  auto events = firebase::Analytics::sentEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].get("parameters"),
+            Value(Value::Dictionary{{"day_number_" + std::to_string(kBottom), 2}}));
 }
 
 TEST_F(FirebaseAnalyticsSenderTest, DayKeysIgnoreTheDeviceLocaleButFollowItsTimeZone) {

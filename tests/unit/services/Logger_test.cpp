@@ -1,6 +1,8 @@
 #include "catalogue/Logger.h"
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 #include "ServicesTest.h"
@@ -217,6 +219,21 @@ TEST_F(LoggerTest, Counters) {
   EXPECT_EQ(defaults().integerForKey("wallpapers_swiped"), 2);
 }
 
+TEST_F(LoggerTest, StoredCountsAtTheTopOfTheRangeStayThere) {
+  launchWithStoredId("u1");
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  for (const char* key : {"wallpapers_swiped", "wallpapersSeen", "changed_categories"})
+    defaults().setInteger(kTop, key);
+  Logger::wallpaperSwiped(record("w1"));
+  Logger::wallpaperShown(record("w1"), "played");
+  Logger::categoryChanged();
+  auto events = sent();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].get("event_properties").get("wallpapers_swiped"), Value(kTop));
+  EXPECT_EQ(events[1].get("event_properties").get("wallpapers_seen"), Value(kTop));
+  EXPECT_EQ(events[2].get("event_properties").get("changed_categories"), Value(kTop));
+}
+
 TEST_F(LoggerTest, PermissionChanges) {
   launchWithStoredId("u1");
   Logger::checkPermissionChanged();
@@ -293,6 +310,16 @@ TEST_F(IDFATest, PromptIsReportedWithItsAnswer) {
   tesvane::IDFA::request();
   runUntilIdle();
   EXPECT_EQ(sent().size(), 2u);
+}
+
+TEST_F(IDFATest, ActivationWhileThePromptIsOnScreenReportsNothingMore) {
+  launchWithStoredId("u1");
+  Logger::setPermissionSources({});
+  tesvane::IDFA::request();
+  tesvane::IDFA::request();
+  tracking::TrackingManager::answerTrackingPrompt(tracking::TrackingAuthorizationStatus::Denied);
+  runUntilIdle();
+  EXPECT_EQ(sentNames(), (std::vector<std::string>{"ad_tracking_popup_shown", "ad_tracking_popup_pressed"}));
 }
 
 TEST_F(IDFATest, NothingWhereTheServiceIsMissingOrDecided) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "catalogue/ShowWindowKeys.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
@@ -149,6 +152,15 @@ TEST_F(ShowWindowTest, CorruptStoredStateIsSafe) {
   runFor(kHour);
   EXPECT_TRUE(ask("odd", {1, 2}, false));
   EXPECT_EQ(defaults().integerForKey("odd_count"), 1);
+
+  // A step index at the top of the integer range is past every schedule; it must not wrap around.
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  defaults().setInteger(kTop, "top_count");
+  defaults().setObject(foundation::Date::now(), "top_nextDate");
+  EXPECT_TRUE(ask("top", {1, 2}, true));
+  EXPECT_EQ(defaults().integerForKey("top_count"), kTop);
+  EXPECT_EQ(defaults().dateForKey("top_nextDate"),
+            foundation::Date::now().dateByAddingTimeInterval(2 * kHour));
 }
 
 }  // namespace
