@@ -156,7 +156,7 @@ TEST_F(HttpClientTest, AnAnswerLongerThanTheLimitIsOneErrorNotUnboundedMemory) {
   runFor(1);
   EXPECT_FALSE(out->response);
   ASSERT_TRUE(out->error);
-  EXPECT_EQ(out->error->code, URLErrorDataLengthExceedsMaximum);
+  EXPECT_EQ(out->error->code, net::URLErrorDataLengthExceedsMaximum);
   EXPECT_EQ(out->calls, 1);
 }
 
