@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <unordered_set>
 
 #include "catalogue/Associating.h"
@@ -194,9 +195,13 @@ void DataParseSingleton::placePromosAndSecret(foundation::IndexPath indexPath) {
       }
     }
   }
-  auto positionOf = [](const WallpaperRecord& promo) {
+  auto positionOf = [](const WallpaperRecord& promo) -> std::int64_t {
     const foundation::Value* position = promo.valueForKey("position");
-    return position ? position->integerValue() : 0;
+    // Held to what a list index can take: a larger place would wrap round to the front instead of landing
+    // before the last record.
+    return std::clamp<std::int64_t>(position ? position->integerValue() : 0,
+                                    std::numeric_limits<std::int32_t>::min() + std::int64_t{1},
+                                    std::numeric_limits<std::int32_t>::max());
   };
   for (const auto& promo : candidates) {
     const std::int64_t position = positionOf(*promo);

@@ -195,7 +195,9 @@ void DataParseSingleton::mergeAnswer(const WallpaperRecords& records) {
   }
 
   if (cachedCount == 0) {
-    *allWallpapers_ = records;
+    // Pages asked one after another can repeat a record that moved between them; the catalogue keeps it once.
+    std::vector<std::string> noneChanged;
+    mergeRecords(*allWallpapers_, records, noneChanged);
   } else {
     std::vector<std::string> changedImageIds;
     mergeRecords(*allWallpapers_, records, changedImageIds);

@@ -9,6 +9,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Semaphore.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
@@ -188,7 +189,17 @@ void TopManager::startBuild() {
 void TopManager::loadTop100WithParameters(const std::string& key, const std::string& tableName,
                                           std::int32_t typeInterval, const Decrement& decrementDictionary,
                                           const foundation::Value& /*keys*/) {
-  loadList({key, tableName, typeInterval, decrementDictionary}, false);
+  const ListSpec spec{key, tableName, typeInterval, decrementDictionary};
+  if (!semaphore_) semaphore_ = std::make_shared<foundation::Semaphore>(2);
+  if (foundation::RunLoop::main().isMainThread()) {
+    // The wait for a free place must not block the main queue: the answers that free places arrive there.
+    std::weak_ptr<TopManager> weak = weak_from_this();
+    foundation::DispatchQueue::global().async([weak, spec] {
+      if (auto self = weak.lock()) self->loadList(spec, false);
+    });
+    return;
+  }
+  loadList(spec, false);
 }
 
 void TopManager::loadTop100WithParameters(const std::string& key, const std::string& tableName,

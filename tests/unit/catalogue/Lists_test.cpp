@@ -148,6 +148,14 @@ TEST_F(ListsTest, PromotionalEntryWithoutAPlaceGoesBeforeTheLastRecord) {
   EXPECT_EQ(currentIds(), (Ids{"a", "b", "p0", "p9", "c"}));
 }
 
+TEST_F(ListsTest, PromotionalEntryWithAPlaceBeyondAnyIndexGoesBeforeTheLastRecord) {
+  createWith({record("a", 3), record("b", 2), record("c", 1)});
+  catalogue_->setPromoWallpapers(std::make_shared<WallpaperRecords>(
+      WallpaperRecords{promoRecord("n", -4294967296.0), promoRecord("p", 4294967297.0)}));
+  select({0, 1});
+  EXPECT_EQ(currentIds(), (Ids{"a", "b", "n", "p", "c"}));
+}
+
 TEST_F(ListsTest, InsertOnAnEmptyListDoesNothing) {
   createWith({});
   select({0, 1});

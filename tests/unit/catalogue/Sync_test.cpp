@@ -47,6 +47,18 @@ TEST_F(SyncTest, FirstSyncStoresTheAnswerInOrderAndEndsTheStartScreen) {
   EXPECT_EQ(catalogue_->startScreenEnded, 1);
 }
 
+TEST_F(SyncTest, FirstSyncKeepsOnlyTheFirstOfRepeatedIds) {
+  server_->answerFind("Wallpaper", array({wallpaper("c", 30, {}, 10), wallpaper("b", 20, {}, 30),
+                                          wallpaper("c", 10, {}, 20)}));
+  createCatalogue();
+  catalogue_->loadWallpappersWithSkip(0);
+  runUntilIdle();
+
+  EXPECT_EQ(ids(*catalogue_->allWallpapers()), (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(ids(DataParseSingleton::convertArrayBack(defaults().objectForKey("kSaveAll_2.5"))),
+            (std::vector<std::string>{"c", "b"}));
+}
+
 TEST_F(SyncTest, CatalogueQuerySelectsTheLiveVideoKeyAndAsksOnlyForNewerRecordsOnceSynced) {
   firstSync();
   catalogue_->loadWallpappersWithSkip(0);

@@ -123,6 +123,7 @@ TEST_F(TopManagerTest, AnswerBecomesCatalogueRecordsInAnswerOrder) {
   // A failed or empty answer keeps what was stored.
   server_->failFind("Saves3", parse::parseError(100, "offline"));
   catalogue_->topManager()->loadTop100WithParameters("kTop100", "Saves3", 0);
+  runUntilIdle();
   server_->answerFind("Saves3", {});
   catalogue_->topManager()->loadTop100WithParameters("kTop100", "Saves3", 0);
   runUntilIdle();
@@ -147,6 +148,21 @@ TEST_F(TopManagerTest, ElevenListsWithAtMostTwoQueriesInFlight) {
   for (double& t : started) t -= begin;
   EXPECT_EQ(started, (std::vector<double>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5}));
   EXPECT_FALSE(catalogue_->topManager()->isBuilding());
+  EXPECT_EQ(catalogue_->topManager()->semaphore()->available(), 2);
+}
+
+TEST_F(TopManagerTest, LoadAskedOnTheMainThreadWaitsForAPlaceOffIt) {
+  createCatalogue();
+  int queries = 0;
+  net::HttpClient::shared().transport()->handle("classes/Saves3", [&queries](const net::Request&) {
+    ++queries;
+    return net::FakeTransport::Answer::reply(R"({"results":[]})", 200, 1.0);
+  });
+  catalogue_->topManager()->create();
+  // Both places are taken by the build; the answers that free them come on the main queue.
+  for (int i = 0; i < 3; ++i) catalogue_->topManager()->loadTop100WithParameters("kTop100", "Saves3", 0);
+  runFor(30);
+  EXPECT_EQ(queries, 3 + 3);
   EXPECT_EQ(catalogue_->topManager()->semaphore()->available(), 2);
 }
 
