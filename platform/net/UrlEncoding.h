@@ -6,9 +6,8 @@
 
 namespace net {
 
-// Percent-encoding of a URL query component: everything but unreserved characters is escaped.
-std::string percentEncode(std::string_view text);
-// Undoes percentEncode ('+' counts as a space, as in forms); malformed escapes stay as written.
+// Decodes a form-style query component ('+' counts as a space); malformed escapes stay as written, so a fake
+// server can read whatever a client sent. Encoding is foundation::percentEncode.
 std::string percentDecode(std::string_view text);
 // "a=1&b=x%20y" -> {{"a","1"},{"b","x y"}}, in order.
 std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_view query);

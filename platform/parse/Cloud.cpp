@@ -1,7 +1,7 @@
 #include "platform/parse/Cloud.h"
 
 #include "platform/foundation/Console.h"
-#include "platform/net/UrlEncoding.h"
+#include "platform/foundation/Url.h"
 #include "platform/parse/Parse.h"
 #include "platform/parse/ParseError.h"
 
@@ -9,7 +9,7 @@ namespace parse {
 
 void Cloud::callFunctionInBackground(const std::string& name, const foundation::Value::Dictionary& parameters,
                                      Callback callback) {
-  Parse::perform("POST", "functions/" + net::percentEncode(name), "", foundation::Value(parameters),
+  Parse::perform("POST", "functions/" + foundation::percentEncode(name), "", foundation::Value(parameters),
                  [callback = std::move(callback)](std::optional<foundation::Value> answer,
                                                   std::optional<foundation::Error> error) {
                    if (!callback) return;

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/net/UrlEncoding.h"
+#include "platform/foundation/Url.h"
 #include "platform/parse/Parse.h"
 #include "platform/parse/ParseError.h"
 
@@ -149,7 +149,7 @@ std::string Query::urlQuery() const {
   for (const auto& [name, value] : restParameters()) {
     if (!q.empty()) q += "&";
     std::string text = value.isDictionary() ? value.toJson() : value.stringValue().value_or("");
-    q += name + "=" + net::percentEncode(text);
+    q += name + "=" + foundation::percentEncode(text);
   }
   return q;
 }

@@ -1,10 +1,12 @@
 #include "platform/net/UrlEncoding.h"
+#include "platform/foundation/Url.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(UrlEncodingTest, EncodesAllButUnreservedCharacters) {
+// The Parse client's query encoding, read back the way the fake server reads it.
+TEST(UrlEncodingTest, QueryValuesRoundTripThroughTheFakeServersDecoding) {
   struct Case {
     std::string in, out;
   };
@@ -13,7 +15,7 @@ TEST(UrlEncodingTest, EncodesAllButUnreservedCharacters) {
                                          {"a b&c=d+e/f?", "a%20b%26c%3Dd%2Be%2Ff%3F"},
                                          {"\xC3\xA9", "%C3%A9"},
                                          {"", ""}}) {
-    EXPECT_EQ(net::percentEncode(c.in), c.out);
+    EXPECT_EQ(foundation::percentEncode(c.in), c.out);
     EXPECT_EQ(net::percentDecode(c.out), c.in);
   }
 }
