@@ -1,5 +1,6 @@
 #include "platform/foundation/DeviceHome.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -9,6 +10,7 @@ namespace {
 std::mutex gMutex;
 std::string gRoot;
 std::string gBundle = "com.tesvane.app";
+std::atomic<unsigned long> gGeneration{0};
 
 std::string ensure(const std::filesystem::path& p) {
   std::error_code ec;
@@ -28,6 +30,7 @@ void DeviceHome::configure(const std::string& root, const std::string& bundleIde
     gRoot = std::filesystem::absolute(root).string();
     gBundle = bundleIdentifier;
   }
+  ++gGeneration;
   documentsPath();
   cachesPath();
   preferencesPath();
@@ -38,6 +41,8 @@ bool DeviceHome::isConfigured() {
   std::lock_guard lock(gMutex);
   return !gRoot.empty();
 }
+
+unsigned long DeviceHome::generation() { return gGeneration.load(); }
 
 std::string DeviceHome::root() { return ensure(rootPath()); }
 std::string DeviceHome::bundleIdentifier() {

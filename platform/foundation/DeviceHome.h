@@ -11,6 +11,8 @@ class DeviceHome {
   // Creates the folders of this executable's container under `root`.
   static void configure(const std::string& root, const std::string& bundleIdentifier);
   static bool isConfigured();
+  // Changes on every configure, so holders of paths inside the home can tell cheaply when to look again.
+  static unsigned long generation();
   static std::string root();
   static std::string bundleIdentifier();
   static std::string containerPath();                         // Containers/<bundle>

@@ -88,7 +88,8 @@ void UserDefaults::resetForTesting() {
 
 std::shared_ptr<KeyValueFile> UserDefaults::file() const {
   // The shared suites follow the device home: a new home (a new test, another profile) reopens the file.
-  return state_->slot.at(state_->fixedPath ? *state_->fixedPath : databasePathFor(state_->suiteName));
+  return state_->slot.at(
+      [this] { return state_->fixedPath ? *state_->fixedPath : databasePathFor(state_->suiteName); });
 }
 
 std::string UserDefaults::databasePath() const { return file()->path(); }

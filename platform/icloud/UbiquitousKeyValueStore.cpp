@@ -24,8 +24,9 @@ struct UbiquitousKeyValueStore::State {
   std::vector<std::uint64_t> scheduledSyncs;
 
   std::shared_ptr<foundation::KeyValueFile> file() {
-    return slot.at(
-        (std::filesystem::path(foundation::DeviceHome::iCloudPath()) / "KeyValueStore.sqlite").string());
+    return slot.at([] {
+      return (std::filesystem::path(foundation::DeviceHome::iCloudPath()) / "KeyValueStore.sqlite").string();
+    });
   }
 };
 
