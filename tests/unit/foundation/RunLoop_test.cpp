@@ -127,12 +127,16 @@ TEST_F(RunLoopTest, GroupNotifiesOnceWhenCountReturnsToZero) {
 
 TEST_F(RunLoopTest, NetworkWorkInFlightIsAwaitedBeforeTheClockMoves) {
   std::vector<std::string> log;
+  std::promise<void> loopRunning;
   RunLoop::main().beginExternalWork();
-  std::thread io([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a real transfer on another thread
+  // A transfer on another thread that answers only once the loop is already running (and so must wait for
+  // it).
+  std::thread io([&, running = loopRunning.get_future()]() mutable {
+    running.wait();
     DispatchQueue::main().async([&] { log.push_back("answer at " + std::to_string(int(now()))); });
     RunLoop::main().endExternalWork();
   });
+  DispatchQueue::main().async([&] { loopRunning.set_value(); });
   DispatchQueue::main().asyncAfter(1.0, [&] { log.push_back("timer"); });
   runFor(2);
   io.join();
