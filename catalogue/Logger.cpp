@@ -36,15 +36,18 @@ const char* answerText(Logger::PermissionAnswer answer) {
   return "unknown";
 }
 
+// Granted and refused are one status each; every other status (undecided, restricted, partial) is unknown.
+template <typename Status>
+Logger::PermissionAnswer answerOf(Status status, Status granted, Status refused) {
+  if (status == granted) return Logger::PermissionAnswer::Granted;
+  if (status == refused) return Logger::PermissionAnswer::NotGranted;
+  return Logger::PermissionAnswer::Unknown;
+}
+
 Logger::PermissionAnswer trackingAnswer() {
-  switch (tracking::TrackingManager::trackingAuthorizationStatus()) {
-    case tracking::TrackingAuthorizationStatus::Authorized:
-      return Logger::PermissionAnswer::Granted;
-    case tracking::TrackingAuthorizationStatus::Denied:
-      return Logger::PermissionAnswer::NotGranted;
-    default:
-      return Logger::PermissionAnswer::Unknown;
-  }
+  return answerOf(tracking::TrackingManager::trackingAuthorizationStatus(),
+                  tracking::TrackingAuthorizationStatus::Authorized,
+                  tracking::TrackingAuthorizationStatus::Denied);
 }
 
 Logger::PermissionAnswer photoLibraryAnswer() {
@@ -52,14 +55,7 @@ Logger::PermissionAnswer photoLibraryAnswer() {
   const auto status = systemMajorVersion() >= 14
                           ? photos::PhotoLibrary::authorizationStatus(photos::AccessLevel::addOnly)
                           : photos::PhotoLibrary::authorizationStatus();
-  switch (status) {
-    case photos::AuthorizationStatus::authorized:
-      return Logger::PermissionAnswer::Granted;
-    case photos::AuthorizationStatus::denied:
-      return Logger::PermissionAnswer::NotGranted;
-    default:
-      return Logger::PermissionAnswer::Unknown;
-  }
+  return answerOf(status, photos::AuthorizationStatus::authorized, photos::AuthorizationStatus::denied);
 }
 
 struct State {
