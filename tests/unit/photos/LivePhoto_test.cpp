@@ -5,6 +5,7 @@
 #include "platform/photos/LivePhoto.h"
 #include "platform/photos/LivePhotoView.h"
 #include "platform/uikit/DumpTree.h"
+#include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/Window.h"
 
 namespace {
@@ -127,6 +128,23 @@ TEST_F(LivePhotoTest, TheViewPlaysOnTheClockAndAlwaysEndsWhatBegan) {
   view->stopPlayback();
   runFor(5);
   EXPECT_TRUE(delegate->events.empty());
+}
+
+TEST_F(LivePhotoTest, ALongPressPlaysTheWholeLivePhoto) {
+  auto window = std::make_shared<uikit::Window>(uikit::Rect{0, 0, 100, 100});
+  window->makeKeyAndVisible();
+  auto view = std::make_shared<LivePhotoView>(uikit::Rect{0, 0, 100, 100});
+  window->addSubview(view);
+  auto delegate = std::make_shared<RecordingDelegate>();
+  view->setDelegate(delegate);
+  view->setLivePhoto(request({still(), clip()}).at(0).photo);
+  ASSERT_TRUE(uikit::TouchDispatcher::shared().longPress(view));
+  // Recognised after the press has been held for half a second.
+  runFor(0.7);
+  EXPECT_EQ(view->playbackStyle(), LivePhotoViewPlaybackStyle::full);
+  runFor(5);
+  ASSERT_EQ(delegate->events.size(), 2u);
+  EXPECT_EQ(delegate->events[0].rfind("begin full", 0), 0u);
 }
 
 }  // namespace
