@@ -1,6 +1,7 @@
 #include "platform/photos/AssetCollectionChangeRequest.h"
 
 #include "platform/foundation/UUID.h"
+#include "platform/photos/Asset.h"
 #include "platform/photos/ChangeSet.h"
 
 namespace photos {
@@ -26,6 +27,12 @@ std::shared_ptr<AssetCollectionChangeRequest> AssetCollectionChangeRequest::chan
 }
 
 void AssetCollectionChangeRequest::addAssets(const std::vector<std::shared_ptr<ObjectPlaceholder>>& assets) {
+  for (const auto& asset : assets) {
+    if (asset) added_.push_back(asset->localIdentifier());
+  }
+}
+
+void AssetCollectionChangeRequest::addAssets(const std::vector<std::shared_ptr<Asset>>& assets) {
   for (const auto& asset : assets) {
     if (asset) added_.push_back(asset->localIdentifier());
   }

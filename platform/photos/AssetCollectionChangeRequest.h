@@ -9,6 +9,8 @@
 
 namespace photos {
 
+class Asset;
+
 // Creates an album, or adds assets to one, inside a change block.
 class AssetCollectionChangeRequest {
  public:
@@ -21,6 +23,7 @@ class AssetCollectionChangeRequest {
   std::shared_ptr<ObjectPlaceholder> placeholderForCreatedAssetCollection() const { return placeholder_; }
   // Placeholders of assets created in this change (or of existing assets).
   void addAssets(const std::vector<std::shared_ptr<ObjectPlaceholder>>& assets);
+  void addAssets(const std::vector<std::shared_ptr<Asset>>& assets);
 
   const std::string& collectionIdentifier() const { return collectionIdentifier_; }
   // The title of an album being created; none for a change of an existing one.

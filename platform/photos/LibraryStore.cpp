@@ -368,12 +368,20 @@ std::vector<LibraryStore::AlbumRow> LibraryStore::albums(const std::optional<std
   return rows;
 }
 
-bool LibraryStore::albumExists(const std::string& id) {
+bool LibraryStore::rowExists(const char* sql, const std::string& id) {
   std::lock_guard lock(mutex_);
   if (!ensureOpen()) return false;
-  SqliteStatement select(db_, "SELECT 1 FROM albums WHERE id = ?1");
+  SqliteStatement select(db_, sql);
   select.bind(1, id);
   return select.step() == SQLITE_ROW;
+}
+
+bool LibraryStore::albumExists(const std::string& id) {
+  return rowExists("SELECT 1 FROM albums WHERE id = ?1", id);
+}
+
+bool LibraryStore::assetExists(const std::string& id) {
+  return rowExists("SELECT 1 FROM assets WHERE id = ?1", id);
 }
 
 std::vector<LibraryStore::AssetRow> LibraryStore::readAssets(const char* sql, const std::string* argument) {

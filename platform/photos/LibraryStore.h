@@ -83,6 +83,7 @@ class LibraryStore {
   // In creation order; a title filters by exact title.
   std::vector<AlbumRow> albums(const std::optional<std::string>& title = std::nullopt);
   bool albumExists(const std::string& id);
+  bool assetExists(const std::string& id);
   std::vector<AssetRow> assetsInAlbum(const std::string& albumId);
   std::vector<AssetRow> allAssets();
   std::string directory();
@@ -103,6 +104,7 @@ class LibraryStore {
   bool ensureOpen();
   void close();
   void sweep(bool indexTrusted);
+  bool rowExists(const char* sql, const std::string& id);
   std::vector<AssetRow> readAssets(const char* sql, const std::string* argument);
   std::optional<foundation::Error> writeFile(const NewResource& resource, const std::string& path,
                                              std::uint64_t& written);

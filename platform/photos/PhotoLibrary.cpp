@@ -193,7 +193,7 @@ std::optional<foundation::Error> commitChangeSet(const ChangeSet& set) {
       return refuse(PhotosErrorCode::identifierNotFound, "the album is no longer in the library");
     }
     for (const auto& assetId : request->addedAssetIdentifiers()) {
-      if (!createdAssets.count(assetId)) {
+      if (!createdAssets.count(assetId) && !LibraryStore::shared().assetExists(assetId)) {
         return refuse(PhotosErrorCode::identifierNotFound, "an added asset is not in the library");
       }
       changes.memberships.push_back(LibraryStore::Membership{request->collectionIdentifier(), assetId});

@@ -68,8 +68,23 @@ TEST_F(PhotoLibraryChangesTest, AlbumsWithOneTitleAreFoundInCreationOrder) {
                 AssetCollectionChangeRequest::changeRequestForAssetCollection(first)->addAssets(
                     {asset->placeholderForCreatedAsset()});
               }).success);
-  EXPECT_EQ(Asset::fetchAssetsInAssetCollection(first).count(), 1u);
+  auto saved = Asset::fetchAssetsInAssetCollection(first);
+  ASSERT_EQ(saved.count(), 1u);
   EXPECT_EQ(Asset::fetchAssetsInAssetCollection(found.objectAtIndex(1)).count(), 0u);
+
+  // An asset already in the library joins another album; one that is not fails the change.
+  auto second = found.objectAtIndex(1);
+  EXPECT_TRUE(perform([&] {
+                AssetCollectionChangeRequest::changeRequestForAssetCollection(second)->addAssets(
+                    saved.objects());
+              }).success);
+  EXPECT_EQ(Asset::fetchAssetsInAssetCollection(second).count(), 1u);
+  auto outcome = perform([&] {
+    AssetCollectionChangeRequest::changeRequestForAssetCollection(second)->addAssets(
+        {std::make_shared<ObjectPlaceholder>("00000000-0000-0000-0000-000000000000/L0/001")});
+  });
+  EXPECT_FALSE(outcome.success);
+  EXPECT_EQ(outcome.error->code, static_cast<long>(PhotosErrorCode::identifierNotFound));
   EXPECT_EQ(PhotoLibrary::contents().albums.size(), 3u);
 }
 
