@@ -7,11 +7,15 @@
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FirRemoteConfigConstants.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/NetworkTime.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Device.h"
+#include "platform/uikit/Image.h"
 #include "platform/uikit/Screen.h"
 
 namespace tesvane {
@@ -21,6 +25,8 @@ namespace {
 constexpr const char* kTimeNetwork = "kTimeNetwork";
 // A record without its image link is read whole from the server, waiting at most this long.
 constexpr double kRecordFetchTimeout = 5;
+// The image downloader's time-out.
+constexpr double kImageDownloadTimeout = 30;
 
 const std::string kSelectedCountries = "selectedCountries";
 const std::string kAvailableFrom = "availableFrom";
@@ -137,7 +143,22 @@ WallpaperRecords& DataParseSingleton::removeNextThreeWallpapers(WallpaperRecords
 }
 
 void DataParseSingleton::loadAndSaveWatchImage(const std::string& objectId) {
-  getWatchImageBeforeSave(objectId);
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  foundation::DispatchQueue::main().async([weak, objectId] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (photos::PhotoLibrary::authorizationStatus() == photos::AuthorizationStatus::authorized) {
+      self->getWatchImageBeforeSave(objectId);
+      return;
+    }
+    photos::PhotoLibrary::requestAuthorization([weak, objectId](photos::AuthorizationStatus status) {
+      if (status != photos::AuthorizationStatus::authorized) return;
+      // The catalogue is read on the main queue only.
+      foundation::DispatchQueue::main().async([weak, objectId] {
+        if (auto self = weak.lock()) self->getWatchImageBeforeSave(objectId);
+      });
+    });
+  });
 }
 
 void DataParseSingleton::getWatchImageBeforeSave(const std::string& objectId) {
@@ -145,9 +166,32 @@ void DataParseSingleton::getWatchImageBeforeSave(const std::string& objectId) {
   if (!record) return;
   const foundation::Value* link = record->valueForKey("ipadRetina_RU");
   if (!link || !link->isString()) return;
-  // Downloading and saving into Photos come with the image downloader and the photo library.
-  foundation::print("watch image " + DeviceImageUrl::watchImageUrl(link->string()) +
-                    " not saved: no photo library");
+  const std::string url = DeviceImageUrl::watchImageUrl(link->string());
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  downloadImage(url, [weak, url](std::shared_ptr<uikit::Image> image) {
+    if (!image) {
+      foundation::print("watch image " + url + " not saved: the download failed");
+      return;
+    }
+    if (auto self = weak.lock()) self->saveImage(image);
+  });
+}
+
+void DataParseSingleton::downloadImage(const std::string& url,
+                                       std::function<void(std::shared_ptr<uikit::Image>)> completion) {
+  net::Request request;
+  request.url = url;
+  request.timeout = kImageDownloadTimeout;
+  net::HttpClient::shared().send(
+      std::move(request), foundation::DispatchQueue::main(),
+      [completion = std::move(completion)](std::optional<net::Response> response,
+                                           std::optional<foundation::Error> /*error*/) {
+        std::shared_ptr<uikit::Image> image;
+        if (response && response->isSuccess() && !response->body.empty()) {
+          image = uikit::Image::imageWithData(foundation::Data(response->body.begin(), response->body.end()));
+        }
+        completion(std::move(image));
+      });
 }
 
 void DataParseSingleton::reportFromDelegate() {

@@ -200,7 +200,11 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
 
   // ---- Popups
   virtual void createSplash(const std::string& name, const Sender& sender, PopupBlock block);
+  // Adds the image to the photo library as a favourite.
   virtual void saveImage(const std::shared_ptr<uikit::Image>& image);
+  // The image itself when it fits both limits (pixels), else a copy scaled to fit both, aspect kept.
+  std::shared_ptr<uikit::Image> scaleImage(const std::shared_ptr<uikit::Image>& image, int maxWidth,
+                                           int maxHeight) const;
 
   // ---- Ad hooks
   virtual void loadIntersititalAd();
@@ -215,6 +219,9 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
  protected:
   // Hands image links to the image prefetcher.
   virtual void prefetchImageURLs(const std::vector<std::string>& urls);
+  // A plain download of an image (no cache); the completion runs on main, with none on any failure.
+  virtual void downloadImage(const std::string& url,
+                             std::function<void(std::shared_ptr<uikit::Image>)> completion);
 
  private:
   void queryCataloguePage(std::int64_t skip, bool isUpdate, std::shared_ptr<WallpaperRecords> earlierPages);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "catalogue/CountStep.h"
+#include "catalogue/DeviceGlobals.h"
 #include "catalogue/ICloudProperty.h"
 #include "catalogue/Log.h"
 #include "catalogue/Storage.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UUID.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/tracking/TrackingManager.h"
 
 namespace tesvane {
@@ -34,15 +36,26 @@ const char* answerText(Logger::PermissionAnswer answer) {
   return "unknown";
 }
 
+// Granted and refused are one status each; every other status (undecided, restricted, partial) is unknown.
+template <typename Status>
+Logger::PermissionAnswer answerOf(Status status, Status granted, Status refused) {
+  if (status == granted) return Logger::PermissionAnswer::Granted;
+  if (status == refused) return Logger::PermissionAnswer::NotGranted;
+  return Logger::PermissionAnswer::Unknown;
+}
+
 Logger::PermissionAnswer trackingAnswer() {
-  switch (tracking::TrackingManager::trackingAuthorizationStatus()) {
-    case tracking::TrackingAuthorizationStatus::Authorized:
-      return Logger::PermissionAnswer::Granted;
-    case tracking::TrackingAuthorizationStatus::Denied:
-      return Logger::PermissionAnswer::NotGranted;
-    default:
-      return Logger::PermissionAnswer::Unknown;
-  }
+  return answerOf(tracking::TrackingManager::trackingAuthorizationStatus(),
+                  tracking::TrackingAuthorizationStatus::Authorized,
+                  tracking::TrackingAuthorizationStatus::Denied);
+}
+
+Logger::PermissionAnswer photoLibraryAnswer() {
+  // The add-only level exists from iOS 14 on; before that there is one status.
+  const auto status = systemMajorVersion() >= 14
+                          ? photos::PhotoLibrary::authorizationStatus(photos::AccessLevel::addOnly)
+                          : photos::PhotoLibrary::authorizationStatus();
+  return answerOf(status, photos::AuthorizationStatus::authorized, photos::AuthorizationStatus::denied);
 }
 
 struct State {
@@ -144,6 +157,10 @@ std::function<Logger::PermissionAnswer()> trackingSource(const State& s) {
   return s.sources.tracking ? s.sources.tracking : trackingAnswer;
 }
 
+std::function<Logger::PermissionAnswer()> photoLibrarySource(const State& s) {
+  return s.sources.photoLibrary ? s.sources.photoLibrary : photoLibraryAnswer;
+}
+
 void logPermission(LoggerEvent event, const char* property, const std::string& value) {
   Logger::log(event, Logger::Properties{{property, value}});
 }
@@ -196,7 +213,7 @@ void Logger::startLogger() {
 void Logger::checkPermissionChanged() {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  if (refresh(s.mediaPermission, s.sources.photoLibrary)) {
+  if (refresh(s.mediaPermission, photoLibrarySource(s))) {
     logPermission(LoggerEvent::media_system_popup_pressed, "media_permission", s.mediaPermission.value());
   }
   if (refresh(s.pushPermission, s.sources.push)) {
@@ -211,7 +228,7 @@ void Logger::checkPermissionChanged() {
 void Logger::mediaSystemPopupPressed() {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  refresh(s.mediaPermission, s.sources.photoLibrary);
+  refresh(s.mediaPermission, photoLibrarySource(s));
   logPermission(LoggerEvent::media_system_popup_pressed, "media_permission", s.mediaPermission.value());
 }
 

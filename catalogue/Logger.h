@@ -24,8 +24,9 @@ class Logger {
 
   // The three permission answers the logger tracks.
   enum class PermissionAnswer { Granted, NotGranted, Unknown };
-  // Where the current permission states come from; the shell wires the photo-library and push readers.
-  // Absent readers answer Unknown; the tracking reader defaults to the tracking service.
+  // Where the current permission states come from; the shell wires the push reader. An absent push reader
+  // answers Unknown; the photo-library and tracking readers default to the photo library and the tracking
+  // service.
   struct PermissionSources {
     std::function<PermissionAnswer()> photoLibrary;
     std::function<PermissionAnswer()> push;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/HttpClient.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DumpTree.h"
@@ -174,7 +176,7 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       ok = printDefaults(error);
       break;
     case Kind::Photos:
-      out_("photos: the photo library is not available yet");
+      ok = printPhotos(error);
       break;
     case Kind::Events:
       ok = printEvents(error);
@@ -309,6 +311,39 @@ bool Driver::printEvents(std::string&) {
     std::string line;
     while (std::getline(in, line)) out_(line);
   }
+  return true;
+}
+
+bool Driver::printPhotos(std::string&) {
+  namespace fs = std::filesystem;
+  auto contents = photos::PhotoLibrary::contents();
+  out_(std::string("photos: ") + contents.directory + " (access " +
+       photos::authorizationStatusName(photos::PhotoLibrary::authorizationStatus()) + ")");
+  auto describe = [](const photos::Asset& asset) {
+    std::string line = std::string(asset.isLivePhoto() ? "live photo " : "photo ") + asset.localIdentifier() +
+                       " " + std::to_string(asset.pixelWidth()) + "x" + std::to_string(asset.pixelHeight());
+    if (asset.isFavorite()) line += " favorite";
+    for (const auto& resource : asset.resources()) {
+      line += " " + fs::path(resource.path).filename().string();
+      if (!fs::exists(resource.path)) line += " (missing)";
+    }
+    return line;
+  };
+  std::set<std::string> inAlbum;
+  for (const auto& album : contents.albums) {
+    out_("album \"" + album.collection->localizedTitle() + "\" " + album.collection->localIdentifier() +
+         ": " + std::to_string(album.assets.size()) + " asset(s)");
+    for (const auto& asset : album.assets) {
+      out_("  " + describe(*asset));
+      inAlbum.insert(asset->localIdentifier());
+    }
+  }
+  std::vector<std::string> loose;
+  for (const auto& asset : contents.assets) {
+    if (!inAlbum.count(asset->localIdentifier())) loose.push_back("  " + describe(*asset));
+  }
+  out_("not in an album: " + std::to_string(loose.size()) + " asset(s)");
+  for (const auto& line : loose) out_(line);
   return true;
 }
 

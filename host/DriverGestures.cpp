@@ -1,6 +1,7 @@
 #include "host/DriverGestures.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
@@ -125,6 +126,21 @@ std::shared_ptr<uikit::Button> frontButtonTitled(const std::shared_ptr<uikit::Vi
 }  // namespace
 
 bool DriverGestures::answer(const std::string& title, std::string& error) {
+  // The system's Photos prompt sits above everything the app shows.
+  if (photos::PhotoLibrary::isPromptShowing()) {
+    static const std::vector<std::pair<std::string, photos::AuthorizationStatus>> kPhotosButtons = {
+        {"Allow Access to All Photos", photos::AuthorizationStatus::authorized},
+        {"OK", photos::AuthorizationStatus::authorized},
+        {"Select Photos...", photos::AuthorizationStatus::limited},
+        {"Don't Allow", photos::AuthorizationStatus::denied},
+    };
+    for (const auto& [button, status] : kPhotosButtons) {
+      if (button == title) return photos::PhotoLibrary::answerPhotosPrompt(status);
+    }
+    error = "the Photos prompt has no button \"" + title +
+            "\" (Allow Access to All Photos, OK, Select Photos..., Don't Allow)";
+    return false;
+  }
   auto window = uikit::Application::sharedApplication().keyWindow();
   // A system alert on top answers through its actions; a popup is a view with buttons.
   if (auto top = window ? window->topPresentedViewController() : nullptr) {

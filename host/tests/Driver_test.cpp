@@ -11,11 +11,15 @@
 #include "host/Driver.h"
 #include "host/DriverCommandParser.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/photos/AssetChangeRequest.h"
+#include "platform/photos/AssetCollectionChangeRequest.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DumpTree.h"
+#include "platform/uikit/Image.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/TapGestureRecognizer.h"
@@ -255,4 +259,34 @@ TEST_F(DriverTest, AnswerTapsAnActionOfTheAlertOnTop) {
   ASSERT_TRUE(driver.executeLine("answer OK"));
   runFor(1);
   EXPECT_EQ(answers, (std::vector<std::string>{"OK"}));
+}
+
+TEST_F(DriverTest, AnswerServesThePhotosPromptAndPhotosListsTheLibrary) {
+  testing_support::TempHome home;
+  photos::PhotoLibrary::resetForTesting();
+  std::optional<photos::AuthorizationStatus> answered;
+  photos::PhotoLibrary::requestAuthorization([&](photos::AuthorizationStatus s) { answered = s; });
+  EXPECT_FALSE(driver.executeLine("answer Maybe"));
+  EXPECT_TRUE(driver.executeLine("answer Select Photos..."));
+  EXPECT_EQ(answered, photos::AuthorizationStatus::limited);
+
+  photos::PhotoLibrary::setAuthorizationStatus(photos::AuthorizationStatus::authorized);
+  photos::PhotoLibrary::sharedPhotoLibrary().performChanges([] {
+    auto album = photos::AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Tesvane");
+    auto asset = photos::AssetChangeRequest::creationRequestForAssetFromImage(
+        uikit::Image::solid({20, 10}, 1, 1, 1, 1));
+    asset->setFavorite(true);
+    album->addAssets({asset->placeholderForCreatedAsset()});
+  });
+  foundation::RunLoop::main().runUntilIdle();
+  out.clear();
+  ASSERT_TRUE(driver.executeLine("photos"));
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_NE(out[0].find("(access authorized)"), std::string::npos);
+  EXPECT_EQ(out[1].rfind("album \"Tesvane\" ", 0), 0u);
+  EXPECT_NE(out[1].find(": 1 asset(s)"), std::string::npos);
+  EXPECT_EQ(out[2].rfind("  photo ", 0), 0u);
+  EXPECT_NE(out[2].find(" 20x10 favorite "), std::string::npos);
+  EXPECT_EQ(out[3], "not in an album: 0 asset(s)");
+  photos::PhotoLibrary::resetForTesting();
 }

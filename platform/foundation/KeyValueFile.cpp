@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/SqliteStatement.h"
 
 namespace foundation {
 
@@ -17,30 +18,7 @@ constexpr int kBusyTimeoutMs = 5000;
 // Values at least this large are kept encoded until read (see Entry::encoded).
 constexpr std::size_t kLazyDecodeBytes = 256 * 1024;
 
-// A prepared statement that finalizes itself.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  bool ok() const { return rc_ == SQLITE_OK && stmt_; }
-  int prepareCode() const { return rc_; }
-  void bind(int index, const std::string& text) {
-    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  }
-  void bindInteger(int index, std::int64_t v) { sqlite3_bind_int64(stmt_, index, v); }
-  int step() { return sqlite3_step(stmt_); }
-  std::int64_t integer(int index) { return sqlite3_column_int64(stmt_, index); }
-  std::string column(int index) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))) : std::string();
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-  int rc_ = SQLITE_ERROR;
-};
+using Statement = SqliteStatement;
 
 // A stamp no other write (of this or another process) is likely to pick.
 std::int64_t newStamp() {

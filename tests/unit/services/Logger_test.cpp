@@ -11,6 +11,8 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UUID.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/uikit/Device.h"
 
 namespace {
 
@@ -332,6 +334,47 @@ TEST_F(IDFATest, NothingWhereTheServiceIsMissingOrDecided) {
   runUntilIdle();
   EXPECT_TRUE(sent().empty());
   EXPECT_FALSE(tracking::TrackingManager::isPromptShowing());
+}
+
+}  // namespace
+
+namespace {
+
+class LoggerPhotoPermissionTest : public LoggerTest {
+ protected:
+  void TearDown() override {
+    photos::PhotoLibrary::resetForTesting();
+    uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
+    LoggerTest::TearDown();
+  }
+  // What the photo-library reader reports for a stored status on a system version.
+  std::string reported(photos::AuthorizationStatus status, const std::string& systemVersion) {
+    uikit::DeviceProfile profile;
+    profile.systemVersion = systemVersion;
+    uikit::Device::currentDevice().applyProfile(profile);
+    photos::PhotoLibrary::setAuthorizationStatus(status);
+    Logger::mediaSystemPopupPressed();
+    return sent().back().get("event_properties").get("media_permission").string();
+  }
+};
+
+TEST_F(LoggerPhotoPermissionTest, TheLibraryIsReadAtTheAddOnlyLevelFromSystem14On) {
+  launchWithStoredId("u1");
+  Logger::setPermissionSources({});
+  using S = photos::AuthorizationStatus;
+  struct Case {
+    S status;
+    const char* system14;
+    const char* system13;
+  };
+  for (const Case& c :
+       {Case{S::authorized, "granted", "granted"}, Case{S::limited, "granted", "unknown"},
+        Case{S::denied, "not_granted", "not_granted"}, Case{S::restricted, "unknown", "unknown"},
+        Case{S::notDetermined, "unknown", "unknown"}}) {
+    SCOPED_TRACE(photos::authorizationStatusName(c.status));
+    EXPECT_EQ(reported(c.status, "14.4"), c.system14);
+    EXPECT_EQ(reported(c.status, "13.7"), c.system13);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+namespace foundation {
+
+// A prepared statement that finalizes itself.
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~SqliteStatement() { sqlite3_finalize(stmt_); }
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK && stmt_; }
+  int prepareCode() const { return rc_; }
+  void bind(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void bindInteger(int index, std::int64_t v) { sqlite3_bind_int64(stmt_, index, v); }
+  void bindDouble(int index, double v) { sqlite3_bind_double(stmt_, index, v); }
+  void bindNull(int index) { sqlite3_bind_null(stmt_, index); }
+  int step() { return ok() ? sqlite3_step(stmt_) : rc_; }
+  std::int64_t integer(int index) { return sqlite3_column_int64(stmt_, index); }
+  double real(int index) { return sqlite3_column_double(stmt_, index); }
+  bool isNull(int index) { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
+  std::string column(int index) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_ERROR;
+};
+
+}  // namespace foundation

@@ -1,0 +1,433 @@
+#include "platform/photos/LibraryStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/SqliteStatement.h"
+#include "platform/photos/PhotosError.h"
+
+namespace photos {
+
+namespace fs = std::filesystem;
+using foundation::SqliteStatement;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr const char* kIndexName = "Library.sqlite";
+constexpr const char* kOriginals = "Originals";
+constexpr const char* kStaging = ".staging";
+constexpr const char* kLockName = ".lock";
+constexpr std::size_t kCopyChunk = 1 << 16;
+
+// Serialises commits and sweeps of every process that opens the library.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FileLock() {
+    if (fd_ >= 0) {
+      ::flock(fd_, LOCK_UN);
+      ::close(fd_);
+    }
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+bool isCorruption(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+// The part of a local identifier ("<uuid>/L0/001") that names its files.
+std::string fileStem(const std::string& assetId) { return assetId.substr(0, assetId.find('/')); }
+
+std::string storedName(const std::string& assetId, const LibraryStore::NewResource& resource) {
+  return fileStem(assetId) + (resource.type == 9 ? "_video" : "") + "." + resource.extension;
+}
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+LibraryStore& LibraryStore::shared() {
+  static LibraryStore* store = new LibraryStore();
+  return *store;
+}
+
+LibraryStore::~LibraryStore() { close(); }
+
+std::string LibraryStore::directory() {
+  std::lock_guard lock(mutex_);
+  ensureOpen();
+  return root_;
+}
+
+void LibraryStore::close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void LibraryStore::closeForTesting() {
+  std::lock_guard lock(mutex_);
+  close();
+}
+
+void LibraryStore::setInterruptionForTesting(Interruption interruption) {
+  std::lock_guard lock(mutex_);
+  interruption_ = interruption;
+}
+
+void LibraryStore::setWriteLimitForTesting(std::optional<std::uint64_t> bytes) {
+  std::lock_guard lock(mutex_);
+  writeLimit_ = bytes;
+}
+
+bool LibraryStore::ensureOpen() {
+  if (db_ && generation_ == foundation::DeviceHome::generation()) return true;
+  close();
+  if (!foundation::DeviceHome::isConfigured()) {
+    foundation::print("photos: no device home; the library is not available");
+    return false;
+  }
+  generation_ = foundation::DeviceHome::generation();
+  root_ = foundation::DeviceHome::photosPath();
+  std::error_code ec;
+  fs::create_directories(fs::path(root_) / kOriginals, ec);
+  fs::create_directories(fs::path(root_) / kStaging, ec);
+  const std::string index = (fs::path(root_) / kIndexName).string();
+  const bool existed = fs::exists(index, ec);
+
+  FileLock fileLock((fs::path(root_) / kLockName).string());
+  auto openIndex = [&]() -> int {
+    close();
+    int rc = sqlite3_open_v2(index.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    SqliteStatement check(db_, "PRAGMA quick_check");
+    int step = check.step();
+    if (step == SQLITE_ROW && check.column(0) != "ok") return SQLITE_CORRUPT;
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return step;
+    return sqlite3_exec(
+        db_,
+        "CREATE TABLE IF NOT EXISTS assets (id TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+        "favorite INTEGER NOT NULL, created REAL NOT NULL, content_identifier TEXT NOT NULL, "
+        "pixel_width INTEGER NOT NULL, pixel_height INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS resources (asset_id TEXT NOT NULL REFERENCES assets(id), "
+        "type INTEGER NOT NULL, file TEXT NOT NULL UNIQUE, original_filename TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS albums (id TEXT PRIMARY KEY NOT NULL, title TEXT NOT NULL, "
+        "created REAL NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS album_assets (album_id TEXT NOT NULL REFERENCES albums(id), "
+        "asset_id TEXT NOT NULL REFERENCES assets(id), position INTEGER NOT NULL, "
+        "PRIMARY KEY (album_id, asset_id));",
+        nullptr, nullptr, nullptr);
+  };
+  int rc = openIndex();
+  bool trusted = existed && rc == SQLITE_OK;
+  if (isCorruption(rc)) {
+    close();
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::string aside = index + ".corrupt-" + std::to_string(stamp);
+    for (int n = 1; fs::exists(aside, ec); ++n)
+      aside = index + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
+    fs::rename(index, aside, ec);
+    for (const char* suffix : {"-wal", "-shm"}) {
+      std::error_code ignored;
+      fs::rename(index + suffix, aside + suffix, ignored);
+    }
+    // The photos themselves stay: without a trusted index nothing in Originals/ may be called an orphan.
+    foundation::print("photos: the library index was unreadable; moved aside to " +
+                      fs::path(aside).filename().string() + ", the photo files are kept");
+    rc = openIndex();
+    trusted = false;
+  }
+  if (rc != SQLITE_OK) {
+    foundation::print(std::string("photos: cannot open the library index (") + sqlite3_errstr(rc) + ")");
+    close();
+    return false;
+  }
+  sweep(trusted);
+  return true;
+}
+
+void LibraryStore::sweep(bool indexTrusted) {
+  std::error_code ec;
+  std::size_t removed = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(root_) / kStaging, ec)) {
+    std::error_code ignored;
+    if (fs::remove(entry.path(), ignored)) ++removed;
+  }
+  if (indexTrusted) {
+    std::set<std::string> referenced;
+    SqliteStatement files(db_, "SELECT file FROM resources");
+    while (files.step() == SQLITE_ROW) referenced.insert(files.column(0));
+    for (const auto& entry : fs::directory_iterator(fs::path(root_) / kOriginals, ec)) {
+      if (referenced.count(entry.path().filename().string())) continue;
+      std::error_code ignored;
+      if (fs::remove(entry.path(), ignored)) ++removed;
+    }
+  }
+  if (removed > 0) {
+    foundation::print("photos: removed " + std::to_string(removed) + " file(s) left by an unfinished save");
+  }
+}
+
+std::optional<foundation::Error> LibraryStore::writeFile(const NewResource& resource, const std::string& path,
+                                                         std::uint64_t& written) {
+  auto failure = [&](int error, const std::string& what) -> foundation::Error {
+    return photosError(error == ENOSPC ? PhotosErrorCode::notEnoughSpace : PhotosErrorCode::invalidResource,
+                       what + ": " + errnoText(error));
+  };
+  int in = -1;
+  if (!resource.bytes) {
+    in = ::open(resource.sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+      return photosError(PhotosErrorCode::missingResource,
+                         "cannot read " + resource.sourcePath + ": " + errnoText(errno));
+    }
+  }
+  int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    int error = errno;
+    if (in >= 0) ::close(in);
+    return failure(error, "cannot create " + path);
+  }
+  auto put = [&](const std::uint8_t* data, std::size_t size) -> int {
+    while (size > 0) {
+      std::size_t chunk = size;
+      if (writeLimit_) {
+        if (written >= *writeLimit_) return ENOSPC;
+        chunk = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, *writeLimit_ - written));
+      }
+      ssize_t n = ::write(out, data, chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      written += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+  };
+  int error = 0;
+  if (resource.bytes) {
+    error = put(resource.bytes->data(), resource.bytes->size());
+  } else {
+    std::vector<std::uint8_t> buffer(kCopyChunk);
+    for (;;) {
+      ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = errno;
+        break;
+      }
+      if (n == 0) break;
+      if ((error = put(buffer.data(), static_cast<std::size_t>(n))) != 0) break;
+    }
+    ::close(in);
+  }
+  if (error == 0 && ::fsync(out) != 0) error = errno;
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error != 0) return failure(error, "cannot write " + path);
+  return std::nullopt;
+}
+
+std::optional<foundation::Error> LibraryStore::commit(const Changes& changes) {
+  std::lock_guard lock(mutex_);
+  if (!ensureOpen()) return photosError(PhotosErrorCode::invalid, "the photo library is not available");
+  FileLock fileLock((fs::path(root_) / kLockName).string());
+  // A cut-short commit leaves what a killed process would leave and drops the connection with it.
+  auto interrupted = [&]() {
+    close();
+    return photosError(PhotosErrorCode::invalid, "the save was interrupted");
+  };
+  std::vector<std::pair<std::string, std::string>> staged;  // staging path, final path
+  auto discard = [&](bool placed) {
+    for (const auto& [temporary, final] : staged) {
+      std::error_code ignored;
+      fs::remove(placed ? final : temporary, ignored);
+    }
+  };
+
+  std::uint64_t written = 0;
+  for (const auto& asset : changes.assets) {
+    for (const auto& resource : asset.resources) {
+      const std::string name = storedName(asset.id, resource);
+      staged.emplace_back((fs::path(root_) / kStaging / (name + ".part")).string(),
+                          (fs::path(root_) / kOriginals / name).string());
+      if (auto error = writeFile(resource, staged.back().first, written)) {
+        foundation::print("photos: the change was not saved: " + error->localizedDescription);
+        discard(false);
+        return error;
+      }
+      if (interruption_ == Interruption::whileWritingFiles) return interrupted();
+    }
+  }
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    std::error_code ec;
+    fs::rename(staged[i].first, staged[i].second, ec);
+    if (ec) {
+      foundation::print("photos: the change was not saved: cannot place " + staged[i].second + ": " +
+                        ec.message());
+      for (std::size_t j = 0; j < i; ++j) fs::rename(staged[j].second, staged[j].first, ec);
+      discard(false);
+      return photosError(PhotosErrorCode::invalid, ec.message());
+    }
+  }
+  if (interruption_ == Interruption::afterFilesPlaced) return interrupted();
+
+  auto fail = [&](const std::string& why) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    discard(true);
+    foundation::print("photos: the change was not saved: " + why);
+    return photosError(PhotosErrorCode::invalid, why);
+  };
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    discard(true);
+    foundation::print(std::string("photos: the change was not saved: ") + sqlite3_errstr(rc));
+    return photosError(PhotosErrorCode::invalid, sqlite3_errstr(rc));
+  }
+  const double now = foundation::Date::now().timeIntervalSince1970();
+  for (const auto& asset : changes.assets) {
+    SqliteStatement insert(
+        db_,
+        "INSERT INTO assets (id, kind, favorite, created, content_identifier, pixel_width, "
+        "pixel_height) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    insert.bind(1, asset.id);
+    insert.bindInteger(2, static_cast<int>(asset.kind));
+    insert.bindInteger(3, asset.favorite ? 1 : 0);
+    insert.bindDouble(4, now);
+    insert.bind(5, asset.contentIdentifier);
+    insert.bindInteger(6, asset.pixelWidth);
+    insert.bindInteger(7, asset.pixelHeight);
+    if ((rc = insert.step()) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
+    for (const auto& resource : asset.resources) {
+      SqliteStatement file(
+          db_, "INSERT INTO resources (asset_id, type, file, original_filename) VALUES (?1, ?2, ?3, ?4)");
+      file.bind(1, asset.id);
+      file.bindInteger(2, resource.type);
+      file.bind(3, storedName(asset.id, resource));
+      file.bind(4, resource.originalFilename);
+      if ((rc = file.step()) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
+    }
+  }
+  for (const auto& album : changes.albums) {
+    SqliteStatement insert(db_, "INSERT INTO albums (id, title, created) VALUES (?1, ?2, ?3)");
+    insert.bind(1, album.id);
+    insert.bind(2, album.title);
+    insert.bindDouble(3, now);
+    if ((rc = insert.step()) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
+  }
+  for (const auto& member : changes.memberships) {
+    SqliteStatement insert(
+        db_,
+        "INSERT OR IGNORE INTO album_assets (album_id, asset_id, position) VALUES (?1, ?2, "
+        "(SELECT COALESCE(MAX(position), 0) + 1 FROM album_assets WHERE album_id = ?1))");
+    insert.bind(1, member.albumId);
+    insert.bind(2, member.assetId);
+    if ((rc = insert.step()) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
+  }
+  if (interruption_ == Interruption::beforeCommit) return interrupted();
+  if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(sqlite3_errstr(rc));
+  return std::nullopt;
+}
+
+std::vector<LibraryStore::AlbumRow> LibraryStore::albums(const std::optional<std::string>& title) {
+  std::lock_guard lock(mutex_);
+  std::vector<AlbumRow> rows;
+  if (!ensureOpen()) return rows;
+  SqliteStatement select(db_, title ? "SELECT id, title FROM albums WHERE title = ?1 ORDER BY rowid"
+                                    : "SELECT id, title FROM albums ORDER BY rowid");
+  if (title) select.bind(1, *title);
+  while (select.step() == SQLITE_ROW) rows.push_back(AlbumRow{select.column(0), select.column(1)});
+  return rows;
+}
+
+bool LibraryStore::rowExists(const char* sql, const std::string& id) {
+  std::lock_guard lock(mutex_);
+  if (!ensureOpen()) return false;
+  SqliteStatement select(db_, sql);
+  select.bind(1, id);
+  return select.step() == SQLITE_ROW;
+}
+
+bool LibraryStore::albumExists(const std::string& id) {
+  return rowExists("SELECT 1 FROM albums WHERE id = ?1", id);
+}
+
+bool LibraryStore::assetExists(const std::string& id) {
+  return rowExists("SELECT 1 FROM assets WHERE id = ?1", id);
+}
+
+std::vector<LibraryStore::AssetRow> LibraryStore::readAssets(const char* sql, const std::string* argument) {
+  std::vector<AssetRow> rows;
+  if (!ensureOpen()) return rows;
+  SqliteStatement select(db_, sql);
+  if (argument) select.bind(1, *argument);
+  while (select.step() == SQLITE_ROW) {
+    AssetRow row;
+    row.id = select.column(0);
+    row.kind =
+        select.integer(1) == static_cast<int>(AssetKind::livePhoto) ? AssetKind::livePhoto : AssetKind::photo;
+    row.favorite = select.integer(2) != 0;
+    row.created = select.real(3);
+    row.contentIdentifier = select.column(4);
+    row.pixelWidth = static_cast<int>(select.integer(5));
+    row.pixelHeight = static_cast<int>(select.integer(6));
+    rows.push_back(std::move(row));
+  }
+  for (auto& row : rows) {
+    SqliteStatement files(
+        db_, "SELECT type, file, original_filename FROM resources WHERE asset_id = ?1 ORDER BY rowid");
+    files.bind(1, row.id);
+    while (files.step() == SQLITE_ROW) {
+      row.resources.push_back(ResourceRow{static_cast<int>(files.integer(0)),
+                                          (fs::path(root_) / kOriginals / files.column(1)).string(),
+                                          files.column(2)});
+    }
+  }
+  return rows;
+}
+
+std::vector<LibraryStore::AssetRow> LibraryStore::assetsInAlbum(const std::string& albumId) {
+  std::lock_guard lock(mutex_);
+  return readAssets(
+      "SELECT a.id, a.kind, a.favorite, a.created, a.content_identifier, a.pixel_width, a.pixel_height "
+      "FROM album_assets m JOIN assets a ON a.id = m.asset_id WHERE m.album_id = ?1 ORDER BY m.position",
+      &albumId);
+}
+
+std::vector<LibraryStore::AssetRow> LibraryStore::allAssets() {
+  std::lock_guard lock(mutex_);
+  return readAssets(
+      "SELECT id, kind, favorite, created, content_identifier, pixel_width, pixel_height FROM assets ORDER "
+      "BY rowid",
+      nullptr);
+}
+
+}  // namespace photos
