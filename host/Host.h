@@ -23,13 +23,13 @@ class Host {
   // Launches the delegate and runs the driver until the input ends, then ends the app in order (see
   // finish). The process exit status.
   int run(std::shared_ptr<uikit::ApplicationDelegate> delegate);
-  // The app terminates, work in flight gives up, the workers end, the screens go. Leaves the process at once
-  // (without static destructors) when work is still running after a second. Returns `status`.
-  static int finish(int status);
 
   const HostSettings& settings() const { return settings_; }
 
  private:
+  // The app terminates, work in flight gives up, the workers end, the screens go. Leaves the process at once
+  // (without static destructors) when work is still running after a second. Returns `status`.
+  static int finish(int status);
   bool loadSettings();
   void applySettings();
   HostOptions options_;

@@ -65,6 +65,14 @@ bool Locale::isKnownIdentifier(const std::string& identifier) {
     knownLanguage = language == locales[i].getLanguage();
   if (!knownLanguage) return false;
   if (country.empty()) return true;
+  // A UN M.49 area ("419": Latin America) names a region as well as a country code does.
+  if (country.size() == 3 && std::all_of(country.begin(), country.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+      })) {
+    icu::UnicodeString name;
+    icu::Locale("und", country.c_str()).getDisplayCountry(icu::Locale::getEnglish(), name);
+    return icu_support::fromIcu(name) != country;
+  }
   for (const char* const* c = icu::Locale::getISOCountries(); *c; ++c) {
     if (country == *c) return true;
   }

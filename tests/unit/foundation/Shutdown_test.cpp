@@ -9,12 +9,14 @@
 #include <latch>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Semaphore.h"
 #include "platform/foundation/Shutdown.h"
+#include "platform/foundation/ThreadPool.h"
 #include "platform/net/HttpClient.h"
 
 using namespace foundation;
@@ -154,4 +156,19 @@ TEST_F(ShutdownTest, WorkThatHasStartedIsWaitedForAndLaterWorkIsNot) {
   ASSERT_TRUE(RunLoop::main().shutDown(5.0));
   EXPECT_EQ(log, (std::vector<std::string>{"first sync finished"}));
   EXPECT_EQ(syncs.load(), 2);
+}
+
+// Work that cannot be woken (a long computation) does not hold the exit: the join gives up and says so.
+TEST_F(ShutdownTest, AWorkerStillBusyAfterTheLimitIsReported) {
+  std::atomic<bool> release{false};
+  std::latch started(1);
+  DispatchQueue::global().async([&] {
+    started.count_down();
+    while (!release.load()) {
+    }
+  });
+  started.wait();
+  EXPECT_FALSE(RunLoop::main().shutDown(0.05));
+  release = true;
+  EXPECT_TRUE(ThreadPool::shared().joinWorkers(5.0));
 }
