@@ -10,22 +10,26 @@ env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
 rm -rf -- "$scratch"
 mkdir -p -- "$scratch"
 
-# A moment: the commands before `quit` (blank: at once). The last one quits by the end of its input.
+# A moment: the commands before `quit` (blank: at once). "eof" quits by the end of the script, "prompt" by the
+# end of standard input at the prompt.
 moments=("" "wait 0.01" "wait 0.05" "wait 0.1" "wait 0.2" "wait 0.3" "wait 0.5" "wait 0.8" "wait 1.2" "wait 2"
-  "wait 0.2|network off|wait 0.1" "wait 0.1|swipe left listTitle" "eof")
+  "wait 0.2|network off|wait 0.1" "wait 0.1|swipe left listTitle" "eof" "prompt")
 failures=0
 n=0
 for moment in "${moments[@]}"; do
   n=$((n + 1))
   home=$scratch/home-$n
-  if [[ $moment == eof ]]; then
-    printf 'wait 0.1\n' >"$scratch/script-$n.tvs"
+  script=$scratch/script-$n.tvs
+  if [[ $moment == eof || $moment == prompt ]]; then
+    printf 'wait 0.1\n' >"$script"
   else
-    { [[ -n $moment ]] && tr '|' '\n' <<<"$moment"; echo quit; } >"$scratch/script-$n.tvs"
+    { [[ -n $moment ]] && tr '|' '\n' <<<"$moment"; echo quit; } >"$script"
   fi
+  input=(--script "$script")
+  [[ $moment == prompt ]] && input=()
   status=0
   # A hang is the fault this looks for: a run may take a few seconds under the sanitizers, not a minute.
-  timeout -k 5 60 "$exe" --home "$home" --settings "$env_file" --script "$scratch/script-$n.tvs" \
+  timeout -k 5 60 "$exe" --home "$home" --settings "$env_file" "${input[@]}" <"$script" \
     >"$scratch/out-$n.txt" 2>"$scratch/err-$n.txt" || status=$?
   if ((status != 0)) || grep -q 'Sanitizer\|runtime error' "$scratch/err-$n.txt"; then
     echo "e2e: quitting at \"${moment:-launch}\" ended with status $status" >&2
