@@ -180,8 +180,7 @@ void TopManager::startBuild() {
   foundation::DispatchQueue::global().async([weak, lists] {
     for (const ListSpec& spec : lists) {
       auto self = weak.lock();
-      if (!self) return;
-      self->loadList(spec, true);
+      if (!self || !self->loadList(spec, true)) return;
     }
   });
 }
@@ -212,10 +211,11 @@ void TopManager::loadTop100WithParameters(const std::string& key, const std::str
   loadTop100WithParameters(key, tableName, typeInterval, std::nullopt, foundation::Value());
 }
 
-void TopManager::loadList(const ListSpec& spec, bool partOfBuild) {
+bool TopManager::loadList(const ListSpec& spec, bool partOfBuild) {
   if (!semaphore_) semaphore_ = std::make_shared<foundation::Semaphore>(2);
   std::shared_ptr<foundation::Semaphore> semaphore = semaphore_;
-  semaphore->wait();
+  // The answers that free places arrive on the main loop; once it has stopped, no place comes free.
+  if (!semaphore->wait()) return false;
   const parse::Query query = queryFromTableName(spec.tableName, spec.typeInterval, spec.decrement);
   const std::optional<std::string> periodKey = returnKey(spec.typeInterval, spec.decrement);
   const std::string storageKey = spec.key + "_" + periodKey.value_or("");
@@ -242,6 +242,7 @@ void TopManager::loadList(const ListSpec& spec, bool partOfBuild) {
         semaphore->signal();
         if (self && partOfBuild) self->buildListFinished();
       });
+  return true;
 }
 
 void TopManager::storeAnswer(const std::string& storageKey, const std::vector<foundation::Value>& ids) const {

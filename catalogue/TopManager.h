@@ -72,7 +72,8 @@ class TopManager : public std::enable_shared_from_this<TopManager> {
   };
   static std::vector<ListSpec> listsToBuild();
   void startBuild();
-  void loadList(const ListSpec& spec, bool partOfBuild);
+  // False when no query was sent: the app is shutting down.
+  bool loadList(const ListSpec& spec, bool partOfBuild);
   void storeAnswer(const std::string& storageKey, const std::vector<foundation::Value>& rows) const;
   void buildListFinished();
 

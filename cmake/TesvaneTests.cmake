@@ -1,5 +1,9 @@
 # One test executable a folder of tests/unit and tests/integration, named after the folder path.
 # A folder holds *_test.cpp files; files named *_helpers.cpp in tests/support are linked into every test.
+# The tests' own server data (and so their own ports): a demo's server in server/.data is never stopped or
+# re-seeded by a test run.
+set(TESVANE_TEST_SERVER_DATA ${CMAKE_BINARY_DIR}/server-data CACHE PATH "data directory of the tests' local server")
+
 file(GLOB_RECURSE TESVANE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(tesvane_test_support STATIC ${TESVANE_TEST_SUPPORT} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
 target_include_directories(tesvane_test_support PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -23,7 +27,7 @@ function(tesvane_add_test_folders kind)
     target_link_libraries(${name} PRIVATE tesvane_test_support)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS ${kind} TIMEOUT 600
-                         ENVIRONMENT "TESVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+                         ENVIRONMENT "TESVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESVANE_BUILD_DIR=${CMAKE_BINARY_DIR};TESVANE_SERVER_DATA=${TESVANE_TEST_SERVER_DATA}")
     if(kind STREQUAL "integration")
       set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED parse_server RESOURCE_LOCK parse_server_data)
     endif()
@@ -37,8 +41,10 @@ tesvane_add_test_folders(integration)
 if(EXISTS ${CMAKE_SOURCE_DIR}/server/tesvane-server)
   add_test(NAME parse_server_start COMMAND bash ${CMAKE_SOURCE_DIR}/server/tesvane-server start --seed)
   add_test(NAME parse_server_stop COMMAND bash ${CMAKE_SOURCE_DIR}/server/tesvane-server stop)
-  set_tests_properties(parse_server_start PROPERTIES FIXTURES_SETUP parse_server LABELS integration TIMEOUT 900)
-  set_tests_properties(parse_server_stop PROPERTIES FIXTURES_CLEANUP parse_server LABELS integration)
+  set_tests_properties(parse_server_start PROPERTIES FIXTURES_SETUP parse_server LABELS integration TIMEOUT 900
+                       ENVIRONMENT "TESVANE_SERVER_DATA=${TESVANE_TEST_SERVER_DATA}")
+  set_tests_properties(parse_server_stop PROPERTIES FIXTURES_CLEANUP parse_server LABELS integration
+                       ENVIRONMENT "TESVANE_SERVER_DATA=${TESVANE_TEST_SERVER_DATA}")
 endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -143,7 +144,7 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       if (!app.openUrl(command.text)) out_("the app did not handle " + command.text);
       break;
     case Kind::QuickAction:
-      app.quickAction(command.text);
+      ok = quickAction(command.text, error);
       break;
     case Kind::Background:
       app.background();
@@ -193,6 +194,21 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
   }
   settle();
   return ok;
+}
+
+bool Driver::quickAction(const std::string& type, std::string& error) {
+  auto& app = uikit::Application::sharedApplication();
+  auto answer = std::make_shared<std::optional<bool>>();
+  if (!app.quickAction(type, [answer](bool handled) { *answer = handled; })) {
+    std::string offered;
+    for (const auto& item : app.shortcutItems()) offered += (offered.empty() ? "" : ", ") + item.type;
+    error = "the app offers no quick action \"" + type + "\" (" +
+            (offered.empty() ? std::string("it offers none") : "it offers: " + offered) + ")";
+    return false;
+  }
+  settle();
+  if (answer->has_value() && !**answer) out_("the app did not handle the quick action " + type);
+  return true;
 }
 
 bool Driver::gesture(const DriverCommand& command, std::string& error) {

@@ -40,6 +40,7 @@ class Driver {
 
  private:
   bool gesture(const DriverCommand& command, std::string& error);
+  bool quickAction(const std::string& type, std::string& error);
   bool printScreen(const DriverCommand& command, std::string& error);
   bool expectScreen(const DriverCommand& command, std::string& error);
   bool printDefaults(std::string& error);

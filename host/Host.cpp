@@ -10,6 +10,7 @@
 
 #include "host/DeviceProfiles.h"
 #include "host/Driver.h"
+#include "host/ReadableFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
@@ -31,6 +32,9 @@ void printLine(std::FILE* stream, const std::string& text) {
   std::fflush(stream);
 }
 
+// Seconds that work in flight may take to end once the user quits.
+constexpr double kShutdownLimit = 1.0;
+
 double systemNow() {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -47,7 +51,15 @@ bool Host::configure() {
                           DeviceProfiles::table());
     return false;
   }
-  if (!options_.locale.empty()) profile->localeIdentifier = options_.locale;
+  if (!options_.locale.empty()) {
+    if (!foundation::Locale::isKnownIdentifier(options_.locale)) {
+      printLine(stderr,
+                "tesvane: unknown locale \"" + options_.locale +
+                    "\"; give a language and region such as en_US or pt_BR (--list-locales lists them)");
+      return false;
+    }
+    profile->localeIdentifier = options_.locale;
+  }
   if (!options_.timeZone.empty()) {
     if (!foundation::TimeZone::withIdentifier(options_.timeZone)) {
       printLine(stderr, "tesvane: unknown time zone \"" + options_.timeZone + "\"");
@@ -55,6 +67,14 @@ bool Host::configure() {
     }
     profile->timeZoneIdentifier = options_.timeZone;
   }
+  if (!options_.script.empty() && options_.script != "-") {
+    if (auto why = unreadableFileReason(options_.script)) {
+      printLine(stderr, "tesvane: cannot read the script " + options_.script + ": " + *why);
+      return false;
+    }
+  }
+  // Every option is checked before anything is made on disk.
+  if (!loadSettings()) return false;
 
   // The virtual clock starts at the real time, so release dates of the catalogue read as on a device.
   foundation::RunLoop::main().setVirtual(options_.virtualTime, systemNow());
@@ -73,20 +93,28 @@ bool Host::configure() {
   if (!profile->timeZoneIdentifier.empty()) {
     foundation::TimeZone::setDefault(foundation::TimeZone::withIdentifier(profile->timeZoneIdentifier));
   }
-  return applySettings();
+  applySettings();
+  return true;
 }
 
-bool Host::applySettings() {
+bool Host::loadSettings() {
   std::string path = options_.settings;
   if (path.empty()) path = HostSettings::defaultPath(options_.sourceDir);
-  if (!path.empty()) {
-    auto loaded = HostSettings::load(path);
-    if (!loaded) {
-      printLine(stderr, "tesvane: cannot read the settings file " + path);
-      return false;
-    }
-    settings_ = *loaded;
+  if (path.empty()) return true;
+  if (auto why = unreadableFileReason(path)) {
+    printLine(stderr, "tesvane: cannot read the settings file " + path + ": " + *why);
+    return false;
   }
+  auto loaded = HostSettings::load(path);
+  if (!loaded) {
+    printLine(stderr, "tesvane: cannot read the settings file " + path);
+    return false;
+  }
+  settings_ = *loaded;
+  return true;
+}
+
+void Host::applySettings() {
   auto& bundle = foundation::Bundle::main();
   for (const auto& [key, value] : settings_.values) bundle.setInfoValue(key, foundation::Value(value));
   // The server's env file names the remote-configuration document; the app reads it as a build setting.
@@ -113,7 +141,6 @@ bool Host::applySettings() {
         "tesvane: no server settings (start one with: server/tesvane-server start); the catalogue stays "
         "empty");
   }
-  return true;
 }
 
 int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate) {
@@ -125,25 +152,39 @@ int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate) {
   Driver driver([](const std::string& line) { printLine(stdout, line); },
                 [](const std::string& line) { printLine(stderr, line); });
   int status = 0;
-  if (!options_.script.empty() && options_.script != "-") {
-    std::ifstream in(options_.script);
-    if (!in) {
-      printLine(stderr, "tesvane: cannot read the script " + options_.script);
-      return 2;
-    }
-    driver.setBaseDirectory(std::filesystem::path(options_.script).parent_path().string());
-    status = driver.runScript(in, options_.script);
-  } else if (options_.script == "-") {
+  if (options_.script == "-") {
     status = driver.runScript(std::cin, "standard input");
+  } else if (!options_.script.empty()) {
+    // Checked by configure; it may still have gone since.
+    std::ifstream in(options_.script);
+    if (in) {
+      driver.setBaseDirectory(std::filesystem::path(options_.script).parent_path().string());
+      status = driver.runScript(in, options_.script);
+    } else {
+      printLine(stderr, "tesvane: cannot read the script " + options_.script);
+      status = 2;
+    }
   } else {
     status = driver.runPrompt(STDIN_FILENO, ::isatty(STDIN_FILENO) != 0);
   }
+  return finish(status);
+}
+
+int Host::finish(int status) {
+  auto& app = uikit::Application::sharedApplication();
+  auto& loop = foundation::RunLoop::main();
   app.terminate();
-  foundation::RunLoop::main().runUntilIdle();
+  loop.runUntilIdle();
+  // Work in flight may wait for answers only the main loop would deliver: it gives up now, and the workers
+  // end before the process's statics go.
+  if (!loop.shutDown(kShutdownLimit)) {
+    printLine(stderr, "tesvane: work still running a second after quitting; leaving without it");
+    std::fflush(stdout);
+    ::_exit(status);
+  }
   // Tear the screens down while the notification centre still exists: the application object outlives it
   // among the process's statics.
   app.setDelegate(nullptr);
-  foundation::RunLoop::main().runUntilIdle();
   return status;
 }
 

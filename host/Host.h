@@ -17,15 +17,21 @@ class Host {
  public:
   explicit Host(HostOptions options);
 
-  // Everything before the launch. False (printed) when an option cannot be used.
+  // Everything before the launch; nothing is made on disk before every option has been checked. False
+  // (printed) when an option cannot be used.
   bool configure();
-  // Launches the delegate and runs the driver until the input ends. The process exit status.
+  // Launches the delegate and runs the driver until the input ends, then ends the app in order (see
+  // finish). The process exit status.
   int run(std::shared_ptr<uikit::ApplicationDelegate> delegate);
 
   const HostSettings& settings() const { return settings_; }
 
  private:
-  bool applySettings();
+  // The app terminates, work in flight gives up, the workers end, the screens go. Leaves the process at once
+  // (without static destructors) when work is still running after a second. Returns `status`.
+  static int finish(int status);
+  bool loadSettings();
+  void applySettings();
   HostOptions options_;
   HostSettings settings_;
 };

@@ -7,6 +7,7 @@
 #include "host/DeviceProfiles.h"
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
+#include "platform/foundation/Locale.h"
 
 int main(int argc, char** argv) {
   tesvane::host::HostOptions options;
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   std::string clock;
   bool listDevices = false;
   bool listCommands = false;
+  bool listLocales = false;
 
   CLI::App cli{
       "Tesvane on a simulated device. Commands come from --script, or standard input (a prompt on a "
@@ -32,8 +34,14 @@ int main(int argc, char** argv) {
   cli.add_option("--time-zone", options.timeZone, "time zone instead of the machine's");
   cli.add_flag("--list-devices", listDevices, "print the device profiles and exit");
   cli.add_flag("--list-commands", listCommands, "print the driver commands and exit");
+  cli.add_flag("--list-locales", listLocales, "print the locale identifiers --locale takes and exit");
   cli.set_version_flag("--version", std::string("tesvane ") + TESVANE_VERSION);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version end well; every option error, unknown options included, is a usage error.
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
 
   if (listDevices) {
     std::cout << tesvane::host::DeviceProfiles::table();
@@ -41,6 +49,11 @@ int main(int argc, char** argv) {
   }
   if (listCommands) {
     std::cout << tesvane::host::DriverCommandParser::usage();
+    return 0;
+  }
+  if (listLocales) {
+    for (const auto& identifier : foundation::Locale::availableLocaleIdentifiers())
+      std::cout << identifier << "\n";
     return 0;
   }
   if (!clock.empty()) {

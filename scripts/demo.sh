@@ -6,8 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
 build=${TESVANE_BUILD_DIR:-$root/build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESVANE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Only what the demo runs: the host's executables, not the tests or the benchmarks.
+cmake --build "$build" -j "$(nproc)" --target tesvane tesvane-widget tesvane-notification-service
 
 bash server/tesvane-server start --seed-if-empty
 env_file=server/.data/env
@@ -24,6 +25,6 @@ if [ -x "$build/host/tesvane" ]; then
     "$build/host/tesvane" --version
   fi
   echo
-  echo "demo: the device home is $home (defaults, photos, analytics, caches)"
+  echo "demo: the device home is $home (defaults, iCloud values, caches; analytics once the app sends events)"
 fi
 echo "demo: stop the server with: bash server/tesvane-server stop"

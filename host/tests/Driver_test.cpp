@@ -10,6 +10,7 @@
 
 #include "host/Driver.h"
 #include "host/DriverCommandParser.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/photos/AssetChangeRequest.h"
 #include "platform/photos/AssetCollectionChangeRequest.h"
@@ -289,4 +290,60 @@ TEST_F(DriverTest, AnswerServesThePhotosPromptAndPhotosListsTheLibrary) {
   EXPECT_NE(out[2].find(" 20x10 favorite "), std::string::npos);
   EXPECT_EQ(out[3], "not in an album: 0 asset(s)");
   photos::PhotoLibrary::resetForTesting();
+}
+
+// A command that reaches nothing says so: an unoffered quick action, a gesture whose touch lands on no view.
+TEST_F(DriverTest, CommandsThatReachNothingSaySo) {
+  struct Delegate : uikit::ApplicationDelegate {
+    std::vector<std::string> actions;
+    void performActionForShortcutItem(const uikit::ShortcutItem& item,
+                                      std::function<void(bool)> completion) override {
+      actions.push_back(item.type);
+      completion(item.type == "favorites");
+    }
+  };
+  auto delegate = std::make_shared<Delegate>();
+  auto& app = uikit::Application::sharedApplication();
+  app.setDelegate(delegate);
+  struct Case {
+    std::vector<uikit::ShortcutItem> offered;
+    const char* line;
+    bool ok;
+    const char* said;
+  };
+  const uikit::ShortcutItem favorites{"favorites", "Favourites", "", "", foundation::Value()};
+  const uikit::ShortcutItem random{"random", "Random", "", "", foundation::Value()};
+  const Case cases[] = {
+      {{},
+       "quick-action favorites",
+       false,
+       "error: the app offers no quick action \"favorites\" (it offers none)"},
+      {{favorites, random},
+       "quick-action search",
+       false,
+       "error: the app offers no quick action \"search\" (it offers: favorites, random)"},
+      {{favorites, random}, "quick-action random", true, "the app did not handle the quick action random"},
+      {{favorites}, "quick-action favorites", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    out.clear();
+    err.clear();
+    app.setShortcutItems(c.offered);
+    EXPECT_EQ(driver.executeLine(c.line), c.ok);
+    const auto& said = c.ok ? out : err;
+    EXPECT_EQ(said.empty() ? "" : said.back(), c.said);
+  }
+  EXPECT_EQ(delegate->actions, (std::vector<std::string>{"random", "favorites"}));
+  app.setDelegate(nullptr);
+
+  foundation::ConsoleCapture console;
+  save->setUserInteractionEnabled(false);
+  panel->setUserInteractionEnabled(false);
+  root->setUserInteractionEnabled(false);
+  window->setUserInteractionEnabled(false);
+  EXPECT_FALSE(driver.executeLine("swipe left save"));
+  EXPECT_EQ(err.back(), "error: the swipe did not reach the view");
+  EXPECT_TRUE(console.contains("touch: no view takes touches at 35,125"))
+      << testing::PrintToString(console.lines());
 }

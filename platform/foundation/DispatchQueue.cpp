@@ -1,9 +1,10 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include <chrono>
 #include <condition_variable>
-#include <future>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Shutdown.h"
 #include "platform/foundation/ThreadPool.h"
 
 namespace foundation {
@@ -17,25 +18,43 @@ ThreadPool& ThreadPool::shared() {
   return pool;
 }
 
-ThreadPool::ThreadPool(unsigned threads) {
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { worker(); });
-}
+ThreadPool::ThreadPool(unsigned threads) : size_(threads) {}
 
 ThreadPool::~ThreadPool() {
-  {
+  // Workers blocked on answers that will never come must give up before they can be joined.
+  Shutdown::begin();
+  if (!joinWorkers(5.0)) {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    for (auto& t : threads_) t.detach();
   }
-  cv_.notify_all();
-  for (auto& t : threads_) t.join();
 }
 
 void ThreadPool::submit(std::string label, std::function<void()> task) {
+  if (Shutdown::inProgress()) return;
   {
     std::lock_guard lock(mutex_);
+    if (threads_.empty()) {
+      stopping_ = false;
+      running_ = size_;
+      for (unsigned i = 0; i < size_; ++i) threads_.emplace_back([this] { worker(); });
+    }
     tasks_.emplace_back(std::move(label), std::move(task));
   }
   cv_.notify_one();
+}
+
+bool ThreadPool::joinWorkers(double seconds) {
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
+  cv_.notify_all();
+  if (!finished_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return running_ == 0; })) {
+    return false;
+  }
+  std::vector<std::thread> threads;
+  threads.swap(threads_);
+  lock.unlock();
+  for (auto& t : threads) t.join();
+  return true;
 }
 
 void ThreadPool::worker() {
@@ -44,7 +63,11 @@ void ThreadPool::worker() {
     {
       std::unique_lock lock(mutex_);
       cv_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
+      if (tasks_.empty()) {
+        --running_;
+        finished_.notify_all();
+        return;
+      }
       t = std::move(tasks_.front());
       tasks_.pop_front();
     }
@@ -108,6 +131,7 @@ void DispatchQueue::async(Task task) {
       }
       return;
     case Kind::Serial: {
+      if (Shutdown::inProgress()) return;
       if (loop.isVirtual()) {
         // One FIFO already runs tasks one at a time in order.
         loop.post(std::move(task), label_);
@@ -163,24 +187,47 @@ void DispatchQueue::async(std::shared_ptr<DispatchWorkItem> item) {
   async([item] { item->perform(); });
 }
 
-void DispatchQueue::sync(Task task) {
+bool DispatchQueue::sync(Task task) {
   RunLoop& loop = RunLoop::main();
   if (kind_ == Kind::Main && loop.isMainThread()) {
     runLabelled(label_, task);
-    return;
+    return true;
   }
   if (loop.isVirtual() && loop.isMainThread()) {
     // Everything runs on this thread under the virtual clock.
     runLabelled(label_, task);
-    return;
+    return true;
   }
-  std::promise<void> done;
-  auto f = done.get_future();
-  async([&] {
-    task();
-    done.set_value();
+  // Shared with the posted work: a wait that gives up at shutdown leaves it behind, and it must then not run.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable cv;
+    Task task;
+    bool started = false;
+    bool done = false;
+    bool abandoned = false;
+  };
+  auto state = std::make_shared<State>();
+  state->task = std::move(task);
+  async([state] {
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->abandoned) return;
+      state->started = true;
+    }
+    state->task();
+    {
+      std::lock_guard lock(state->mutex);
+      state->done = true;
+    }
+    state->cv.notify_all();
   });
-  f.wait();
+  Shutdown::Watch watch(state->mutex, state->cv);
+  std::unique_lock lock(state->mutex);
+  // Work that has started is waited for: it may use what the caller's stack holds.
+  state->cv.wait(lock, [&] { return state->done || (Shutdown::inProgress() && !state->started); });
+  if (!state->done) state->abandoned = true;
+  return state->done;
 }
 
 }  // namespace foundation

@@ -29,8 +29,9 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   // A cancelled item never runs.
   void asyncAfter(double seconds, std::shared_ptr<DispatchWorkItem> item);
   void async(std::shared_ptr<DispatchWorkItem> item);
-  // Runs inline when already on this queue's thread (main only); otherwise runs there and waits.
-  void sync(Task task);
+  // Runs inline when already on this queue's thread (main only); otherwise runs there and waits. False when
+  // the process shut down before the task could start (it never runs then).
+  bool sync(Task task);
 
   const std::string& label() const { return label_; }
   Kind kind() const { return kind_; }

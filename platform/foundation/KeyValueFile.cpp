@@ -43,7 +43,21 @@ KeyValueFile::KeyValueFile(std::string path, std::string label)
 
 KeyValueFile::~KeyValueFile() {
   std::lock_guard lock(mutex_);
-  flushPending();
+  // A last try for writes kept while the file could not be written; what still fails is gone with the
+  // process, and the user is told which keys.
+  if (!pending_.empty() && !db_ && openDatabase() != SQLITE_OK) close();
+  if (!flushPending()) {
+    constexpr std::size_t kNamed = 10;
+    std::string keys;
+    std::size_t named = 0;
+    for (const auto& key : pending_) {
+      if (named++ == kNamed) break;
+      keys += (keys.empty() ? "'" : ", '") + key + "'";
+    }
+    if (pending_.size() > kNamed) keys += " and " + std::to_string(pending_.size() - kNamed) + " more";
+    print(label_ + ": " + std::to_string(pending_.size()) + " unsaved change" +
+          (pending_.size() == 1 ? "" : "s") + " lost, " + path_ + " could not be written: " + keys);
+  }
   close();
 }
 

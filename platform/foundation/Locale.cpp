@@ -2,7 +2,9 @@
 
 #include <unicode/locid.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/foundation/IcuSupport.h"
@@ -39,6 +41,42 @@ std::vector<std::string> Locale::preferredLanguages() {
 void Locale::setPreferredLanguages(std::optional<std::vector<std::string>> languages) {
   std::lock_guard lock(gMutex);
   gPreferred = std::move(languages);
+}
+
+std::vector<std::string> Locale::availableLocaleIdentifiers() {
+  std::vector<std::string> out;
+  std::int32_t count = 0;
+  const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+  for (std::int32_t i = 0; i < count; ++i) out.emplace_back(locales[i].getName());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool Locale::isKnownIdentifier(const std::string& identifier) {
+  icu::Locale locale = icuLocale(identifier);
+  if (locale.isBogus() || identifier.empty()) return false;
+  std::string language = locale.getLanguage();
+  std::string country = locale.getCountry();
+  if (language.empty()) return false;
+  std::int32_t count = 0;
+  const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+  bool knownLanguage = false;
+  for (std::int32_t i = 0; i < count && !knownLanguage; ++i)
+    knownLanguage = language == locales[i].getLanguage();
+  if (!knownLanguage) return false;
+  if (country.empty()) return true;
+  // A UN M.49 area ("419": Latin America) names a region as well as a country code does.
+  if (country.size() == 3 && std::all_of(country.begin(), country.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+      })) {
+    icu::UnicodeString name;
+    icu::Locale("und", country.c_str()).getDisplayCountry(icu::Locale::getEnglish(), name);
+    return icu_support::fromIcu(name) != country;
+  }
+  for (const char* const* c = icu::Locale::getISOCountries(); *c; ++c) {
+    if (country == *c) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> Locale::isoCountryCodes() {

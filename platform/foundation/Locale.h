@@ -17,6 +17,11 @@ class Locale {
   // The user's language list, most preferred first ("en", "ru-RU", ...); injected, default {"en"}.
   static std::vector<std::string> preferredLanguages();
   static void setPreferredLanguages(std::optional<std::vector<std::string>> languages);
+  // Identifiers of the locales ICU has data for ("en", "en_US", ...), sorted.
+  static std::vector<std::string> availableLocaleIdentifiers();
+  // A language ICU has data for, with a known region when one is named ("en_US", "pt-BR", "fr"); "xx_YY"
+  // or "english" are not.
+  static bool isKnownIdentifier(const std::string& identifier);
   // Two-letter upper-case region codes ICU knows.
   static std::vector<std::string> isoCountryCodes();
 

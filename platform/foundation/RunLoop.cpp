@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Shutdown.h"
+#include "platform/foundation/ThreadPool.h"
 
 namespace foundation {
 
@@ -69,6 +71,7 @@ void RunLoop::setWallClock(double s) { gWallOffset = s - (gWallBase.load() + mai
 void RunLoop::moveWallClock(double s) { gWallOffset = gWallOffset.load() + s; }
 
 void RunLoop::post(Task task, std::string label) {
+  if (Shutdown::inProgress()) return;
   {
     std::lock_guard lock(mutex_);
     ready_.push_back(Ready{std::move(task), std::move(label)});
@@ -80,6 +83,7 @@ std::uint64_t RunLoop::postAfter(double seconds, Task task, std::string label) {
   std::uint64_t id;
   {
     std::lock_guard lock(mutex_);
+    if (Shutdown::inProgress()) return nextId_++;
     double base = virtual_ ? virtualNow_ : steadySeconds() - realStart_;
     id = nextId_++;
     delayed_.push(Delayed{base + std::max(0.0, seconds), seq_++, id, std::move(task), std::move(label)});
@@ -139,7 +143,9 @@ bool RunLoop::runOnce() {
         if (virtual_) virtualNow_ = std::max(virtualNow_, due);
       } else if (external_ > 0) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kExternalWaitLimit);
-        cv_.wait_until(lock, deadline, [&] { return !ready_.empty() || external_ == 0; });
+        cv_.wait_until(lock, deadline,
+                       [&] { return !ready_.empty() || external_ == 0 || Shutdown::inProgress(); });
+        if (Shutdown::inProgress()) return false;
         if (ready_.empty() && external_ > 0) {
           print("run loop: network work still in flight after " + std::to_string(int(kExternalWaitLimit)) +
                 " s; moving on");
@@ -164,7 +170,7 @@ void RunLoop::runFor(double seconds) {
         std::unique_lock lock(mutex_);
         double t = steadySeconds() - realStart_;
         if (!popReady(r) && !popDue(t, r, nullptr)) {
-          if (t >= end) return;
+          if (t >= end || Shutdown::inProgress()) return;
           double wake = end;
           if (!delayed_.empty()) wake = std::min(wake, delayed_.top().due);
           cv_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, wake - t)));
@@ -200,7 +206,7 @@ void RunLoop::run() {
     Ready r;
     {
       std::unique_lock lock(mutex_);
-      if (stop_) return;
+      if (stop_ || Shutdown::inProgress()) return;
       double t = virtual_ ? virtualNow_ : steadySeconds() - realStart_;
       if (!popReady(r) && !popDue(t, r, nullptr)) {
         if (virtual_) {
@@ -230,6 +236,24 @@ void RunLoop::stop() {
     stop_ = true;
   }
   cv_.notify_all();
+}
+
+bool RunLoop::shutDown(double seconds) {
+  Shutdown::begin();
+  std::deque<Ready> ready;
+  std::priority_queue<Delayed, std::vector<Delayed>, std::greater<Delayed>> delayed;
+  {
+    std::lock_guard lock(mutex_);
+    ready.swap(ready_);
+    delayed.swap(delayed_);
+    cancelled_.clear();
+    stop_ = true;
+  }
+  cv_.notify_all();
+  // What the dropped tasks hold goes away here, outside the lock: its destructors may call back in.
+  ready.clear();
+  delayed = {};
+  return ThreadPool::shared().joinWorkers(seconds);
 }
 
 bool RunLoop::isMainThread() const { return std::this_thread::get_id() == mainThread_; }

@@ -33,8 +33,8 @@ class RunLoop {
   static void setWallClock(double secondsSince1970);
   static void moveWallClock(double seconds);
 
-  // Thread-safe scheduling. `label` names the logical queue the task runs on (see
-  // DispatchQueue::currentLabel).
+  // Thread-safe scheduling; dropped once the process shuts down. `label` names the logical queue the task
+  // runs on (see DispatchQueue::currentLabel).
   void post(Task task, std::string label = "main");
   std::uint64_t postAfter(double seconds, Task task, std::string label = "main");
   // A cancelled delayed task never runs.
@@ -43,6 +43,10 @@ class RunLoop {
   // Real clock: runs until `stop()`.
   void run();
   void stop();
+  // The orderly end of the process: no queue takes new work from now on, every blocked wait gives up (see
+  // Shutdown), queued and delayed tasks are dropped unrun, and the global queues' workers are joined. False
+  // when a worker was still busy after `seconds`: the caller must then leave without static destructors.
+  bool shutDown(double seconds);
   // Runs what is due up to now + seconds (virtual: advancing the clock; real: sleeping). While network work
   // is in flight the virtual clock waits for it in real time (bounded) before moving on.
   void runFor(double seconds);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Shutdown.h"
 
 namespace foundation {
 
@@ -15,15 +16,16 @@ Semaphore::Semaphore(long count) : count_(count) {
   }
 }
 
-void Semaphore::wait() {
+bool Semaphore::wait() {
   RunLoop& loop = RunLoop::main();
   if (loop.isVirtual()) {
     while (true) {
+      if (Shutdown::inProgress()) return false;
       {
         std::lock_guard lock(mutex_);
         if (count_ > 0) {
           --count_;
-          return;
+          return true;
         }
       }
       if (!loop.runOnce()) {
@@ -32,9 +34,12 @@ void Semaphore::wait() {
       }
     }
   }
+  Shutdown::Watch watch(mutex_, cv_);
   std::unique_lock lock(mutex_);
-  cv_.wait(lock, [&] { return count_ > 0; });
+  cv_.wait(lock, [&] { return count_ > 0 || Shutdown::inProgress(); });
+  if (Shutdown::inProgress()) return false;
   --count_;
+  return true;
 }
 
 bool Semaphore::waitFor(double seconds) {
@@ -42,6 +47,7 @@ bool Semaphore::waitFor(double seconds) {
   if (loop.isVirtual()) {
     double end = loop.now() + seconds;
     while (true) {
+      if (Shutdown::inProgress()) return false;
       {
         std::lock_guard lock(mutex_);
         if (count_ > 0) {
@@ -52,8 +58,13 @@ bool Semaphore::waitFor(double seconds) {
       if (loop.now() >= end || !loop.runOnce()) return false;
     }
   }
+  Shutdown::Watch watch(mutex_, cv_);
   std::unique_lock lock(mutex_);
-  if (!cv_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return count_ > 0; })) return false;
+  if (!cv_.wait_for(lock, std::chrono::duration<double>(seconds),
+                    [&] { return count_ > 0 || Shutdown::inProgress(); }) ||
+      Shutdown::inProgress()) {
+    return false;
+  }
   --count_;
   return true;
 }

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/Shutdown.h"
+
 namespace net {
 
 std::optional<std::vector<SocketAddress>> lookupAddresses(const std::string& host, int port, int socketType,
@@ -46,11 +48,11 @@ std::optional<std::vector<SocketAddress>> lookupAddresses(const std::string& hos
     }
     shared->cv.notify_all();
   }).detach();
+  foundation::Shutdown::Watch watch(shared->mutex, shared->cv);
   std::unique_lock lock(shared->mutex);
-  if (!shared->cv.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeout)),
-                           [&] { return shared->done; })) {
-    return std::nullopt;
-  }
+  shared->cv.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeout)),
+                      [&] { return shared->done || foundation::Shutdown::inProgress(); });
+  if (!shared->done) return std::nullopt;
   return shared->addresses;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Shutdown.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/NetError.h"
 
@@ -432,12 +433,16 @@ HttpClient::Result HttpClient::sendSync(Request request) {
         shared->cv.notify_all();
       },
       true);
+  foundation::Shutdown::Watch watch(shared->mutex, shared->cv);
   std::unique_lock lock(shared->mutex);
   // curl enforces the time-out itself; the margin only guards against a stuck network thread.
-  if (!shared->cv.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeout) + 1.0),
-                           [&] { return shared->result.has_value(); })) {
+  bool answered = shared->cv.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeout) + 1.0), [&] {
+    return shared->result.has_value() || foundation::Shutdown::inProgress();
+  });
+  if (!shared->result) {
     lock.unlock();
     impl_->cancel(id);
+    if (answered) return {std::nullopt, urlError(URLErrorCancelled, "The app is shutting down.")};
     return timedOut();
   }
   return std::move(*shared->result);

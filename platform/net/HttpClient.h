@@ -49,8 +49,8 @@ class HttpClient {
   // The completion then runs with the cancelled error (unless it already ran).
   void cancel(TaskId task);
 
-  // Blocks the caller until the answer or `request.timeout` (never longer). Safe on the main thread: the
-  // answer does not go through the run loop.
+  // Blocks the caller until the answer or `request.timeout` (never longer), or until the process shuts down
+  // (cancelled). Safe on the main thread: the answer does not go through the run loop.
   Result sendSync(Request request);
   // The body of a 2xx answer, or none (any failure, any other status).
   std::optional<foundation::Data> getSync(const std::string& url, double timeout = 5.0);

@@ -132,15 +132,21 @@ bool Application::continueActivity(const UserActivity& activity) {
   return deliverFromOutside([&] { return delegate_ ? delegate_->continueUserActivity(activity) : false; });
 }
 
-void Application::quickAction(const std::string& type) {
+bool Application::quickAction(const std::string& type, std::function<void(bool)> completion) {
+  auto offered = std::find_if(shortcutItems_.begin(), shortcutItems_.end(),
+                              [&](const ShortcutItem& s) { return s.type == type; });
+  if (offered == shortcutItems_.end()) return false;
+  ShortcutItem item = *offered;
   deliverFromOutside([&] {
-    ShortcutItem item{type, "", "", "", foundation::Value()};
-    for (const auto& s : shortcutItems_) {
-      if (s.type == type) item = s;
+    if (delegate_) {
+      delegate_->performActionForShortcutItem(
+          item, completion ? std::move(completion) : [](bool) {});
+    } else if (completion) {
+      completion(false);
     }
-    if (delegate_) delegate_->performActionForShortcutItem(item, [](bool) {});
     return true;
   });
+  return true;
 }
 
 void Application::background() {

@@ -67,7 +67,9 @@ class Application {
   bool launch(const foundation::Value& options = foundation::Value());
   // Delivers a URL: from the background it arrives after will-enter-foreground and before did-become-active.
   bool openUrl(const std::string& url, const std::string& sourceApplication = "");
-  void quickAction(const std::string& type);
+  // The user picks one of the offered shortcut items from the home screen. False (nothing delivered) when no
+  // shortcut item has that type; `completion` gets the delegate's answer.
+  bool quickAction(const std::string& type, std::function<void(bool)> completion = {});
   // A handed-off activity (a universal link): from the background it arrives like a URL.
   bool continueActivity(const UserActivity& activity);
   void background();

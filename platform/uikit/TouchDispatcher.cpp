@@ -1,6 +1,7 @@
 #include "platform/uikit/TouchDispatcher.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -61,7 +62,13 @@ bool TouchDispatcher::touchDown(Point p, double force, std::shared_ptr<Window> w
     return false;
   }
   auto hit = window->hitTest(p);
-  if (!hit) return false;
+  if (!hit) {
+    std::ostringstream at;
+    at << p.x << "," << p.y;
+    foundation::print("touch: no view takes touches at " + at.str() +
+                      " (hidden, transparent, not interactive, or outside every view)");
+    return false;
+  }
   Sequence seq;
   seq.window = window;
   seq.view = hit;

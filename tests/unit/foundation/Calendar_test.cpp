@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/foundation/Calendar.h"
@@ -225,6 +226,25 @@ TEST(LocaleTest, CodesAndEnglishDisplayNames) {
   EXPECT_EQ(english.displayNameForCountryCode("QQ"), std::nullopt);
   EXPECT_EQ(english.displayNameForCountryCode(""), std::nullopt);
   EXPECT_GT(Locale::isoCountryCodes().size(), 200u);
+}
+
+// What `--locale` takes: a language with data, and a region when one is named.
+TEST(LocaleTest, KnownIdentifiersAreALanguageWithDataAndAnOptionalRegion) {
+  struct Case {
+    const char* identifier;
+    bool known;
+  };
+  const Case cases[] = {
+      {"en_US", true},    {"pt-BR", true}, {"fr", true},     {"zh_Hans_CN", true},
+      {"es_419", true},   {"de_CH", true}, {"xx_YY", false}, {"en_ZZ", false},
+      {"english", false}, {"", false},     {"_US", false},   {"qq", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Locale::isKnownIdentifier(c.identifier), c.known) << c.identifier;
+  auto available = Locale::availableLocaleIdentifiers();
+  EXPECT_TRUE(std::is_sorted(available.begin(), available.end()));
+  for (const char* identifier : {"en_US", "pt_BR", "ru_RU"}) {
+    EXPECT_TRUE(std::binary_search(available.begin(), available.end(), identifier)) << identifier;
+  }
 }
 
 TEST(LocaleTest, CurrentLocaleAndLanguagesAreInjectable) {

@@ -334,3 +334,43 @@ TEST_F(UserDefaultsTest, TwoProcessesWritingDifferentKeysLoseNoWrite) {
   }
   EXPECT_TRUE(group->boolForKey("before"));
 }
+
+// A file that cannot be written keeps the writes in memory; those still unwritten when the store closes
+// (the process ends) are named in one console line, and writes that made it are not.
+TEST_F(UserDefaultsTest, WritesStillUnwrittenAtCloseAreReportedAsLost) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"one key", {"favorites"}, "1 unsaved change lost"},
+      {"many keys", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}, "12 unsaved changes lost"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserDefaults::resetForTesting();
+    std::string path = UserDefaults::standard().databasePath();
+    UserDefaults::resetForTesting();
+    fs::remove_all(path);
+    fs::create_directories(path);  // a folder where the database should be: nothing can be written
+    ConsoleCapture console(false);
+    for (const auto& key : c.keys) UserDefaults::standard().setString("kept", key);
+    EXPECT_EQ(UserDefaults::standard().stringForKey(c.keys.front()), "kept");  // kept in memory meanwhile
+    EXPECT_FALSE(console.contains("lost"));
+    UserDefaults::resetForTesting();
+    std::vector<std::string> lost;
+    for (const auto& line : console.lines()) {
+      if (line.find("lost") != std::string::npos) lost.push_back(line);
+    }
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_NE(lost[0].find(c.line), std::string::npos) << lost[0];
+    EXPECT_NE(lost[0].find("'" + c.keys.front() + "'"), std::string::npos) << lost[0];
+    fs::remove_all(path);
+  }
+  ConsoleCapture console(false);
+  UserDefaults::standard().setString("stored", "fine");
+  UserDefaults::resetForTesting();
+  EXPECT_FALSE(console.contains("lost"));
+  EXPECT_EQ(UserDefaults::standard().stringForKey("fine"), "stored");
+}
