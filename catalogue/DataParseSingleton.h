@@ -217,7 +217,10 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   virtual void prefetchImageURLs(const std::vector<std::string>& urls);
 
  private:
-  void queryCataloguePage(std::int64_t skip, bool isUpdate, std::shared_ptr<WallpaperRecords> earlierPages);
+  // One page of the catalogue query at `skip`; `firstSkip` is where the query began, so a failure re-issues
+  // the whole query from there.
+  void queryCataloguePage(std::int64_t firstSkip, std::int64_t skip, bool isUpdate,
+                          std::shared_ptr<WallpaperRecords> earlierPages);
   void catalogueAnswered(WallpaperRecords records, bool failed, std::int64_t skip, bool isUpdate);
   void mergeAnswer(const WallpaperRecords& records);
   void scheduleCatalogueRetry(std::int64_t skip, bool isUpdate);
