@@ -274,12 +274,12 @@ void DataParseSingleton::categoriesAnswered(const WallpaperRecords& records) {
     loadImagesForCategories();
   }
   // The snapshot is taken here, on the main thread that owns the list; only the write goes to the
-  // background.
+  // background, in answer order.
   auto snapshot = std::make_shared<foundation::Value>(convertArray(*allCategories_));
   const std::string snapshotKey = versionedKey("kSaveAllCategory_%@");
   const std::string updateKey = versionedKey("lastUpdateCategory_%@");
   const std::string dateKey = versionedKey("kLastCategoryDate_%@");
-  foundation::DispatchQueue::global().async([snapshot, snapshotKey, updateKey, dateKey] {
+  categorySnapshotQueue_->async([snapshot, snapshotKey, updateKey, dateKey] {
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setObject(*snapshot, snapshotKey);
     const foundation::Date now = foundation::Date::now();

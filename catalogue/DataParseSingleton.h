@@ -16,6 +16,7 @@
 #include "platform/net/NetworkTimeDelegate.h"
 
 namespace foundation {
+class DispatchQueue;
 class DispatchWorkItem;
 class Timer;
 }  // namespace foundation
@@ -249,6 +250,8 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   std::shared_ptr<uikit::Image> loadScreenImageHorizontal_;
   std::shared_ptr<foundation::Timer> timer_;
   std::shared_ptr<net::NetworkTime> networkTime_;
+  // Category snapshots are written one after another, so an older one never lands after a newer one.
+  std::shared_ptr<foundation::DispatchQueue> categorySnapshotQueue_;
 
   mutable std::mutex atomicMutex_;  // guards the properties whose accessors are atomic
   foundation::IndexPath lastCategoryIndexPath_{0, 0};

@@ -331,6 +331,23 @@ TEST_F(SyncTest, CategoriesRefillTheRestoredListInPlaceWithoutPrefetching) {
   EXPECT_EQ(ids(*catalogue_->allCategories()), std::vector<std::string>{"k3"});
 }
 
+TEST_F(SyncTest, TheStoredCategorySnapshotIsTheLastAnswersWhateverOrderBackgroundWorkRunsIn) {
+  foundation::RunLoop::main().setConcurrentWorkReversedForTesting(true);
+  auto answer = [](const char* id) {
+    return parse::FakeServer::Answer{Value(Value::Dictionary{{"results", array({category(id, id, 1)})}}),
+                                     std::nullopt, 0};
+  };
+  server_->script("GET", "classes/Category", {answer("k1"), answer("k2"), answer("k3")});
+  createCatalogue();
+  catalogue_->loadCategories();
+  catalogue_->loadCategories();
+  runUntilIdle();
+  const auto shown = ids(*catalogue_->allCategories());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(ids(DataParseSingleton::convertArrayBack(defaults().objectForKey("kSaveAllCategory_2.5"))),
+            shown);
+}
+
 TEST_F(SyncTest, TitleBadgesNeedAnImageAndTheActiveKey) {
   server_->answerFind("WallpaperTitles",
                       array({Value::Dictionary{
