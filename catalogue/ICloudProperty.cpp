@@ -81,7 +81,7 @@ template <typename T>
 void ICloudProperty<T>::loadIfNeeded() {
   if (auto local = value()) {
     if (!isEmpty(*local)) return;
-    // An empty id is what a launch that heard nothing from iCloud left behind; the account's value, once
+    // An empty value is what a launch that heard nothing from iCloud left behind; the account's value, once
     // known, is the one to keep.
     if (auto fromCloud = cloudValue(); fromCloud && !isEmpty(*fromCloud)) {
       setValue(fromCloud);
