@@ -91,10 +91,10 @@ void DataParseSingleton::loadWallpappersWithSkip(std::int64_t skip, bool isUpdat
   tryToShowInterstitialOnEnter_ = true;
   if (interstitial_ && interstitial_->isReady()) checkStartShowInterstitial();
   sendTimeQuery();
-  queryCataloguePage(skip, isUpdate, std::make_shared<WallpaperRecords>());
+  queryCataloguePage(skip, skip, isUpdate, std::make_shared<WallpaperRecords>());
 }
 
-void DataParseSingleton::queryCataloguePage(std::int64_t skip, bool isUpdate,
+void DataParseSingleton::queryCataloguePage(std::int64_t firstSkip, std::int64_t skip, bool isUpdate,
                                             std::shared_ptr<WallpaperRecords> earlierPages) {
   parse::Query query("Wallpaper");
   query.setLimit(kCataloguePageSize);
@@ -107,24 +107,24 @@ void DataParseSingleton::queryCataloguePage(std::int64_t skip, bool isUpdate,
   query.whereKeyExists("order");
   query.orderByDescending("order");
   std::weak_ptr<DataParseSingleton> weak = weak_from_this();
-  const std::int64_t firstSkip = skip - static_cast<std::int64_t>(earlierPages->size());
-  query.findObjectsInBackgroundWithBlock(
-      [weak, skip, firstSkip, isUpdate, earlierPages](std::optional<parse::Objects> objects,
+  query.findAnswerInBackgroundWithBlock(
+      [weak, firstSkip, skip, isUpdate, earlierPages](std::optional<parse::Query::FindAnswer> answer,
                                                       std::optional<foundation::Error> error) {
         auto self = weak.lock();
         if (!self) return;
-        if (!objects) {
+        if (!answer) {
           if (error) foundation::print("catalogue query failed: " + error->localizedDescription);
           self->catalogueAnswered({}, true, firstSkip, isUpdate);
           return;
         }
-        WallpaperRecords page = recordsOf(*objects);
-        const bool full = objects->size() >= static_cast<std::size_t>(kCataloguePageSize);
+        WallpaperRecords page = recordsOf(answer->objects);
         earlierPages->insert(earlierPages->end(), std::make_move_iterator(page.begin()),
                              std::make_move_iterator(page.end()));
-        if (full) {
+        // Counted in rows the server sent: a malformed row dropped by the client still took its place in
+        // the page, and the rows after it are on the next one.
+        if (answer->rowCount >= static_cast<std::size_t>(kCataloguePageSize)) {
           // A full page may not be all: the newest update time is stored only once every page is in.
-          self->queryCataloguePage(skip + kCataloguePageSize, isUpdate, earlierPages);
+          self->queryCataloguePage(firstSkip, skip + kCataloguePageSize, isUpdate, earlierPages);
           return;
         }
         self->catalogueAnswered(std::move(*earlierPages), false, firstSkip, isUpdate);
@@ -274,12 +274,12 @@ void DataParseSingleton::categoriesAnswered(const WallpaperRecords& records) {
     loadImagesForCategories();
   }
   // The snapshot is taken here, on the main thread that owns the list; only the write goes to the
-  // background.
+  // background, in answer order.
   auto snapshot = std::make_shared<foundation::Value>(convertArray(*allCategories_));
   const std::string snapshotKey = versionedKey("kSaveAllCategory_%@");
   const std::string updateKey = versionedKey("lastUpdateCategory_%@");
   const std::string dateKey = versionedKey("kLastCategoryDate_%@");
-  foundation::DispatchQueue::global().async([snapshot, snapshotKey, updateKey, dateKey] {
+  categorySnapshotQueue_->async([snapshot, snapshotKey, updateKey, dateKey] {
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setObject(*snapshot, snapshotKey);
     const foundation::Date now = foundation::Date::now();

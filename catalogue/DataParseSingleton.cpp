@@ -8,6 +8,7 @@
 #include "catalogue/LiveWallpaperCache.h"
 #include "catalogue/TopManager.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/DispatchWorkItem.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
@@ -54,7 +55,8 @@ void DataParseSingleton::setSharedManagerForTesting(std::shared_ptr<DataParseSin
 DataParseSingleton::DataParseSingleton()
     : allWallpapers_(std::make_shared<WallpaperRecords>()),
       allCategories_(std::make_shared<WallpaperRecords>()),
-      wallpaperTitles_(std::make_shared<WallpaperRecords>()) {}
+      wallpaperTitles_(std::make_shared<WallpaperRecords>()),
+      categorySnapshotQueue_(foundation::DispatchQueue::serial("catalogue.categorySnapshot")) {}
 
 DataParseSingleton::~DataParseSingleton() {
   foundation::NotificationCenter::defaultCenter().removeObserver(this);

@@ -16,6 +16,7 @@
 #include "platform/net/NetworkTimeDelegate.h"
 
 namespace foundation {
+class DispatchQueue;
 class DispatchWorkItem;
 class Timer;
 }  // namespace foundation
@@ -224,7 +225,10 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
                              std::function<void(std::shared_ptr<uikit::Image>)> completion);
 
  private:
-  void queryCataloguePage(std::int64_t skip, bool isUpdate, std::shared_ptr<WallpaperRecords> earlierPages);
+  // One page of the catalogue query at `skip`; `firstSkip` is where the query began, so a failure re-issues
+  // the whole query from there.
+  void queryCataloguePage(std::int64_t firstSkip, std::int64_t skip, bool isUpdate,
+                          std::shared_ptr<WallpaperRecords> earlierPages);
   void catalogueAnswered(WallpaperRecords records, bool failed, std::int64_t skip, bool isUpdate);
   void mergeAnswer(const WallpaperRecords& records);
   void scheduleCatalogueRetry(std::int64_t skip, bool isUpdate);
@@ -253,6 +257,8 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   std::shared_ptr<uikit::Image> loadScreenImageHorizontal_;
   std::shared_ptr<foundation::Timer> timer_;
   std::shared_ptr<net::NetworkTime> networkTime_;
+  // Category snapshots are written one after another, so an older one never lands after a newer one.
+  std::shared_ptr<foundation::DispatchQueue> categorySnapshotQueue_;
 
   mutable std::mutex atomicMutex_;  // guards the properties whose accessors are atomic
   foundation::IndexPath lastCategoryIndexPath_{0, 0};

@@ -1,6 +1,5 @@
 #include "catalogue/DeviceGlobals.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "catalogue/Model.h"
@@ -21,12 +20,16 @@ bool displayNameIsOneOf(std::initializer_list<const char*> names) {
   return false;
 }
 
-}  // namespace
-
-DeviceGlobals& DeviceGlobals::shared() {
-  static DeviceGlobals globals;
+std::unique_ptr<DeviceGlobals>& sharedGlobals() {
+  static std::unique_ptr<DeviceGlobals> globals = std::make_unique<DeviceGlobals>();
   return globals;
 }
+
+}  // namespace
+
+DeviceGlobals& DeviceGlobals::shared() { return *sharedGlobals(); }
+
+void DeviceGlobals::resetSharedForTesting() { sharedGlobals() = std::make_unique<DeviceGlobals>(); }
 
 bool DeviceGlobals::isIPad() {
   return isIPad_.get(
@@ -98,10 +101,7 @@ bool isLandscapeOrientation() {
   return o == uikit::InterfaceOrientation::landscapeLeft || o == uikit::InterfaceOrientation::landscapeRight;
 }
 
-int systemMajorVersion() {
-  const std::string& version = uikit::Device::currentDevice().systemVersion();
-  return static_cast<int>(std::strtol(version.c_str(), nullptr, 10));
-}
+int systemMajorVersion() { return uikit::Device::currentDevice().systemMajorVersion(); }
 
 bool hasTopNotch() {
   if (systemMajorVersion() < 11) return false;

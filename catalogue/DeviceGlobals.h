@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <mutex>
 
 namespace tesvane {
@@ -10,6 +11,9 @@ namespace tesvane {
 class DeviceGlobals {
  public:
   static DeviceGlobals& shared();
+  // Test hook: the shared values are computed again at their next read (another device). Not while other
+  // threads read them.
+  static void resetSharedForTesting();
 
   bool isIPad();
   double screenWidth();

@@ -34,22 +34,28 @@ FavoriteICloud& FavoriteICloud::shared() {
 }
 
 void FavoriteICloud::loadLocked() {
-  lastSeen_ = foundation::UserDefaults::standard().objectForKey(kFavoriteWallpappers);
-  if (!lastSeen_) {
-    array_ = std::vector<Record>{};
-    return;
-  }
-  if (!lastSeen_->isArray())
+  auto& defaults = foundation::UserDefaults::standard();
+  // The stamp first: a write landing in between makes the next call read again, never miss it.
+  storedStamp_ = defaults.changeStampForKey(kFavoriteWallpappers);
+  auto stored = defaults.objectForKey(kFavoriteWallpappers);
+  if (stored && !stored->isArray())
     foundation::print("stored favourites are not a list; starting with none in memory");
-  array_ = DataParseSingleton::convertArrayBack(lastSeen_);
+  array_ = stored ? DataParseSingleton::convertArrayBack(stored) : std::vector<Record>{};
+  listChangedLocked();
+}
+
+void FavoriteICloud::listChangedLocked() {
+  ids_.clear();
+  for (const auto& record : *array_) {
+    if (record) ids_.insert(record->objectId());
+  }
 }
 
 void FavoriteICloud::refreshLocked() {
-  if (!array_) {
+  if (!array_ ||
+      foundation::UserDefaults::standard().changeStampForKey(kFavoriteWallpappers) != storedStamp_) {
     loadLocked();
-    return;
   }
-  if (foundation::UserDefaults::standard().objectForKey(kFavoriteWallpappers) != lastSeen_) loadLocked();
 }
 
 void FavoriteICloud::saveLocked() {
@@ -61,8 +67,8 @@ void FavoriteICloud::saveLocked() {
   if (!snapshot.isArray()) snapshot = foundation::Value::Array{};
   auto& defaults = foundation::UserDefaults::standard();
   defaults.setObject(snapshot, kFavoriteWallpappers);
+  storedStamp_ = defaults.changeStampForKey(kFavoriteWallpappers);
   defaults.synchronize();
-  lastSeen_ = snapshot;
   if (defaults.boolForKey(kSaveToICloud)) {
     auto& cloud = icloud::UbiquitousKeyValueStore::defaultStore();
     cloud.setObject(snapshot, kICloudKey);
@@ -78,8 +84,11 @@ std::vector<FavoriteICloud::Record> FavoriteICloud::array() {
 
 void FavoriteICloud::setArray(std::vector<Record> array) {
   std::lock_guard lock(mutex_);
-  if (!array_) loadLocked();
+  // Taken up to date first, so a later call does not mistake an earlier outside write for a newer one and
+  // drop this list in favour of storage.
+  refreshLocked();
   array_ = std::move(array);
+  listChangedLocked();
 }
 
 void FavoriteICloud::append(const Record& record) {
@@ -90,6 +99,7 @@ void FavoriteICloud::append(const Record& record) {
   std::lock_guard lock(mutex_);
   refreshLocked();
   array_->push_back(record);
+  ids_.insert(record->objectId());
 }
 
 void FavoriteICloud::load() {
@@ -100,9 +110,7 @@ void FavoriteICloud::load() {
 bool FavoriteICloud::isFavorite(const Record& record) {
   std::lock_guard lock(mutex_);
   refreshLocked();
-  if (!hasObjectId(record)) return false;
-  return std::any_of(array_->begin(), array_->end(),
-                     [&](const Record& r) { return sameWallpaper(r, record); });
+  return hasObjectId(record) && ids_.contains(record->objectId());
 }
 
 void FavoriteICloud::toggle(const Record& record) {
@@ -113,13 +121,13 @@ void FavoriteICloud::toggle(const Record& record) {
     // Another writer may have changed the stored list since it was read.
     refreshLocked();
     auto& list = *array_;
-    const bool isFavourite =
-        hasObjectId(record) &&
-        std::any_of(list.begin(), list.end(), [&](const Record& r) { return sameWallpaper(r, record); });
+    const bool isFavourite = hasObjectId(record) && ids_.contains(record->objectId());
     if (isFavourite) {
       std::erase_if(list, [&](const Record& r) { return sameWallpaper(r, record); });
+      ids_.erase(record->objectId());
     } else if (hasObjectId(record)) {
       list.insert(list.begin(), record);
+      ids_.insert(record->objectId());
       added = static_cast<std::int64_t>(list.size());
     } else if (record) {
       foundation::print("a wallpaper without an object id cannot be a favourite");
@@ -142,7 +150,8 @@ void FavoriteICloud::save() {
 void FavoriteICloud::resetForTesting() {
   std::lock_guard lock(mutex_);
   array_.reset();
-  lastSeen_.reset();
+  ids_.clear();
+  storedStamp_ = 0;
 }
 
 }  // namespace tesvane

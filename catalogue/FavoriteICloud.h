@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -15,7 +17,8 @@ class WallpaperRecord;
 // The user's favourite wallpapers, newest first, kept in the standard user defaults as a snapshot and, while
 // the Settings switch "kSaveToICloud" is on, copied whole to the iCloud key "favorite". Other writers change
 // the stored list too (the iCloud refresh and arrival, the legacy conversion), so every change re-reads
-// storage first and a save never stores an empty list over favourites it has not loaded.
+// storage first and a save never stores an empty list over favourites it has not loaded. Whether storage
+// changed is told by the defaults' change stamp, so a call with nothing changed costs a set lookup.
 class FavoriteICloud {
  public:
   using Record = std::shared_ptr<WallpaperRecord>;
@@ -28,6 +31,7 @@ class FavoriteICloud {
 
   // The list in memory, loaded from storage on first access.
   std::vector<Record> array();
+  // Replaces the list in memory (storage is read first, so the new list is what the next `save` writes).
   void setArray(std::vector<Record> array);
   // Appends through a read-modify-write under the store's lock (the watch link's add).
   void append(const Record& record);
@@ -46,15 +50,19 @@ class FavoriteICloud {
 
  private:
   FavoriteICloud() = default;
-  // Loads when nothing is loaded yet or when storage holds something else than what this store last read or
-  // wrote (another writer changed it).
+  // Loads when nothing is loaded yet or when storage changed since this store last read or wrote it
+  // (another writer changed it).
   void refreshLocked();
   void loadLocked();
   void saveLocked();
+  void listChangedLocked();
 
   std::recursive_mutex mutex_;
   std::optional<std::vector<Record>> array_;
-  std::optional<foundation::Value> lastSeen_;
+  // The object ids in `array_`.
+  std::unordered_set<std::string> ids_;
+  // The stored list's change stamp when this store last read or wrote it.
+  std::uint64_t storedStamp_ = 0;
 };
 
 }  // namespace tesvane

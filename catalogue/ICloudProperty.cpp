@@ -59,6 +59,11 @@ std::optional<T> ICloudProperty<T>::value() const {
 }
 
 template <typename T>
+std::optional<T> ICloudProperty<T>::cloudValue() const {
+  return read(icloud::UbiquitousKeyValueStore::defaultStore().objectForKey(key_));
+}
+
+template <typename T>
 void ICloudProperty<T>::setValue(const std::optional<T>& value) {
   auto& defaults = foundation::UserDefaults::standard();
   auto& cloud = icloud::UbiquitousKeyValueStore::defaultStore();
@@ -74,7 +79,15 @@ void ICloudProperty<T>::setValue(const std::optional<T>& value) {
 
 template <typename T>
 void ICloudProperty<T>::loadIfNeeded() {
-  if (value()) return;
+  if (auto local = value()) {
+    if (!isEmpty(*local)) return;
+    // An empty value is what a launch that heard nothing from iCloud left behind; the account's value, once
+    // known, is the one to keep.
+    if (auto fromCloud = cloudValue(); fromCloud && !isEmpty(*fromCloud)) {
+      setValue(fromCloud);
+      return;
+    }
+  }
   std::weak_ptr<ICloudProperty> weak = this->weak_from_this();
   {
     std::lock_guard lock(mutex_);
@@ -102,7 +115,7 @@ void ICloudProperty<T>::successLoad() {
     waiting_ = false;
     onLoad = onLoad_;
   }
-  auto fromCloud = read(icloud::UbiquitousKeyValueStore::defaultStore().objectForKey(key_));
+  auto fromCloud = cloudValue();
   if (fromCloud && !isEmpty(*fromCloud)) {
     setValue(fromCloud);
   } else if (!value()) {

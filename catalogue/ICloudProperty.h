@@ -14,8 +14,10 @@ namespace tesvane {
 // One typed value kept in the standard user defaults and mirrored to the iCloud key-value store. When the
 // local copy is missing at creation it waits once for iCloud (an external change or 15 seconds, whichever
 // comes first) and then takes the iCloud value; without one, the default goes to the local store only, so a
-// device that has not heard from iCloud yet never overwrites the account's value. The same arrival handler
-// restores the favourites list from iCloud while iCloud sync is on. T is std::string.
+// device that has not heard from iCloud yet never overwrites the account's value. An empty local value is
+// no value of its own: a usable iCloud value replaces it at creation, else the property waits as for a
+// missing one. The same arrival handler restores the favourites list from iCloud while iCloud sync is on.
+// T is std::string.
 template <typename T>
 class ICloudProperty : public std::enable_shared_from_this<ICloudProperty<T>> {
  public:
@@ -29,6 +31,8 @@ class ICloudProperty : public std::enable_shared_from_this<ICloudProperty<T>> {
 
   // The local value, if it is a T. iCloud is never read here.
   std::optional<T> value() const;
+  // The iCloud store's value, if it is a T.
+  std::optional<T> cloudValue() const;
   // Writes both stores (none removes the key from both), then asks iCloud to synchronise.
   void setValue(const std::optional<T>& value);
 

@@ -115,12 +115,20 @@ void flushLocked(State& s, const std::string& id) {
   for (const auto& entry : taken) sendLocked(entry);
 }
 
-// The wait for iCloud is over and no id came from it: take the client's own id, else a new one, and keep it
-// in both stores so every installation of the account reports under it from now on.
+// The wait for iCloud is over and the stored id is empty: take the id iCloud holds, else the client's own,
+// and only when there is none anywhere a new one; keep it in both stores so every installation of the
+// account reports under it from now on.
 void adoptLocked(State& s) {
-  auto clientId = amplitude::Amplitude::instance().userId();
-  std::string id = clientId && !clientId->empty() ? *clientId : foundation::UUID().uuidString();
-  userIdProperty(s).setValue(id);
+  auto& property = userIdProperty(s);
+  std::string id;
+  if (auto fromCloud = property.cloudValue(); fromCloud && !fromCloud->empty()) {
+    id = *fromCloud;
+  } else if (auto clientId = amplitude::Amplitude::instance().userId(); clientId && !clientId->empty()) {
+    id = *clientId;
+  } else {
+    id = foundation::UUID().uuidString();
+  }
+  property.setValue(id);
   flushLocked(s, id);
 }
 

@@ -168,6 +168,13 @@ std::vector<foundation::Value> Amplitude::sentEvents() const {
   return events;
 }
 
+void Amplitude::relaunchForTesting() {
+  std::lock_guard lock(mutex_);
+  apiKey_.clear();
+  userId_.reset();
+  loaded_ = false;
+}
+
 void Amplitude::resetForTesting() {
   std::lock_guard lock(mutex_);
   apiKey_.clear();

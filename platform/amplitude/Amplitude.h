@@ -40,6 +40,8 @@ class Amplitude {
   std::vector<foundation::Value> sentEvents() const;
   // Forget the key, the user id (on disk too) and the sink (a fresh install).
   void resetForTesting();
+  // Forget the key and what is held in memory, keeping the disk (the next launch of the same install).
+  void relaunchForTesting();
 
  private:
   Amplitude() = default;

@@ -125,7 +125,7 @@ void DispatchQueue::async(Task task) {
     case Kind::Global:
     case Kind::Concurrent:
       if (loop.isVirtual()) {
-        loop.post(std::move(task), label_);
+        loop.postConcurrent(std::move(task), label_);
       } else {
         ThreadPool::shared().submit(label_, std::move(task));
       }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -26,6 +27,12 @@ std::int64_t newStamp() {
   static std::mt19937_64 engine{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
   std::lock_guard lock(mutex);
   return static_cast<std::int64_t>(engine() >> 1) + 1;
+}
+
+// Versions are handed out process-wide, so a file reopened under another home never repeats one.
+std::uint64_t nextVersion() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
 }
 
 bool isCorruption(int rc) {
@@ -198,7 +205,7 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
       return isCorruption(rc) ? Read::Corrupt : Read::Busy;
     }
     std::string text = value.column(0);
-    Entry entry{std::nullopt, stamp, text.size(), nullptr};
+    Entry entry{std::nullopt, stamp, text.size(), nullptr, nextVersion()};
     if (text.size() >= kLazyDecodeBytes) {
       entry.encoded = std::make_shared<const std::string>(std::move(text));
     } else {
@@ -271,13 +278,19 @@ std::optional<Value> KeyValueFile::get(const std::string& key) const {
   return decode(label_, key, *encoded);
 }
 
+std::uint64_t KeyValueFile::versionOf(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  return it != cache_.end() && it->second.present() ? it->second.version : 0;
+}
+
 bool KeyValueFile::set(const std::string& key, const Value& value) {
   if (!value.isPropertyList()) {
     print(label_ + ": refused to store a value that is not a property list under key '" + key + "'");
     return false;
   }
   std::lock_guard lock(mutex_);
-  cache_[key] = Entry{value, 0, 0, nullptr};
+  cache_[key] = Entry{value, 0, 0, nullptr, nextVersion()};
   pending_.insert(key);
   if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
   return true;

@@ -30,6 +30,9 @@ class KeyValueFile {
   const std::string& path() const { return path_; }
 
   std::optional<Value> get(const std::string& key) const;
+  // A number that changes whenever the value under `key` changes: this process's writes, and other
+  // processes' writes once seen. Unique across every file of the process; 0 while the key is absent.
+  std::uint64_t versionOf(const std::string& key) const;
   // Stores a property-list value; anything else is refused (printed, false).
   bool set(const std::string& key, const Value& value);
   void remove(const std::string& key);
@@ -54,6 +57,7 @@ class KeyValueFile {
     // A large value read from the file stays encoded until asked for: such values (catalogue snapshots) are
     // read once, and decoding straight into the caller's copy spares a deep copy of the tree.
     std::shared_ptr<const std::string> encoded;
+    std::uint64_t version = 0;  // see versionOf
     bool present() const { return value.has_value() || encoded != nullptr; }
   };
   static std::optional<Value> decode(const std::string& label, const std::string& key,

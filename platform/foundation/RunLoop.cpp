@@ -43,6 +43,8 @@ void RunLoop::setVirtual(bool virtualClock, double wallClockStart) {
   std::lock_guard lock(mutex_);
   virtual_ = virtualClock;
   ready_.clear();
+  heldConcurrent_.clear();
+  reverseConcurrent_ = false;
   delayed_ = {};
   cancelled_.clear();
   virtualNow_ = 0;
@@ -79,6 +81,23 @@ void RunLoop::post(Task task, std::string label) {
   cv_.notify_all();
 }
 
+void RunLoop::postConcurrent(Task task, std::string label) {
+  {
+    std::lock_guard lock(mutex_);
+    if (reverseConcurrent_) {
+      heldConcurrent_.push_back(Ready{std::move(task), std::move(label)});
+    } else {
+      ready_.push_back(Ready{std::move(task), std::move(label)});
+    }
+  }
+  cv_.notify_all();
+}
+
+void RunLoop::setConcurrentWorkReversedForTesting(bool reversed) {
+  std::lock_guard lock(mutex_);
+  reverseConcurrent_ = reversed;
+}
+
 std::uint64_t RunLoop::postAfter(double seconds, Task task, std::string label) {
   std::uint64_t id;
   {
@@ -98,7 +117,13 @@ void RunLoop::cancel(std::uint64_t id) {
 }
 
 bool RunLoop::popReady(Ready& out) {
-  if (ready_.empty()) return false;
+  if (ready_.empty()) {
+    if (heldConcurrent_.empty()) return false;
+    // The work held so far runs as one batch, newest first, as a pool may run it.
+    for (auto it = heldConcurrent_.rbegin(); it != heldConcurrent_.rend(); ++it)
+      ready_.push_back(std::move(*it));
+    heldConcurrent_.clear();
+  }
   out = std::move(ready_.front());
   ready_.pop_front();
   return true;
@@ -283,7 +308,7 @@ void RunLoop::setAfterTaskHook(Task hook) {
 
 std::size_t RunLoop::pendingCount() const {
   std::lock_guard lock(mutex_);
-  return ready_.size() + delayed_.size();
+  return ready_.size() + heldConcurrent_.size() + delayed_.size();
 }
 
 }  // namespace foundation

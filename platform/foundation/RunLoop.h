@@ -36,6 +36,12 @@ class RunLoop {
   // Thread-safe scheduling; dropped once the process shuts down. `label` names the logical queue the task
   // runs on (see DispatchQueue::currentLabel).
   void post(Task task, std::string label = "main");
+  // Work of a global or concurrent queue under the virtual clock: queued like `post`, unless reversed below.
+  void postConcurrent(Task task, std::string label);
+  // Test hook (virtual clock): global and concurrent work waits until nothing else is ready; then all that
+  // waited runs as one batch, newest first, as a pool may run it, so code that relies on the order of such
+  // work shows it. Cleared by setVirtual.
+  void setConcurrentWorkReversedForTesting(bool reversed);
   std::uint64_t postAfter(double seconds, Task task, std::string label = "main");
   // A cancelled delayed task never runs.
   void cancel(std::uint64_t id);
@@ -91,6 +97,8 @@ class RunLoop {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<Ready> ready_;
+  bool reverseConcurrent_ = false;
+  std::vector<Ready> heldConcurrent_;
   std::priority_queue<Delayed, std::vector<Delayed>, std::greater<Delayed>> delayed_;
   std::vector<std::uint64_t> cancelled_;
   std::uint64_t seq_ = 0;

@@ -56,6 +56,23 @@ foundation::Error errorFromCurl(CURLcode code, const char* detail) {
   }
 }
 
+// A line break in a header would end it early and let the rest be read as headers or a body of its own;
+// a NUL would cut it short. Such a request is refused before anything is sent.
+std::optional<foundation::Error> refusedHeader(const Request& request) {
+  auto unsafe = [](const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+  };
+  for (const auto& [name, value] : request.headers) {
+    if (unsafe(name) || unsafe(value)) {
+      return urlError(URLErrorBadURL,
+                      "The request has a header with a line break or NUL (" +
+                          (unsafe(name) ? std::string("in a name") : "in the value of " + name) +
+                          "); nothing was sent.");
+    }
+  }
+  return std::nullopt;
+}
+
 HttpClient::Result timedOut() { return {std::nullopt, urlError(URLErrorTimedOut, "The request timed out.")}; }
 
 HttpClient::Result cancelled() { return {std::nullopt, urlError(URLErrorCancelled, "cancelled")}; }
@@ -299,6 +316,11 @@ struct HttpClient::Impl {
   // virtual-clock run waits for them; fake answers are timed by the run loop itself.
   TaskId start(Request request, Finish finish, bool synchronous) {
     TaskId id = nextId++;
+    if (auto refused = refusedHeader(request)) {
+      foundation::print("HTTP: " + refused->localizedDescription);
+      finish({std::nullopt, std::move(refused)});
+      return id;
+    }
     std::shared_ptr<FakeTransport> f;
     {
       std::lock_guard lock(mutex);

@@ -17,7 +17,8 @@ class FakeTransport;
 
 // HTTP on libcurl's multi interface, driven by one network thread. Connections are kept alive and reused;
 // every request gets exactly one completion, on the queue the caller names (main by default).
-// Failures: time-out (-1001), no connection (-1009), cancelled (-999), and the others of NetError.h.
+// Failures: time-out (-1001), no connection (-1009), cancelled (-999), a header with a line break (-1000,
+// nothing sent), and the others of NetError.h.
 class HttpClient {
  public:
   using Completion = std::function<void(std::optional<Response>, std::optional<foundation::Error>)>;

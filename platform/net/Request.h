@@ -5,7 +5,8 @@
 
 namespace net {
 
-// One HTTP request. Header names are sent as written; the body is sent as is (binary safe).
+// One HTTP request. Header names are sent as written; the body is sent as is (binary safe). A header name
+// or value holding CR, LF or NUL makes the client refuse the request (URLErrorBadURL) without sending it.
 struct Request {
   std::string method = "GET";
   std::string url;

@@ -28,7 +28,7 @@ bool isConstraint(const Value& v) {
 }
 
 struct FindOutcome {
-  std::optional<Objects> objects;
+  std::optional<Query::FindAnswer> answer;
   std::optional<foundation::Error> error;
 };
 
@@ -46,23 +46,19 @@ FindOutcome objectsFromAnswer(const std::string& className, Parse::Result r) {
     foundation::print("Parse: a find on " + className + " answered without a results list");
     return {std::nullopt, parseError(kPFErrorInvalidJSON, "the answer has no results list")};
   }
-  Objects objects;
-  objects.reserve(results->size());
-  std::size_t skipped = 0;
+  Query::FindAnswer found;
+  found.rowCount = results->size();
+  found.objects.reserve(results->size());
   for (Value& record : *results) {
     Value::Dictionary* fields = record.ifDictionary();
     ObjectPtr o = fields ? Object::fromRest(className, std::move(*fields)) : nullptr;
-    if (o) {
-      objects.push_back(std::move(o));
-    } else {
-      ++skipped;
-    }
+    if (o) found.objects.push_back(std::move(o));
   }
-  if (skipped > 0) {
+  if (const std::size_t skipped = found.rowCount - found.objects.size(); skipped > 0) {
     foundation::print("Parse: " + std::to_string(skipped) + " malformed record(s) of " + className +
                       " skipped");
   }
-  return {std::move(objects), std::nullopt};
+  return {std::move(found), std::nullopt};
 }
 
 }  // namespace
@@ -155,6 +151,16 @@ std::string Query::urlQuery() const {
 }
 
 void Query::findObjectsInBackgroundWithBlock(FindCallback callback) const {
+  findAnswerInBackgroundWithBlock([callback = std::move(callback)](std::optional<FindAnswer> answer,
+                                                                   std::optional<foundation::Error> error) {
+    if (!callback) return;
+    std::optional<Objects> objects;
+    if (answer) objects = std::move(answer->objects);
+    callback(std::move(objects), std::move(error));
+  });
+}
+
+void Query::findAnswerInBackgroundWithBlock(FindAnswerCallback callback) const {
   std::string className = className_;
   Parse::performInBackground(
       "GET", "classes/" + className_, urlQuery(), std::nullopt,
@@ -162,7 +168,7 @@ void Query::findObjectsInBackgroundWithBlock(FindCallback callback) const {
         // Decoded into objects here, off the main thread; only the hand-over runs on main.
         auto outcome = std::make_shared<FindOutcome>(objectsFromAnswer(className, std::move(r)));
         foundation::DispatchQueue::main().async([outcome, callback = std::move(callback)] {
-          if (callback) callback(std::move(outcome->objects), std::move(outcome->error));
+          if (callback) callback(std::move(outcome->answer), std::move(outcome->error));
         });
       });
 }

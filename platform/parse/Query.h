@@ -18,6 +18,15 @@ class Query {
   using FindCallback =
       std::function<void(std::optional<Objects> objects, std::optional<foundation::Error> error)>;
   using GetCallback = std::function<void(ObjectPtr object, std::optional<foundation::Error> error)>;
+  // A find's answer as it came: the records, and how many rows the server sent. Rows that are not records
+  // (not an object, no object id) are left out of `objects` but counted in `rowCount`, so a caller paging by
+  // `limit` can tell a full page from the last one.
+  struct FindAnswer {
+    Objects objects;
+    std::size_t rowCount = 0;
+  };
+  using FindAnswerCallback =
+      std::function<void(std::optional<FindAnswer> answer, std::optional<foundation::Error> error)>;
 
   explicit Query(std::string className);
   static Query queryWithClassName(const std::string& className) { return Query(className); }
@@ -57,6 +66,8 @@ class Query {
   // The callback runs exactly once on main: objects, or an error (network 100, server code and message),
   // after the request time-out at the latest.
   void findObjectsInBackgroundWithBlock(FindCallback callback) const;
+  // The same find, answering with the row count as well.
+  void findAnswerInBackgroundWithBlock(FindAnswerCallback callback) const;
   // The first match; no match gives error 101.
   void getFirstObjectInBackgroundWithBlock(GetCallback callback) const;
 

@@ -1,9 +1,8 @@
 #include "platform/tracking/TrackingManager.h"
 
-#include <atomic>
-
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/tracking/PermissionPrompt.h"
+#include "platform/uikit/Device.h"
 
 namespace tracking {
 
@@ -17,8 +16,6 @@ Prompt& prompt() {
   return p;
 }
 
-std::atomic<bool> gAvailable{true};
-
 void deliver(TrackingManager::Completion completion, TrackingAuthorizationStatus status) {
   if (!completion) return;
   foundation::DispatchQueue::global(foundation::DispatchQueue::QoS::Background)
@@ -27,7 +24,10 @@ void deliver(TrackingManager::Completion completion, TrackingAuthorizationStatus
 
 }  // namespace
 
-bool TrackingManager::isAvailable() { return gAvailable.load(); }
+bool TrackingManager::isAvailable() {
+  constexpr int kFirstSystemWithTracking = 14;
+  return uikit::Device::currentDevice().systemMajorVersion() >= kFirstSystemWithTracking;
+}
 
 TrackingAuthorizationStatus TrackingManager::trackingAuthorizationStatus() {
   prompt().note("status");
@@ -49,8 +49,6 @@ void TrackingManager::requestTrackingAuthorization(Completion completion) {
   if (preset) foundation::DispatchQueue::main().async([status = *preset] { answerTrackingPrompt(status); });
 }
 
-void TrackingManager::setAvailable(bool available) { gAvailable = available; }
-
 bool TrackingManager::isPromptShowing() { return prompt().isShowing(); }
 
 bool TrackingManager::answerTrackingPrompt(TrackingAuthorizationStatus status) {
@@ -66,9 +64,6 @@ void TrackingManager::setTrackingAuthorizationStatus(TrackingAuthorizationStatus
 
 std::vector<std::string> TrackingManager::log() { return prompt().log(); }
 
-void TrackingManager::resetForTesting() {
-  gAvailable = true;
-  prompt().reset();
-}
+void TrackingManager::resetForTesting() { prompt().reset(); }
 
 }  // namespace tracking

@@ -14,13 +14,12 @@ class TrackingManager {
  public:
   using Completion = std::function<void(TrackingAuthorizationStatus)>;
 
-  // False on systems without the service (before iOS 14 on a device); the device profile sets it.
+  // False on systems without the service: the device's system version is before 14.
   static bool isAvailable();
   static TrackingAuthorizationStatus trackingAuthorizationStatus();
   static void requestTrackingAuthorization(Completion completion);
 
   // Test hooks and driver controls.
-  static void setAvailable(bool available);
   static bool isPromptShowing();
   // Answers the prompt on screen (stores the status, calls every waiting completion); false without a prompt.
   static bool answerTrackingPrompt(TrackingAuthorizationStatus status);

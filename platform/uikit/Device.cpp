@@ -1,5 +1,7 @@
 #include "platform/uikit/Device.h"
 
+#include <cstdlib>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
@@ -20,6 +22,10 @@ void Device::applyProfile(const DeviceProfile& profile) {
   Screen::mainScreen().setBounds(Rect(0, 0, profile.screenSize.width, profile.screenSize.height));
   Screen::mainScreen().setScale(profile.scale);
   Application::sharedApplication().setStatusBarOrientation(InterfaceOrientation::portrait);
+}
+
+int Device::systemMajorVersion() const {
+  return static_cast<int>(std::strtol(profile_.systemVersion.c_str(), nullptr, 10));
 }
 
 TraitCollection Device::traitCollection() const {

@@ -25,6 +25,8 @@ class Device {
   UserInterfaceIdiom userInterfaceIdiom() const { return profile_.idiom; }
   DeviceOrientation orientation() const { return orientation_; }
   const std::string& systemVersion() const { return profile_.systemVersion; }
+  // The major number of the system version ("14.4" -> 14; 0 when unreadable).
+  int systemMajorVersion() const;
   const std::string& systemName() const { return profile_.systemName; }
   const std::string& model() const { return profile_.model; }
   const std::string& name() const { return profile_.name; }

@@ -204,33 +204,55 @@ TEST_F(SyncTest, NewQueryReplacesAPendingRetry) {
 }
 
 TEST_F(SyncTest, FullAnswerIsPagedAndTheUpdateTimeStoredAfterTheLastPage) {
-  Value::Array full;
-  for (int i = 0; i < 10000; ++i) full.emplace_back(wallpaper("w" + std::to_string(i), 20000 - i, {}, 5));
-  Value::Array rest{Value(wallpaper("z", 1, {}, 9))};
-  server_->script("GET", "classes/Wallpaper",
-                  {parse::FakeServer::Answer{Value(Value::Dictionary{{"results", full}}), std::nullopt, 0},
-                   parse::FakeServer::Answer{Value(), parse::parseError(100, "offline"), 0},
-                   parse::FakeServer::Answer{Value(Value::Dictionary{{"results", full}}), std::nullopt, 0},
-                   parse::FakeServer::Answer{Value(Value::Dictionary{{"results", rest}}), std::nullopt, 0}});
-  createCatalogue();
-  catalogue_->loadPromoWallpapers();
-  catalogue_->loadWallpappersWithSkip(0);
-  runUntilIdle();
+  // A page is full by the rows the server sent: a malformed row the client drops still fills its place.
+  struct Case {
+    const char* name;
+    std::optional<Value> badRow;
+  };
+  const Case cases[] = {
+      {"every row a record", std::nullopt},
+      {"a row without an object id", Value(Value::Dictionary{{"order", 5}})},
+      {"a row that is not an object", Value("not a record")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restartProcess();
+    defaults().removeObjectForKey("lastUpdate_2.5");
+    defaults().removeObjectForKey("kSaveAll_2.5");
+    Value::Array full;
+    for (int i = 0; i < 10000; ++i) full.emplace_back(wallpaper("w" + std::to_string(i), 20000 - i, {}, 5));
+    if (c.badRow) full[1234] = *c.badRow;
+    const std::size_t firstPageRecords = c.badRow ? 9999 : 10000;
+    Value::Array rest{Value(wallpaper("z", 1, {}, 9))};
+    server_->clearLog();
+    server_->script(
+        "GET", "classes/Wallpaper",
+        {parse::FakeServer::Answer{Value(Value::Dictionary{{"results", full}}), std::nullopt, 0},
+         parse::FakeServer::Answer{Value(), parse::parseError(100, "offline"), 0},
+         parse::FakeServer::Answer{Value(Value::Dictionary{{"results", full}}), std::nullopt, 0},
+         parse::FakeServer::Answer{Value(Value::Dictionary{{"results", rest}}), std::nullopt, 0}});
+    foundation::ConsoleCapture quiet;
+    createCatalogue();
+    catalogue_->loadPromoWallpapers();
+    catalogue_->loadWallpappersWithSkip(0);
+    runUntilIdle();
 
-  // The second page failed: nothing merged, no update time that would skip the unseen records.
-  EXPECT_FALSE(defaults().objectForKey("lastUpdate_2.5"));
-  EXPECT_TRUE(catalogue_->allWallpapers()->empty());
-  runFor(2.01);
+    // The second page failed: nothing merged, no update time that would skip the unseen records.
+    EXPECT_FALSE(defaults().objectForKey("lastUpdate_2.5"));
+    EXPECT_TRUE(catalogue_->allWallpapers()->empty());
+    runFor(2.01);
 
-  auto queries = calls("classes/Wallpaper");
-  ASSERT_EQ(queries.size(), 4u);
-  EXPECT_EQ(queries[1].parameters.get("skip"), Value(10000));
-  EXPECT_EQ(queries[2].parameters.get("skip").integerValue(), 0);
-  EXPECT_EQ(queries[3].parameters.get("skip"), Value(10000));
-  EXPECT_FALSE(queries[3].parameters.get("where").find("updatedAt"));
-  EXPECT_EQ(catalogue_->allWallpapers()->size(), 10001u);
-  EXPECT_EQ(catalogue_->allWallpapers()->back()->objectId(), "z");
-  EXPECT_EQ(defaults().dateForKey("lastUpdate_2.5"), wallClock(9));
+    auto queries = calls("classes/Wallpaper");
+    ASSERT_EQ(queries.size(), 4u);
+    EXPECT_EQ(queries[1].parameters.get("skip"), Value(10000));
+    // The re-issued query starts where the first began, whatever the pages before the failure held.
+    EXPECT_EQ(queries[2].parameters.get("skip").integerValue(), 0);
+    EXPECT_EQ(queries[3].parameters.get("skip"), Value(10000));
+    EXPECT_FALSE(queries[3].parameters.get("where").find("updatedAt"));
+    EXPECT_EQ(catalogue_->allWallpapers()->size(), firstPageRecords + 1);
+    EXPECT_EQ(catalogue_->allWallpapers()->back()->objectId(), "z");
+    EXPECT_EQ(defaults().dateForKey("lastUpdate_2.5"), wallClock(9));
+  }
 }
 
 TEST_F(SyncTest, RepeatedAnswersCoalesceTheTopListRebuild) {
@@ -307,6 +329,23 @@ TEST_F(SyncTest, CategoriesRefillTheRestoredListInPlaceWithoutPrefetching) {
   catalogue_->loadCategories();
   runUntilIdle();
   EXPECT_EQ(ids(*catalogue_->allCategories()), std::vector<std::string>{"k3"});
+}
+
+TEST_F(SyncTest, TheStoredCategorySnapshotIsTheLastAnswersWhateverOrderBackgroundWorkRunsIn) {
+  foundation::RunLoop::main().setConcurrentWorkReversedForTesting(true);
+  auto answer = [](const char* id) {
+    return parse::FakeServer::Answer{Value(Value::Dictionary{{"results", array({category(id, id, 1)})}}),
+                                     std::nullopt, 0};
+  };
+  server_->script("GET", "classes/Category", {answer("k1"), answer("k2"), answer("k3")});
+  createCatalogue();
+  catalogue_->loadCategories();
+  catalogue_->loadCategories();
+  runUntilIdle();
+  const auto shown = ids(*catalogue_->allCategories());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(ids(DataParseSingleton::convertArrayBack(defaults().objectForKey("kSaveAllCategory_2.5"))),
+            shown);
 }
 
 TEST_F(SyncTest, TitleBadgesNeedAnImageAndTheActiveKey) {

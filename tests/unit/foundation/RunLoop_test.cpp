@@ -41,6 +41,31 @@ TEST_F(RunLoopTest, DelayedTasksAndTimersFireInTimeOrderWithoutSleeping) {
   EXPECT_DOUBLE_EQ(now(), 13.5);
 }
 
+TEST_F(RunLoopTest, ReversedConcurrentWorkRunsInBatchesNewestFirstAndSerialWorkInOrder) {
+  RunLoop::main().setConcurrentWorkReversedForTesting(true);
+  std::vector<std::string> log;
+  auto serial = DispatchQueue::serial("test.serial");
+  DispatchQueue::main().async([&] {
+    DispatchQueue::global().async([&] {
+      log.push_back("global 1");
+      DispatchQueue::global().async([&] { log.push_back("global 3, posted by 1"); });
+    });
+    DispatchQueue::concurrent("test.concurrent")->async([&] { log.push_back("concurrent 2"); });
+    serial->async([&] { log.push_back("serial 1"); });
+    serial->async([&] { log.push_back("serial 2"); });
+    DispatchQueue::main().async([&] { log.push_back("main"); });
+  });
+  runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"serial 1", "serial 2", "main", "concurrent 2", "global 1",
+                                           "global 3, posted by 1"}));
+  RunLoop::main().setVirtual(true);
+  log.clear();
+  DispatchQueue::global().async([&] { log.push_back("a"); });
+  DispatchQueue::global().async([&] { log.push_back("b"); });
+  runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"})) << "a new clock runs global work in order again";
+}
+
 TEST_F(RunLoopTest, GlobalWorkIsDeterministicAndLabelled) {
   std::vector<std::string> labels;
   DispatchQueue::global(DispatchQueue::QoS::Background).async([&] {

@@ -228,6 +228,35 @@ TEST_F(UserDefaultsTest, SynchronizeShowsAnotherProcessesWritesAndRemovals) {
   EXPECT_EQ(mine.dictionaryRepresentation().size(), 3u);
 }
 
+TEST_F(UserDefaultsTest, ChangeStampMovesWithEveryChangeOfItsKeyOnly) {
+  auto& mine = UserDefaults::standard();
+  auto other = UserDefaults::openFileForTesting(mine.databasePath());
+  EXPECT_EQ(mine.changeStampForKey("list"), 0u);
+  mine.setObject(Value(Value::Array{"a"}), "list");
+  const auto first = mine.changeStampForKey("list");
+  EXPECT_NE(first, 0u);
+  mine.setInteger(3, "another key");
+  mine.synchronize();
+  EXPECT_EQ(mine.changeStampForKey("list"), first) << "other keys and synchronising leave it";
+
+  mine.setObject(Value(Value::Array{"a"}), "list");
+  const auto rewritten = mine.changeStampForKey("list");
+  EXPECT_NE(rewritten, first) << "every write counts, even of an equal value";
+
+  other->synchronize();
+  other->setObject(Value(Value::Array{"b"}), "list");
+  EXPECT_EQ(mine.changeStampForKey("list"), rewritten) << "not before synchronize";
+  mine.synchronize();
+  const auto theirs = mine.changeStampForKey("list");
+  EXPECT_NE(theirs, rewritten);
+  EXPECT_EQ(mine.objectForKey("list"), Value(Value::Array{"b"}));
+
+  mine.removeObjectForKey("list");
+  EXPECT_EQ(mine.changeStampForKey("list"), 0u);
+  mine.setObject(Value(Value::Array{"b"}), "list");
+  EXPECT_NE(mine.changeStampForKey("list"), theirs) << "a stamp is never handed out twice";
+}
+
 TEST_F(UserDefaultsTest, SharedObjectsFollowTheDeviceHome) {
   UserDefaults::standard().setBool(true, "first home");
   {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "LocalHttpServer.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/NetError.h"
@@ -128,6 +129,60 @@ TEST_F(HttpClientTest, SendsMethodBodyAndHeaders) {
     ASSERT_TRUE(out->response) << method;
     EXPECT_EQ(out->response->body, method + "|" + r.body + "|t1");
   }
+}
+
+TEST_F(HttpClientTest, HeadersWithLineBreaksAreRefusedUnsent) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"CR LF in a value", "X-Token", "t1\r\nX-Injected: yes"},
+      {"LF in a value", "X-Token", "t1\nX-Injected: yes"},
+      {"CR in a value", "X-Token", "t1\rX-Injected: yes"},
+      {"NUL in a value", "X-Token", std::string("t1\0rest", 7)},
+      {"line break in a name", "X-Injected: yes\r\nX-Token", "t1"},
+  };
+  foundation::ConsoleCapture console;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool synchronous : {false, true}) {
+      Request r;
+      r.method = "POST";
+      r.url = server_.url("/echo");
+      r.body = "{}";
+      r.headers.emplace_back(c.name, c.value);
+      std::optional<foundation::Error> error;
+      if (synchronous) {
+        error = HttpClient::shared().sendSync(r).error;
+      } else {
+        auto out = std::make_shared<Outcome>();
+        HttpClient::shared().send(r, recordInto(out));
+        EXPECT_EQ(out->calls, 0) << "the completion still comes later, on its queue";
+        runFor(1);
+        ASSERT_EQ(out->calls, 1);
+        EXPECT_FALSE(out->response);
+        error = out->error;
+      }
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->code, net::URLErrorBadURL);
+      EXPECT_EQ(error->localizedDescription.find("yes"), std::string::npos) << "header text is not echoed";
+    }
+  }
+  EXPECT_TRUE(server_.requests().empty()) << "nothing reached the server";
+  EXPECT_TRUE(console.contains("line break"));
+
+  // Ordinary headers still go out.
+  auto out = std::make_shared<Outcome>();
+  Request r;
+  r.method = "POST";
+  r.url = server_.url("/echo");
+  r.setHeader("X-Token", "t1: with a colon");
+  HttpClient::shared().send(r, recordInto(out));
+  runFor(1);
+  ASSERT_TRUE(out->response);
+  EXPECT_EQ(out->response->body, "POST||t1: with a colon");
 }
 
 TEST_F(HttpClientTest, FollowsRedirectsAndReportsTheFinalUrl) {

@@ -214,6 +214,16 @@ TEST_F(QueryTest, MalformedRecordsAreSkippedAndSaid) {
   EXPECT_EQ(f->objects->at(0)->objectId(), "a");
   EXPECT_EQ(f->objects->at(1)->objectId(), "b");
   EXPECT_TRUE(console.contains("4 malformed record(s) of Wallpaper skipped"));
+
+  // The answer with its row count: a caller paging by limit counts the rows the server sent.
+  std::optional<Query::FindAnswer> answer;
+  Query("Wallpaper")
+      .findAnswerInBackgroundWithBlock([&](std::optional<Query::FindAnswer> a,
+                                           std::optional<foundation::Error>) { answer = std::move(a); });
+  runUntilIdle();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->objects.size(), 2u);
+  EXPECT_EQ(answer->rowCount, 6u);
 }
 
 TEST_F(QueryTest, NetworkFailuresAreCode100Once) {

@@ -55,11 +55,19 @@ TEST_F(AmplitudeTest, EachLineCarriesTheCurrentUserId) {
 }
 
 TEST_F(AmplitudeTest, UserIdIsKeptOnDisk) {
-  client().presetUserId("kept");
-  EXPECT_EQ(client().userId(), "kept");
+  client().initializeApiKey("0123456789abcdef0123456789abcdef");
   client().setUserId("changed");
-  // A new process reads what the last one stored.
-  client().presetUserId(std::nullopt);
+  // The next launch reads back what this one stored.
+  client().relaunchForTesting();
+  EXPECT_EQ(client().userId(), "changed");
+  client().setUserId(std::nullopt);
+  client().relaunchForTesting();
+  EXPECT_FALSE(client().userId()) << "a removed id stays removed";
+  client().setUserId("again");
+
+  // A fresh install starts without one.
+  client().resetForTesting();
+  client().relaunchForTesting();
   EXPECT_FALSE(client().userId());
 }
 

@@ -46,15 +46,40 @@ TEST_F(DispatchQueueOnceTest, ConcurrentCallersWithOneTokenRunTheBlockOnce) {
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&] {
       start.arrive_and_wait();
-      for (int round = 0; round < 100; ++round) {
-        DispatchQueue::once("k.update.tratata", [&] { ++runs; });
-        // Readers never see a half-recorded list.
-        EXPECT_TRUE(DispatchQueue::hasOnceToken("k.update.tratata"));
-      }
+      for (int round = 0; round < 100; ++round) DispatchQueue::once("k.update.tratata", [&] { ++runs; });
     });
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(runs.load(), 1);
+}
+
+TEST_F(DispatchQueueOnceTest, MembershipIsSafeWhileTokensAreRecorded) {
+  // The list grows (and moves in memory) while readers search it: without the lock a reader walks freed
+  // memory, which the sanitizers report.
+  constexpr int kTokens = 4000;
+  constexpr int kReaders = 4;
+  std::atomic<bool> writing{true};
+  std::latch start(kReaders + 1);
+  std::vector<std::thread> readers;
+  for (int r = 0; r < kReaders; ++r) {
+    readers.emplace_back([&] {
+      start.arrive_and_wait();
+      while (writing.load()) {
+        DispatchQueue::hasOnceToken("never recorded");
+        DispatchQueue::hasOnceToken("token 0");
+      }
+    });
+  }
+  std::thread writer([&] {
+    start.arrive_and_wait();
+    for (int i = 0; i < kTokens; ++i) DispatchQueue::once("token " + std::to_string(i), [] {});
+    writing = false;
+  });
+  writer.join();
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(DispatchQueue::onceTokens().size(), static_cast<std::size_t>(kTokens));
+  EXPECT_TRUE(DispatchQueue::hasOnceToken("token 0"));
+  EXPECT_FALSE(DispatchQueue::hasOnceToken("never recorded"));
 }
 
 TEST_F(DispatchQueueOnceTest, AnotherTokenWaitsUntilTheRunningBlockReturns) {

@@ -121,6 +121,30 @@ TEST_F(FavoriteICloudTest, ChangesByOtherWritersAreNotOverwritten) {
   EXPECT_TRUE(storedIds().empty());
 }
 
+TEST_F(FavoriteICloudTest, ASetListIsWhatTheNextSaveWritesEvenAfterAnOutsideWrite) {
+  storeList({record("a")});
+  ASSERT_TRUE(store().isFavorite(record("a")));
+  storeList({record("b"), record("a")});  // another writer, before the watch link sets its list
+  store().setArray({record("a"), record("w")});
+  // The page change in between must not take the earlier outside write for a newer one.
+  EXPECT_TRUE(store().isFavorite(record("w")));
+  EXPECT_FALSE(store().isFavorite(record("b")));
+  store().save();
+  EXPECT_EQ(storedIds(), (std::vector<std::string>{"a", "w"}));
+  EXPECT_EQ(cloudIds(), (std::vector<std::string>{"a", "w"}));
+}
+
+TEST_F(FavoriteICloudTest, AnotherProcessesWriteIsSeenOnceSynchronised) {
+  storeList({record("a")});
+  ASSERT_TRUE(store().isFavorite(record("a")));
+  auto other = foundation::UserDefaults::openFileForTesting(defaults().databasePath());
+  other->setObject(tesvane::DataParseSingleton::convertArray({record("b")}), "kFavoriteWallpappers");
+  EXPECT_TRUE(store().isFavorite(record("a"))) << "not before synchronising";
+  defaults().synchronize();
+  EXPECT_TRUE(store().isFavorite(record("b")));
+  EXPECT_FALSE(store().isFavorite(record("a")));
+}
+
 TEST_F(FavoriteICloudTest, ARecordWithoutAnObjectIdIsNeverAdded) {
   storeList({record("a")});
   foundation::ConsoleCapture console;

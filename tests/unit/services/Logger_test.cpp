@@ -13,6 +13,7 @@
 #include "platform/foundation/UUID.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Device.h"
+#include "support/ScopedDevice.h"
 
 namespace {
 
@@ -147,13 +148,54 @@ TEST_F(LoggerTest, WithNoIdAnywhereANewIdIsCreatedAndKept) {
   EXPECT_EQ(sent()[0].get("user_id"), Value(*id));
 }
 
-TEST_F(LoggerTest, AStoredEmptyIdIsReplacedAtTheNextEvent) {
-  // An installation whose earlier version settled on the empty id.
-  defaults().setString("", "LoggerOldKey2");
-  client().initializeApiKey(services_test::kApiKey);
-  Logger::log(LoggerEvent::sessionStart);
-  ASSERT_EQ(sent().size(), 1u);
-  EXPECT_FALSE(defaults().stringForKey("LoggerOldKey2")->empty());
+TEST_F(LoggerTest, AStoredEmptyIdGivesWayToTheAccountsId) {
+  // An installation whose earlier launch settled on the empty id. The id iCloud holds (already here, or
+  // arriving during the wait) is adopted; the client's own id or a new one only when the wait ended with
+  // none anywhere.
+  struct Case {
+    const char* name;
+    std::optional<std::string> cachedInICloud;
+    std::optional<std::string> arrivingAt5s;
+    std::optional<std::string> clientId;
+    double sentAfter;
+    std::optional<std::string> expected;  // none: a new random id
+  };
+  const Case cases[] = {
+      {"iCloud holds an id", "account-id", std::nullopt, "client-id", 0, "account-id"},
+      {"iCloud's id arrives during the wait", std::nullopt, "account-id", "client-id", 5, "account-id"},
+      {"the client has an id", std::nullopt, std::nullopt, "client-id", 15, "client-id"},
+      {"no id anywhere", std::nullopt, std::nullopt, std::nullopt, 15, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshInstall();
+    wirePermissions();
+    defaults().setString("", "LoggerOldKey2");
+    if (c.cachedInICloud) cloud().setString(*c.cachedInICloud, "LoggerOldKey2");
+    if (c.arrivingAt5s) cloud().scheduleInitialSync(5, {{"LoggerOldKey2", *c.arrivingAt5s}});
+    if (c.clientId) client().presetUserId(*c.clientId);
+    client().initializeApiKey(services_test::kApiKey);
+
+    Logger::log(LoggerEvent::sessionStart);
+    if (c.sentAfter > 0) {
+      runFor(c.sentAfter - 0.1);
+      EXPECT_TRUE(sent().empty());
+      runFor(0.1);
+    }
+    ASSERT_EQ(sent().size(), 1u);
+    auto id = defaults().stringForKey("LoggerOldKey2");
+    ASSERT_TRUE(id);
+    if (c.expected) {
+      EXPECT_EQ(*id, *c.expected);
+    } else {
+      EXPECT_TRUE(foundation::UUID::fromString(*id)) << *id;
+    }
+    EXPECT_EQ(cloud().stringForKey("LoggerOldKey2"), id);
+    EXPECT_EQ(client().userId(), id);
+    EXPECT_EQ(sent()[0].get("user_id"), Value(*id));
+    runFor(30);
+    EXPECT_EQ(defaults().stringForKey("LoggerOldKey2"), id) << "nothing replaces the adopted id later";
+  }
 }
 
 TEST_F(LoggerTest, WaitingEventsAreBounded) {
@@ -255,13 +297,23 @@ TEST_F(LoggerTest, PermissionChanges) {
                                                    "ad_tracking_popup_pressed"}));
 }
 
-TEST_F(LoggerTest, TrackingIsNotRefreshedWhereTheServiceIsMissing) {
-  launchWithStoredId("u1");
-  tracking::TrackingManager::setAvailable(false);
-  tracking_ = PermissionAnswer::Granted;
-  Logger::checkPermissionChanged();
-  EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(defaults().stringForKey("adtracking_permission"), std::nullopt);
+TEST_F(LoggerTest, TrackingIsRefreshedFromSystem14On) {
+  struct Case {
+    const char* systemVersion;
+    bool refreshed;
+  };
+  for (const Case& c : {Case{"13.7", false}, Case{"12.5.7", false}, Case{"14.0", true}, Case{"17.5", true}}) {
+    SCOPED_TRACE(c.systemVersion);
+    freshInstall();
+    wirePermissions();
+    launchWithStoredId("u1");
+    testing_support::ScopedDevice device(testing_support::ScopedDevice::withSystemVersion(c.systemVersion));
+    tracking_ = PermissionAnswer::Granted;
+    Logger::checkPermissionChanged();
+    EXPECT_EQ(sent().size(), c.refreshed ? 1u : 0u);
+    EXPECT_EQ(defaults().stringForKey("adtracking_permission"),
+              c.refreshed ? std::optional<std::string>("granted") : std::nullopt);
+  }
 }
 
 TEST_F(LoggerTest, DialogReportsAreSentEvenWhenUnchanged) {
@@ -326,9 +378,10 @@ TEST_F(IDFATest, ActivationWhileThePromptIsOnScreenReportsNothingMore) {
 
 TEST_F(IDFATest, NothingWhereTheServiceIsMissingOrDecided) {
   launchWithStoredId("u1");
-  tracking::TrackingManager::setAvailable(false);
-  tesvane::IDFA::request();
-  tracking::TrackingManager::setAvailable(true);
+  {
+    testing_support::ScopedDevice iOS13(testing_support::ScopedDevice::withSystemVersion("13.7"));
+    tesvane::IDFA::request();
+  }
   tracking::TrackingManager::setTrackingAuthorizationStatus(tracking::TrackingAuthorizationStatus::Denied);
   tesvane::IDFA::request();
   runUntilIdle();

@@ -5,6 +5,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/tracking/LocationManager.h"
+#include "support/ScopedDevice.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -84,7 +85,8 @@ TEST_F(TrackingManagerTest, ASettingCanAnswerThePrompt) {
 }
 
 TEST_F(TrackingManagerTest, WithoutTheServiceTheRequestAnswersUndetermined) {
-  TrackingManager::setAvailable(false);
+  testing_support::ScopedDevice iOS13(testing_support::ScopedDevice::withSystemVersion("13.7"));
+  EXPECT_FALSE(TrackingManager::isAvailable());
   std::optional<TrackingAuthorizationStatus> answered;
   TrackingManager::requestTrackingAuthorization([&](TrackingAuthorizationStatus s) { answered = s; });
   runUntilIdle();

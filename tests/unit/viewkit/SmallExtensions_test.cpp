@@ -69,19 +69,50 @@ TEST_F(SmallExtensionsTest, DateWithAPatternInTheDeviceZone) {
 }
 
 TEST_F(SmallExtensionsTest, ProgressRingIsCentredOnTheScreen) {
-  auto owned = std::make_shared<uikit::CircularProgressView>();
-  auto& ring = *owned;
-  tesvane::applyProgressRingStyle(ring);
-  double size = tesvane::isIPad() ? 60 : 60 * tesvane::scaleFactor();
-  auto screen = uikit::Screen::mainScreen().bounds();
-  EXPECT_EQ(ring.frame(), uikit::Rect((screen.width() - size) / 2, (screen.height() - size) / 2, size, size));
-  EXPECT_DOUBLE_EQ(ring.barWidth(), size / 10);
-  EXPECT_EQ(ring.progressColor(), uikit::Color::whiteColor());
-  EXPECT_EQ(ring.trackColor(), uikit::Color(187 / 255.0, 187 / 255.0, 187 / 255.0, 1));
-  EXPECT_EQ(ring.startAngle(), -90);
-  EXPECT_TRUE(ring.isHintHidden());
-  EXPECT_EQ(ring.layer()->shadowOffset(), (uikit::Size{2, 2}));
-  EXPECT_EQ(ring.layer()->shadowOpacity(), 0);  // left as it was
+  // 60 pt and a 6 pt bar on iPad; on phones both scaled by the screen width over 414.
+  struct Case {
+    const char* device;
+    uikit::DeviceProfile profile;
+    double size;
+    double barWidth;
+  };
+  auto pad = [](double width, double height) {
+    uikit::DeviceProfile p;
+    p.idiom = uikit::UserInterfaceIdiom::pad;
+    p.screenSize = {width, height};
+    return p;
+  };
+  const Case cases[] = {
+      {"iPhone SE (1st gen)", phone(320, 568), 46.3768115942029, 4.63768115942029},
+      {"iPhone 8", phone(375, 667), 54.3478260869565, 5.43478260869565},
+      {"iPhone X", phone(375, 812), 54.3478260869565, 5.43478260869565},
+      {"iPhone 8 Plus", phone(414, 736), 60, 6},
+      {"iPhone 11", phone(414, 896), 60, 6},
+      {"iPad (9.7\")", pad(768, 1024), 60, 6},
+      {"iPad Pro 12.9\"", pad(1024, 1366), 60, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    useDevice(c.profile);
+    tesvane::DeviceGlobals::resetSharedForTesting();
+    auto owned = std::make_shared<uikit::CircularProgressView>();
+    auto& ring = *owned;
+    tesvane::applyProgressRingStyle(ring);
+    const uikit::Size screen = c.profile.screenSize;
+    EXPECT_NEAR(ring.frame().width(), c.size, 1e-9);
+    EXPECT_NEAR(ring.frame().height(), c.size, 1e-9);
+    EXPECT_NEAR(ring.frame().minX(), (screen.width - c.size) / 2, 1e-9);
+    EXPECT_NEAR(ring.frame().minY(), (screen.height - c.size) / 2, 1e-9);
+    EXPECT_NEAR(ring.barWidth(), c.barWidth, 1e-9);
+    EXPECT_EQ(ring.progressColor(), uikit::Color::whiteColor());
+    EXPECT_EQ(ring.trackColor(), uikit::Color(187 / 255.0, 187 / 255.0, 187 / 255.0, 1));
+    EXPECT_EQ(ring.startAngle(), -90);
+    EXPECT_TRUE(ring.isHintHidden());
+    EXPECT_EQ(ring.layer()->shadowOffset(), (uikit::Size{2, 2}));
+    EXPECT_EQ(ring.layer()->shadowRadius(), 5);
+    EXPECT_EQ(ring.layer()->shadowOpacity(), 0);  // left as it was
+  }
+  tesvane::DeviceGlobals::resetSharedForTesting();
 }
 
 TEST_F(SmallExtensionsTest, RefreshControlSitsBehindTheContent) {
