@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/NetError.h"
