@@ -132,7 +132,17 @@ std::shared_ptr<DownloadSession> DownloadSession::sessionWithConfiguration(
 DownloadSession::DownloadSession(Configuration configuration, std::weak_ptr<DownloadSessionDelegate> delegate)
     : configuration_(configuration),
       delegate_(std::move(delegate)),
-      queue_(foundation::DispatchQueue::serial("DownloadSession")) {}
+      queue_(foundation::DispatchQueue::serial("DownloadSession")) {
+  // The shared client must not cap a host lower than this session allows.
+  HttpClient& client = HttpClient::shared();
+  HttpClient::Configuration c = client.configuration();
+  const long wanted = std::max(1L, configuration_.HTTPMaximumConnectionsPerHost);
+  if (c.maxConnectionsPerHost < wanted) {
+    c.maxConnectionsPerHost = wanted;
+    c.maxConnections = std::max(c.maxConnections, wanted);
+    client.configure(c);
+  }
+}
 
 std::string DownloadSession::partialDirectory() {
   return foundation::FileManager::defaultManager().temporaryDirectory() + "/Downloads";
