@@ -12,6 +12,7 @@
 #include "platform/net/FakeTransport.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetError.h"
+#include "support/LocalHttpServer.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -383,6 +384,37 @@ TEST_F(DownloadSessionTest, AnUnwritableDownloadFolderFailsWithAConsoleLine) {
   EXPECT_EQ(out->error->domain, "NSCocoaErrorDomain");
   EXPECT_FALSE(out->path);
   EXPECT_TRUE(console.contains("download:"));
+}
+
+TEST_F(DownloadSessionTest, OverRealHttpAHostSeesAtMostNConnectionsAndEveryFileArrives) {
+  net::HttpClient::shared().setTransport(nullptr);
+  testing_support::LocalHttpServer server([](const testing_support::LocalHttpServer::Request& r) {
+    testing_support::LocalHttpServer::Answer a;
+    a.body = "body of " + r.target;
+    a.delayMs = 40;
+    a.headers = {{"ETag", "\"1\""}, {"Accept-Ranges", "bytes"}};
+    return a;
+  });
+  auto session = makeSession(2);
+  std::vector<std::shared_ptr<Outcome>> outs;
+  for (int i = 0; i < 5; ++i) {
+    outs.push_back(std::make_shared<Outcome>());
+    task(outs.back(), server.url("/v" + std::to_string(i) + ".mp4"), "v" + std::to_string(i) + ".mp4",
+         session)
+        ->resume();
+  }
+  for (int i = 0; i < 200; ++i) {
+    if (std::all_of(outs.begin(), outs.end(), [](const auto& o) { return o->completions == 1; })) break;
+    runFor(0.1);
+  }
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(outs[i]->completions, 1);
+    ASSERT_TRUE(outs[i]->path);
+    EXPECT_EQ(readFile(*outs[i]->path), "body of /v" + std::to_string(i) + ".mp4");
+  }
+  EXPECT_LE(server.maxConcurrentConnections(), 2);
+  EXPECT_EQ(session->maxRunningTransfersSeen(), 2);
 }
 
 TEST_F(DownloadSessionTest, SuggestedFilenameIsNeverAPath) {
