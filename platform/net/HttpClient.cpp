@@ -367,15 +367,7 @@ struct HttpClient::Impl {
           fakePending.emplace(id, std::move(finish));
         }
         auto deliver = [this, id, result = std::move(result)]() mutable {
-          Finish fin;
-          {
-            std::lock_guard lock(mutex);
-            auto it = fakePending.find(id);
-            if (it == fakePending.end()) return;
-            fin = std::move(it->second);
-            fakePending.erase(it);
-          }
-          fin(std::move(result));
+          finishPending(id, std::move(result));
         };
         if (delay > 0) {
           foundation::RunLoop::main().postAfter(delay, std::move(deliver));
@@ -401,6 +393,19 @@ struct HttpClient::Impl {
     return id;
   }
 
+  // Delivers a fake answer unless cancel took it first.
+  void finishPending(TaskId id, Result result) {
+    Finish fin;
+    {
+      std::lock_guard lock(mutex);
+      auto it = fakePending.find(id);
+      if (it == fakePending.end()) return;
+      fin = std::move(it->second);
+      fakePending.erase(it);
+    }
+    fin(std::move(result));
+  }
+
   // Fake answers of streamed transfers: scripted pieces on the run-loop clock, or held for the test to drive.
   // The pending entry decides: once cancel took it, nothing more reaches the receiver.
   void startFakeStream(TaskId id, const std::shared_ptr<FakeTransport>& fake, Request request,
@@ -413,17 +418,7 @@ struct HttpClient::Impl {
       std::lock_guard lock(mutex);
       return fakePending.count(id) > 0;
     };
-    auto end = [this, id](Result r) {
-      Finish fin;
-      {
-        std::lock_guard lock(mutex);
-        auto it = fakePending.find(id);
-        if (it == fakePending.end()) return;
-        fin = std::move(it->second);
-        fakePending.erase(it);
-      }
-      fin(std::move(r));
-    };
+    auto end = [this, id](Result r) { finishPending(id, std::move(r)); };
     auto head = std::make_shared<Response>();
     head->statusCode = answer.status;
     head->url = request.url;

@@ -66,8 +66,10 @@ class LiveWallpaperCacheTest : public CatalogueTest {
     return nullptr;
   }
 
-  // Answers like a static file server (byte ranges, a validator); `upTo` bytes of the body, then the end.
-  static void serve(const Held& t, const std::string& content, std::size_t upTo = std::string::npos) {
+  // Answers like a static file server (byte ranges, a validator): `upTo` bytes of the body, then the end, a
+  // lost connection, or (`dropAtCut` off) nothing more for now.
+  static void serve(const Held& t, const std::string& content, std::size_t upTo = std::string::npos,
+                    bool dropAtCut = true) {
     std::size_t from = 0;
     const std::string range = t->request().header("Range");
     if (!range.empty()) from = std::stoul(range.substr(6));
@@ -86,7 +88,7 @@ class LiveWallpaperCacheTest : public CatalogueTest {
     t->send(content.substr(from, end - from));
     if (end == content.size()) {
       t->finish();
-    } else {
+    } else if (dropAtCut) {
       t->fail(net::urlError(net::URLErrorNetworkConnectionLost, "cut"));
     }
   }
@@ -144,10 +146,7 @@ TEST_F(LiveWallpaperCacheTest, FifthVideoPausesTheOldestAndAskingAgainResumesIt)
   // Video 1 has received part of its body when the fifth is asked for.
   Held one = openFor(1);
   ASSERT_TRUE(one);
-  one->respond(
-      200,
-      {{"ETag", "\"e1\""}, {"Accept-Ranges", "bytes"}, {"Content-Length", std::to_string(body(1).size())}});
-  one->send(body(1).substr(0, 8));
+  serve(one, body(1), 8, false);
   outs.push_back(ask(*cache, videoUrl(5)));
   runFor(1);
 
@@ -179,10 +178,7 @@ TEST_F(LiveWallpaperCacheTest, APausedVideoContinuesByItselfWhenASlotFrees) {
   auto a = ask(*cache, videoUrl(1));
   runUntilIdle();
   Held first = openFor(1);
-  first->respond(
-      200,
-      {{"ETag", "\"e1\""}, {"Accept-Ranges", "bytes"}, {"Content-Length", std::to_string(body(1).size())}});
-  first->send(body(1).substr(0, 5));
+  serve(first, body(1), 5, false);
   auto b = ask(*cache, videoUrl(2));
   auto c = ask(*cache, videoUrl(3));  // waits for a permit; never blocks this (main) thread
   runFor(1);

@@ -118,6 +118,25 @@ class DownloadSessionTest : public testing_support::VirtualClockTest {
     return a;
   }
 
+  // A task on a held transfer that has received 4 of its 10 bytes from a server that can continue it.
+  std::shared_ptr<DownloadTask> halfDownloaded(
+      const std::shared_ptr<Outcome>& out,
+      std::shared_ptr<net::FakeTransport::HeldTransfer>* transfer = nullptr) {
+    Answer held = file("");
+    held.held = true;
+    fake_->answer("/clip.mp4", held);
+    auto t = task(out, "http://media.test/clip.mp4");
+    t->resume();
+    runUntilIdle();
+    auto open = fake_->openHeld("/clip.mp4");
+    EXPECT_EQ(open.size(), 1u);
+    open.at(0)->respond(200, {{"ETag", "\"v1\""}, {"Accept-Ranges", "bytes"}, {"Content-Length", "10"}});
+    open.at(0)->send("0123");
+    runUntilIdle();
+    if (transfer) *transfer = open.at(0);
+    return t;
+  }
+
   testing_support::TempHome home_;
   std::shared_ptr<net::FakeTransport> fake_;
   std::shared_ptr<Recorder> delegate_;
@@ -200,20 +219,11 @@ TEST_F(DownloadSessionTest, IncompleteOrRefusedAnswersNeverCountAsComplete) {
 }
 
 TEST_F(DownloadSessionTest, EachCancelAskGetsOneAnswerAndOnlyTheFirstGetsData) {
-  Answer held = file("");
-  held.held = true;
-  fake_->answer("/clip.mp4", held);
   auto out = std::make_shared<Outcome>();
   auto first = std::make_shared<Outcome>();
   auto second = std::make_shared<Outcome>();
-  auto t = task(out, "http://media.test/clip.mp4");
-  t->resume();
-  runUntilIdle();
-  auto open = fake_->openHeld("/clip.mp4");
-  ASSERT_EQ(open.size(), 1u);
-  open[0]->respond(200, {{"ETag", "\"v1\""}, {"Accept-Ranges", "bytes"}, {"Content-Length", "10"}});
-  open[0]->send("0123");
-  runUntilIdle();
+  std::shared_ptr<net::FakeTransport::HeldTransfer> transfer;
+  auto t = halfDownloaded(out, &transfer);
   t->cancelByProducingResumeData(resumeInto(first));
   t->cancelByProducingResumeData(resumeInto(second));
   runFor(1);
@@ -223,7 +233,7 @@ TEST_F(DownloadSessionTest, EachCancelAskGetsOneAnswerAndOnlyTheFirstGetsData) {
   EXPECT_FALSE(second->resumeData);
   ASSERT_EQ(out->completions, 1);
   EXPECT_EQ(out->error->code, net::URLErrorCancelled);
-  EXPECT_FALSE(open[0]->isOpen());
+  EXPECT_FALSE(transfer->isOpen());
   EXPECT_EQ(out->progress.back().completedUnitCount, 4);
 }
 
@@ -239,18 +249,8 @@ TEST_F(DownloadSessionTest, ResumingSendsRangeAndIfRangeAndA200StartsOver) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Answer held = file("");
-    held.held = true;
-    fake_->answer("/clip.mp4", held);
     auto first = std::make_shared<Outcome>();
-    auto t = task(first, "http://media.test/clip.mp4");
-    t->resume();
-    runUntilIdle();
-    auto open = fake_->openHeld("/clip.mp4");
-    ASSERT_EQ(open.size(), 1u);
-    open[0]->respond(200, {{"ETag", "\"v1\""}, {"Accept-Ranges", "bytes"}, {"Content-Length", "10"}});
-    open[0]->send("0123");
-    runUntilIdle();
+    auto t = halfDownloaded(first);
     t->cancelByProducingResumeData(resumeInto(first));
     runFor(1);
     ASSERT_EQ(first->resumeHandlerCalls, 1);
