@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ads/InterstitialAd.h"
+#include "catalogue/FirRemoteConfigConstants.h"
 #include "catalogue/LiveWallpaperCache.h"
 #include "catalogue/TopManager.h"
 #include "platform/foundation/Bundle.h"
@@ -78,7 +79,11 @@ void DataParseSingleton::init() {
       icloud::kUbiquitousKeyValueStoreDidChangeExternallyNotification);
   icloud::UbiquitousKeyValueStore::defaultStore().synchronize();
 
-  liveWallpaperCache_ = std::make_shared<LiveWallpaperCache>();
+  // The cache reads its parallelism from the remote value when its first request configures it.
+  liveWallpaperCache_ = std::make_shared<LiveWallpaperCache>([weak] {
+    auto self = weak.lock();
+    return self ? self->loadThreadCount() : FirRemoteConfigConstants::load_threads_default();
+  });
 
   // New is selected whatever the network says: with a cached catalogue it has something to show offline.
   setLastCategoryIndexPath({0, 0});

@@ -23,7 +23,8 @@ namespace net {
 
 namespace {
 
-using Finish = std::function<void(HttpClient::Result)>;
+using Finish = HttpClient::Finish;
+using Stream = std::shared_ptr<HttpClient::StreamHandlers>;
 
 long clampMs(double seconds) {
   if (!(seconds > 0)) return 1;
@@ -77,8 +78,13 @@ HttpClient::Result timedOut() { return {std::nullopt, urlError(URLErrorTimedOut,
 
 HttpClient::Result cancelled() { return {std::nullopt, urlError(URLErrorCancelled, "cancelled")}; }
 
+foundation::Error connectionLost() {
+  return urlError(URLErrorNetworkConnectionLost, "The network connection was lost.");
+}
+
 HttpClient::Result fromFake(const FakeTransport::Answer& a, const Request& request) {
   if (a.error) return {std::nullopt, a.error};
+  if (a.cutAfter && *a.cutAfter < a.body.size()) return {std::nullopt, connectionLost()};
   Response r;
   r.statusCode = a.status;
   r.url = request.url;
@@ -97,6 +103,10 @@ struct Transfer {
   Response response;
   std::size_t maxBody = 0;
   bool tooLarge = false;
+  Stream stream;
+  bool headDelivered = false;
+  bool headRejected = false;
+  bool dataRejected = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -105,8 +115,30 @@ struct Transfer {
   }
 };
 
+// The head of a streamed answer, once, before its first body byte (or at the end of an empty body).
+bool deliverHead(Transfer& t) {
+  if (t.headDelivered) return !t.headRejected;
+  t.headDelivered = true;
+  Response head;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &head.statusCode);
+  char* url = nullptr;
+  curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url);
+  head.url = url ? url : t.request.url;
+  head.headers = t.response.headers;
+  t.headRejected = !t.stream->onResponse(head);
+  return !t.headRejected;
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  if (t->stream) {
+    if (!deliverHead(*t)) return 0;
+    if (!t->stream->onData(data, size * count)) {
+      t->dataRejected = true;
+      return 0;
+    }
+    return size * count;
+  }
   // Answers are kept in memory: a huge or hostile one is cut off instead of growing without bound.
   if (t->response.body.size() + size * count > t->maxBody) {
     t->tooLarge = true;
@@ -209,6 +241,10 @@ struct HttpClient::Impl {
     // Proxies from the environment would send loopback traffic elsewhere.
     curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    if (t.request.idleTimeout > 0) {
+      curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, clampMs(t.request.idleTimeout) / 1000));
+    }
     curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
     for (const auto& [name, value] : t.request.headers) {
       t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
@@ -234,7 +270,13 @@ struct HttpClient::Impl {
 
   void complete(std::unique_ptr<Transfer> t, CURLcode code) {
     Result result;
-    if (code == CURLE_OK) {
+    if (t->stream && code == CURLE_OK && !deliverHead(*t)) {
+      result = cancelled();
+    } else if (t->headRejected) {
+      result = cancelled();
+    } else if (t->dataRejected) {
+      result.error = urlError(URLErrorCannotWriteToFile, "The receiver could not keep the data.");
+    } else if (code == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
       char* url = nullptr;
@@ -314,7 +356,7 @@ struct HttpClient::Impl {
   // Starts a request; `finish` runs exactly once, on the network thread or (fake answers) the main loop.
   // Real transfers of asynchronous requests count as external work of the run loop until finished, so a
   // virtual-clock run waits for them; fake answers are timed by the run loop itself.
-  TaskId start(Request request, Finish finish, bool synchronous) {
+  TaskId start(Request request, Finish finish, bool synchronous, Stream stream = nullptr) {
     TaskId id = nextId++;
     if (auto refused = refusedHeader(request)) {
       foundation::print("HTTP: " + refused->localizedDescription);
@@ -328,6 +370,11 @@ struct HttpClient::Impl {
     }
     if (f) {
       if (auto answer = f->answerFor(request)) {
+        if (stream) {
+          startFakeStream(id, f, std::move(request), std::move(*answer), std::move(stream),
+                          std::move(finish));
+          return id;
+        }
         Result result = fromFake(*answer, request);
         double delay = answer->delay;
         if (delay > request.timeout) {
@@ -343,15 +390,7 @@ struct HttpClient::Impl {
           fakePending.emplace(id, std::move(finish));
         }
         auto deliver = [this, id, result = std::move(result)]() mutable {
-          Finish fin;
-          {
-            std::lock_guard lock(mutex);
-            auto it = fakePending.find(id);
-            if (it == fakePending.end()) return;
-            fin = std::move(it->second);
-            fakePending.erase(it);
-          }
-          fin(std::move(result));
+          finishPending(id, std::move(result));
         };
         if (delay > 0) {
           foundation::RunLoop::main().postAfter(delay, std::move(deliver));
@@ -372,8 +411,108 @@ struct HttpClient::Impl {
     t->id = id;
     t->request = std::move(request);
     t->finish = std::move(finish);
+    t->stream = std::move(stream);
     enqueue(std::move(t));
     return id;
+  }
+
+  // Delivers a fake answer unless cancel took it first.
+  void finishPending(TaskId id, Result result) {
+    Finish fin;
+    {
+      std::lock_guard lock(mutex);
+      auto it = fakePending.find(id);
+      if (it == fakePending.end()) return;
+      fin = std::move(it->second);
+      fakePending.erase(it);
+    }
+    fin(std::move(result));
+  }
+
+  // Fake answers of streamed transfers: scripted pieces on the run-loop clock, or held for the test to drive.
+  // The pending entry decides: once cancel took it, nothing more reaches the receiver.
+  void startFakeStream(TaskId id, const std::shared_ptr<FakeTransport>& fake, Request request,
+                       FakeTransport::Answer answer, Stream stream, Finish finish) {
+    {
+      std::lock_guard lock(mutex);
+      fakePending.emplace(id, std::move(finish));
+    }
+    auto open = [this, id] {
+      std::lock_guard lock(mutex);
+      return fakePending.count(id) > 0;
+    };
+    auto end = [this, id](Result r) { finishPending(id, std::move(r)); };
+    auto head = std::make_shared<Response>();
+    head->statusCode = answer.status;
+    head->url = request.url;
+    head->headers = answer.headers;
+    if (answer.held) {
+      FakeTransport::HeldTransfer::Sink sink;
+      sink.open = open;
+      sink.head = [stream, head, open](const Response& r) {
+        *head = r;
+        return open() && stream->onResponse(r);
+      };
+      sink.data = [stream, open](const char* bytes, std::size_t size) {
+        return open() && stream->onData(bytes, size);
+      };
+      sink.end = [end, head](std::optional<foundation::Error> error) {
+        if (error) {
+          end({std::nullopt, std::move(error)});
+        } else {
+          end({*head, std::nullopt});
+        }
+      };
+      fake->addHeld(std::make_shared<FakeTransport::HeldTransfer>(std::move(request), std::move(sink)));
+      return;
+    }
+    if (answer.error) {
+      foundation::RunLoop::main().postAfter(answer.delay, [end, error = *answer.error] {
+        end({std::nullopt, error});
+      });
+      return;
+    }
+    if (!head->header("Content-Length")) {
+      head->headers.emplace_back("Content-Length", std::to_string(answer.body.size()));
+    }
+    struct Script {
+      std::string body;
+      std::size_t sent = 0;
+      std::size_t limit = 0;
+      std::size_t piece = 0;
+      double pause = 0;
+      bool headSent = false;
+    };
+    auto script = std::make_shared<Script>();
+    script->limit = std::min(answer.body.size(), answer.cutAfter.value_or(answer.body.size()));
+    script->body = std::move(answer.body);
+    script->piece = answer.chunkSize ? answer.chunkSize : std::max<std::size_t>(script->limit, 1);
+    script->pause = answer.chunkDelay;
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [script, stream, head, open, end, weakStep = std::weak_ptr<std::function<void()>>(step)] {
+      if (!open()) return;
+      if (!script->headSent) {
+        script->headSent = true;
+        if (!stream->onResponse(*head)) return end(cancelled());
+      }
+      if (script->sent < script->limit) {
+        std::size_t n = std::min(script->piece, script->limit - script->sent);
+        if (!stream->onData(script->body.data() + script->sent, n)) {
+          return end(
+              {std::nullopt, urlError(URLErrorCannotWriteToFile, "The receiver could not keep the data.")});
+        }
+        script->sent += n;
+      }
+      if (script->sent < script->limit) {
+        if (auto next = weakStep.lock())
+          foundation::RunLoop::main().postAfter(script->pause, [next] { (*next)(); });
+        return;
+      }
+      if (script->limit < script->body.size()) return end({std::nullopt, connectionLost()});
+      end({*head, std::nullopt});
+    };
+    // The script keeps itself alive through the posted tasks only; `step` is held by the first post.
+    foundation::RunLoop::main().postAfter(answer.delay, [step] { (*step)(); });
   }
 
   void cancel(TaskId id) {
@@ -433,6 +572,11 @@ HttpClient::TaskId HttpClient::send(Request request, foundation::DispatchQueue& 
 
 HttpClient::TaskId HttpClient::send(Request request, Completion completion) {
   return send(std::move(request), foundation::DispatchQueue::main(), std::move(completion));
+}
+
+HttpClient::TaskId HttpClient::stream(Request request, StreamHandlers handlers, Finish finish) {
+  return impl_->start(std::move(request), std::move(finish), false,
+                      std::make_shared<StreamHandlers>(std::move(handlers)));
 }
 
 void HttpClient::cancel(TaskId task) { impl_->cancel(task); }

@@ -38,6 +38,16 @@ class HttpClient {
     std::optional<foundation::Error> error;
   };
 
+  // A transfer whose answer body is handed over piece by piece instead of kept in memory (downloads).
+  struct StreamHandlers {
+    // The final answer's status and headers, before any of its body; false stops the transfer, which then
+    // ends cancelled.
+    std::function<bool(const Response& head)> onResponse;
+    // The next piece of the body; false stops the transfer, which then ends with URLErrorCannotWriteToFile.
+    std::function<bool(const char* bytes, std::size_t size)> onData;
+  };
+  using Finish = std::function<void(Result)>;
+
   static HttpClient& shared();
 
   // Applies to transfers started afterwards.
@@ -49,6 +59,11 @@ class HttpClient {
   TaskId send(Request request, Completion completion);
   // The completion then runs with the cancelled error (unless it already ran).
   void cancel(TaskId task);
+
+  // Starts a streamed transfer. The handlers and `finish` run on the network thread (fake answers: on the
+  // run loop, or inside the test's call on a held transfer); `finish` runs once, with the head of the answer
+  // (no body) or the error. A body shorter than its announced length is an error, never a success.
+  TaskId stream(Request request, StreamHandlers handlers, Finish finish);
 
   // Blocks the caller until the answer or `request.timeout` (never longer), or until the process shuts down
   // (cancelled). Safe on the main thread: the answer does not go through the run loop.

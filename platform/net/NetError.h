@@ -13,10 +13,12 @@ enum URLError : long {
   URLErrorTimedOut = -1001,
   URLErrorUnsupportedURL = -1002,
   URLErrorNetworkConnectionLost = -1005,
+  URLErrorBadServerResponse = -1011,
   URLErrorHTTPTooManyRedirects = -1007,
   URLErrorNotConnectedToInternet = -1009,
   URLErrorDataLengthExceedsMaximum = -1103,
   URLErrorSecureConnectionFailed = -1200,
+  URLErrorCannotWriteToFile = -3003,
 };
 
 inline foundation::Error urlError(long code, std::string message) {

@@ -14,6 +14,8 @@ struct Request {
   std::string body;
   // Total time allowed for the transfer, connect included, in seconds.
   double timeout = 60.0;
+  // Seconds without a byte arriving before the transfer fails with a time-out (0: no such limit).
+  double idleTimeout = 0;
 
   Request& setHeader(const std::string& name, const std::string& value);
   // The first header of that name (names compare without regard to letter case), or empty.

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "LocalHttpServer.h"
 #include "platform/foundation/Console.h"
+#include "support/LocalHttpServer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/NetError.h"

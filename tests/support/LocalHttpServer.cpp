@@ -1,4 +1,4 @@
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -37,6 +37,8 @@ const char* reason(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 206:
+      return "Partial Content";
     case 301:
       return "Moved Permanently";
     case 302:
@@ -47,6 +49,8 @@ const char* reason(int status) {
       return "Forbidden";
     case 404:
       return "Not Found";
+    case 416:
+      return "Range Not Satisfiable";
     case 500:
       return "Internal Server Error";
     case 502:
@@ -172,13 +176,15 @@ void LocalHttpServer::serve(int fd) {
     std::string out = "HTTP/1.1 " + std::to_string(a.status) + " " + reason(a.status) + "\r\n";
     for (const auto& [name, value] : a.headers) out += name + ": " + value + "\r\n";
     out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n\r\n";
-    if (r.method != "HEAD") out += a.body;
+    const bool cut = a.cutAfterBytes >= 0 && static_cast<std::size_t>(a.cutAfterBytes) < a.body.size();
+    if (r.method != "HEAD") out += cut ? a.body.substr(0, static_cast<std::size_t>(a.cutAfterBytes)) : a.body;
     std::size_t sent = 0;
     while (sent < out.size()) {
       ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) goto done;
       sent += static_cast<std::size_t>(n);
     }
+    if (cut) break;
   }
 done:
   --open_;

@@ -29,6 +29,8 @@ class LocalHttpServer {
     bool drop = false;
     // Answer after this many milliseconds (server side).
     int delayMs = 0;
+    // Announce the whole body, send only this many bytes of it, then close the connection.
+    int cutAfterBytes = -1;
   };
   using Handler = std::function<Answer(const Request&)>;
 
