@@ -155,6 +155,47 @@ std::shared_ptr<Image> Image::imageWithData(const foundation::Data& bytes, doubl
   }
 }
 
+std::shared_ptr<Image> Image::imageWithDataChecked(const foundation::Data& bytes,
+                                                   const DecodeOptions& options) {
+  if (bytes.empty()) return nullptr;
+  ensureVipsStarted();
+  try {
+    auto strict = [] {
+      return vips::VImage::option()
+          ->set("access", VIPS_ACCESS_SEQUENTIAL)
+          ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    };
+    vips::VImage v = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "", strict());
+    const std::int64_t pixels = std::int64_t(v.width()) * v.height();
+    if (options.maxPixels > 0 && pixels > options.maxPixels) {
+      const double factor = std::sqrt(double(options.maxPixels) / double(pixels));
+      const int width = std::max(1, int(v.width() * factor));
+      const int height = std::max(1, int(v.height() * factor));
+      VipsBlob* blob = vips_blob_new(nullptr, bytes.data(), bytes.size());
+      try {
+        v = vips::VImage::thumbnail_buffer(
+            blob, width,
+            vips::VImage::option()->set("height", height)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+      } catch (...) {
+        vips_area_unref(VIPS_AREA(blob));
+        throw;
+      }
+      vips_area_unref(VIPS_AREA(blob));
+      // Scaled-down pixels have no encoded form to fall back on.
+      auto px = toRgba(v);
+      return imageWithPixels(v.width(), v.height(), std::move(px), options.scale);
+    }
+    if (options.decodeNow) return imageWithPixels(v.width(), v.height(), toRgba(v), options.scale);
+    (void)v.avg();
+    auto storage = std::make_shared<Storage>();
+    storage->encoded = bytes;
+    return std::make_shared<Image>(storage, v.width(), v.height(), options.scale, "");
+  } catch (const vips::VError&) {
+    vips_error_clear();
+    return nullptr;
+  }
+}
+
 std::shared_ptr<Image> Image::imageWithPixels(int w, int h, std::vector<std::uint8_t> rgba, double scale,
                                               std::string name) {
   if (w <= 0 || h <= 0 || rgba.size() != std::size_t(w) * std::size_t(h) * 4) return nullptr;
