@@ -93,6 +93,7 @@ TEST_F(ImageCacheServerTest, DownloadsWithProgressKeepsTheServersBytesAndAnswers
   const std::string url = media_ + "/wallpapers/wp-001-42.jpg";
   const std::string original = bytesOf(data_ + "/media/wallpapers/wp-001-42.jpg");
   ASSERT_FALSE(original.empty());
+  ImageCache::sharedImageCache().setShouldCacheImagesInMemory(false);
 
   const Result fresh = load(url);
   ASSERT_TRUE(fresh.image) << (fresh.error ? fresh.error->localizedDescription : "");
@@ -102,7 +103,7 @@ TEST_F(ImageCacheServerTest, DownloadsWithProgressKeepsTheServersBytesAndAnswers
   EXPECT_EQ(fresh.received, std::int64_t(original.size()));
   EXPECT_EQ(fresh.expected, std::int64_t(original.size()));
   const std::string cached = ImageCache::sharedImageCache().cachePathForKey(url);
-  EXPECT_EQ(bytesOf(cached), original);
+  EXPECT_TRUE(bytesOf(cached) == original);
 
   EXPECT_EQ(load(url).type, ImageCacheType::disk);
 
@@ -113,7 +114,7 @@ TEST_F(ImageCacheServerTest, DownloadsWithProgressKeepsTheServersBytesAndAnswers
   ASSERT_TRUE(again.image);
   EXPECT_EQ(again.type, ImageCacheType::none);
   EXPECT_TRUE(console.contains("damaged"));
-  EXPECT_EQ(bytesOf(cached), original);
+  EXPECT_TRUE(bytesOf(cached) == original);
 }
 
 TEST_F(ImageCacheServerTest, MissingMediaFailsAndLeavesNothingOnDisk) {
