@@ -40,11 +40,16 @@ class Environment {
     foundation::DeviceHome::configure(home_, "com.tesvane.app");
     foundation::RunLoop::main().setVirtual(true);
     uikit::ensureVipsStarted();
-    auto picture =
-        vips::VImage::gaussnoise(1242, 2208, vips::VImage::option()->set("sigma", 12.0)->set("mean", 128.0))
-            .bandjoin({vips::VImage::xyz(1242, 2208)[0] / 5, vips::VImage::xyz(1242, 2208)[1] / 9})
-            .cast(VIPS_FORMAT_UCHAR)
-            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    // Grain in every channel over a gradient compresses about as badly as a photograph.
+    const auto noise = [] {
+      return vips::VImage::gaussnoise(1242, 2208,
+                                      vips::VImage::option()->set("sigma", 40.0)->set("mean", 128.0));
+    };
+    auto ramp = vips::VImage::xyz(1242, 2208);
+    auto picture = (noise() + ramp[0] / 20)
+                       .bandjoin({noise() + ramp[1] / 30, noise()})
+                       .cast(VIPS_FORMAT_UCHAR)
+                       .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     foundation::Data data;
     for (int q = 95; q >= 40; q -= 5) {
       void* buffer = nullptr;
@@ -98,8 +103,8 @@ void BM_DiskCacheHitToImageView(benchmark::State& state) {
   state.counters["file_bytes"] = double(env.bytes);
 }
 
-BENCHMARK(BM_ReadAndDecodeWithLibvips)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiskCacheHitToImageView)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndDecodeWithLibvips)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiskCacheHitToImageView)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -55,6 +55,8 @@ ImageCache::ImageCache() : queue_(foundation::DispatchQueue::serial("imagecache"
   }
 }
 
+ImageCache::~ImageCache() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
+
 ImageCache::Settings ImageCache::settings() const {
   std::lock_guard lock(mutex_);
   return settings_;

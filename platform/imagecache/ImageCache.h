@@ -83,6 +83,7 @@ class ImageCache {
   // Default settings, empty memory, no simulated failures.
   void resetForTesting();
 
+  ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 

@@ -33,10 +33,11 @@ std::vector<std::uint8_t> toRgba(vips::VImage image) {
   if (image.bands() == 3) image = image.bandjoin_const({255});
   if (image.bands() > 4) image = image.extract_band(0, vips::VImage::option()->set("n", 4));
   image = image.cast(VIPS_FORMAT_UCHAR);
-  std::size_t size = 0;
-  void* mem = image.write_to_memory(&size);
-  std::vector<std::uint8_t> out(static_cast<std::uint8_t*>(mem), static_cast<std::uint8_t*>(mem) + size);
-  g_free(mem);
+  // Decoded straight into the vector: a second copy of a full-screen bitmap costs as much as the decode.
+  std::vector<std::uint8_t> out(std::size_t(image.width()) * std::size_t(image.height()) *
+                                std::size_t(image.bands()));
+  image.write(vips::VImage::new_from_memory(out.data(), out.size(), image.width(), image.height(),
+                                            image.bands(), VIPS_FORMAT_UCHAR));
   return out;
 }
 

@@ -36,6 +36,9 @@ class ImageCacheTest : public VirtualClockTest {
   void load(const std::string& url, const std::shared_ptr<Heard>& heard,
             const std::shared_ptr<void>& boundTo = nullptr, bool highPriority = false);
 
+  // Finishes whatever the fetcher runs, one at a time, and answers the URLs in the order they ran.
+  std::vector<std::string> finishAll();
+
   static foundation::Data jpeg(int width, int height, double red = 0.5);
   static std::string url(const std::string& name) { return "http://media.test/img/" + name + ".jpg"; }
 

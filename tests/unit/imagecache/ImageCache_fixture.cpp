@@ -45,6 +45,17 @@ void ImageCacheTest::load(const std::string& url, const std::shared_ptr<Heard>& 
       });
 }
 
+std::vector<std::string> ImageCacheTest::finishAll() {
+  std::vector<std::string> order;
+  while (!fetcher_->running().empty()) {
+    const std::string u = fetcher_->running().front();
+    order.push_back(u);
+    fetcher_->finish(u, jpeg(2, 2));
+    runUntilIdle();
+  }
+  return order;
+}
+
 foundation::Data ImageCacheTest::jpeg(int width, int height, double red) {
   return *uikit::Image::solid(uikit::Size{double(width), double(height)}, 1, red, 0.3, 0.7)->jpegData(0.9);
 }

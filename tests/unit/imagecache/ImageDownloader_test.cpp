@@ -19,17 +19,6 @@ using imagecache::ImageDownloader;
 class ImageDownloaderTest : public ImageCacheTest {
  protected:
   ImageDownloader& downloader() { return ImageDownloader::sharedDownloader(); }
-  // Finishes whatever runs, one at a time, and answers the order in which downloads ran.
-  std::vector<std::string> drain() {
-    std::vector<std::string> order;
-    while (!fetcher_->running().empty()) {
-      const std::string u = fetcher_->running().front();
-      order.push_back(u);
-      fetcher_->finish(u, jpeg(2, 2));
-      runUntilIdle();
-    }
-    return order;
-  }
 };
 
 TEST_F(ImageDownloaderTest, OneAtATimeInTheConfiguredOrderWithPriorityFirst) {
@@ -53,7 +42,7 @@ TEST_F(ImageDownloaderTest, OneAtATimeInTheConfiguredOrderWithPriorityFirst) {
     runUntilIdle();
     EXPECT_EQ(downloader().runningCount(), 1u);
     EXPECT_EQ(downloader().waitingCount(), 4u);
-    EXPECT_EQ(drain(), c.expected);
+    EXPECT_EQ(finishAll(), c.expected);
     EXPECT_EQ(heard->completions, 4);
     imagecache::ImageCache::sharedImageCache().clearMemory();
     imagecache::ImageCache::sharedImageCache().clearDiskWithCompletion(nullptr);

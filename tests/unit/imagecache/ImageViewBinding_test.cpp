@@ -72,14 +72,7 @@ TEST_F(ImageViewBindingTest, PrefetchesFillTheDiskBehindShownImagesAndBatchesSta
   EXPECT_EQ(prefetcher.pendingCount(), 3u);
   setImageWithURL(view_, url("shown"), nullptr);
   runUntilIdle();
-  std::vector<std::string> order;
-  while (!fetcher_->running().empty()) {
-    const std::string u = fetcher_->running().front();
-    order.push_back(u);
-    fetcher_->finish(u, jpeg(2, 2));
-    runUntilIdle();
-  }
-  EXPECT_EQ(order, (std::vector<std::string>{url("icon1"), url("shown"), url("icon2"), url("badge")}));
+  EXPECT_EQ(finishAll(), (std::vector<std::string>{url("icon1"), url("shown"), url("icon2"), url("badge")}));
   EXPECT_EQ(prefetcher.pendingCount(), 0u);
   for (const char* name : {"icon1", "icon2", "badge"}) {
     EXPECT_TRUE(imagecache::ImageCache::sharedImageCache().diskImageDataExistsWithKey(url(name))) << name;
