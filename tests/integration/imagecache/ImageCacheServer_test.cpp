@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,9 @@
 #include <sstream>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/imagecache/ImageCacheError.h"
 #include "platform/imagecache/ImageDownloader.h"
@@ -145,6 +148,36 @@ TEST_F(ImageCacheServerTest, PrefetchedBadgesAndViewBindingUseTheServersMedia) {
   EXPECT_EQ(view->image()->pixelWidth(), 312);
   for (const auto& badge : badges)
     EXPECT_TRUE(ImageCache::sharedImageCache().diskImageDataExistsWithKey(badge)) << badge;
+}
+
+// Off the virtual clock the cache's queue runs on worker threads: the same answers, on the same queues.
+TEST_F(ImageCacheServerTest, RealClockDeliversProgressOnTheCacheQueueAndTheImageOnMain) {
+  foundation::RunLoop::main().setVirtual(false);
+  ImageCache::sharedImageCache().setShouldCacheImagesInMemory(false);
+  std::atomic<int> progressOffQueue{0};
+  std::atomic<bool> done{false};
+  std::string completionQueue;
+  std::shared_ptr<uikit::Image> image;
+  const std::string url = media_ + "/wallpapers/wp-003-x.jpg";
+  imagecache::ImageManager::sharedManager().loadImageWithURL(
+      url, nullptr, {},
+      [&](std::int64_t, std::int64_t) {
+        if (foundation::DispatchQueue::currentLabel() != "imagecache") ++progressOffQueue;
+      },
+      [&](std::shared_ptr<uikit::Image> loaded, std::optional<foundation::Error>, ImageCacheType,
+          const std::string&) {
+        completionQueue = foundation::DispatchQueue::currentLabel();
+        image = loaded;
+        done = true;
+      });
+  for (int i = 0; i < 200 && !done; ++i) foundation::RunLoop::main().runFor(0.05);
+  foundation::RunLoop::main().setVirtual(true);
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 1125);
+  EXPECT_EQ(completionQueue, "main");
+  EXPECT_EQ(progressOffQueue, 0);
+  EXPECT_TRUE(ImageCache::sharedImageCache().diskImageDataExistsWithKey(url));
 }
 
 }  // namespace
