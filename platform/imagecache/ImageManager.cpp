@@ -46,7 +46,10 @@ std::shared_ptr<ImageLoad> ImageManager::loadImageWithURL(const std::string& url
       *key, options.scaleDownLargeImages,
       [this, load, k = *key, boundKey, object, bound, options, progress = std::move(progress),
        completed = std::move(completed)](std::shared_ptr<uikit::Image> image) mutable {
-        if (load->isCancelled()) return;
+        if (load->isCancelled()) {
+          if (bound) unbind(boundKey, load);
+          return;
+        }
         if (image) {
           finish(load, boundKey, object, bound, completed, std::move(image), std::nullopt,
                  ImageCacheType::disk);
