@@ -202,18 +202,25 @@ TEST_F(ImageManagerTest, FailuresAnswerWithAnErrorAndTheNextRequestTriesAgain) {
   ASSERT_TRUE(failed->error);
   EXPECT_EQ(failed->error->code, net::URLErrorTimedOut);
 
-  auto notAnImage = loaded(url("a"));
-  fetcher_->finish(url("a"), foundation::Data{'<', 'h', 't', 'm', 'l', '>'});
-  runUntilIdle();
-  ASSERT_TRUE(notAnImage->error);
-  EXPECT_EQ(notAnImage->error->code, imagecache::ImageCacheErrorBadImageData);
-  EXPECT_FALSE(ImageCache::sharedImageCache().diskImageDataExistsWithKey(url("a")));
+  // Bytes that are not a whole image are never shown nor stored.
+  const foundation::Data whole = jpeg(64, 48);
+  for (const foundation::Data& bytes :
+       {foundation::Data{'<', 'h', 't', 'm', 'l', '>'},
+        foundation::Data(whole.begin(), whole.end() - std::ptrdiff_t(whole.size() / 3))}) {
+    auto notAnImage = loaded(url("a"));
+    fetcher_->finish(url("a"), bytes);
+    runUntilIdle();
+    EXPECT_FALSE(notAnImage->image);
+    ASSERT_TRUE(notAnImage->error);
+    EXPECT_EQ(notAnImage->error->code, imagecache::ImageCacheErrorBadImageData);
+    EXPECT_FALSE(fs::exists(ImageCache::sharedImageCache().cachePathForKey(url("a"))));
+  }
 
   auto retried = loaded(url("a"));
   fetcher_->finish(url("a"), jpeg(4, 4));
   runUntilIdle();
   EXPECT_TRUE(retried->image);
-  EXPECT_EQ(fetcher_->started().size(), 3u);
+  EXPECT_EQ(fetcher_->started().size(), 4u);
 
   auto badUrl = loaded("ftp://media.test/a.jpg");
   EXPECT_EQ(badUrl->completions, 1);
