@@ -1,9 +1,13 @@
+#include <algorithm>
+
 #include "catalogue/Associating.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FirRemoteConfigConstants.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/imagecache/ImageCache.h"
 #include "platform/net/HostResolver.h"
 #include "platform/parse/Config.h"
 
@@ -37,7 +41,16 @@ void DataParseSingleton::startTimer() {
 }
 
 void DataParseSingleton::checkCache() {
-  // The disk trim belongs to the image cache, which is not part of the platform yet.
+  const std::int64_t megabytes = foundation::UserDefaults::standard().integerForKey("kCurrentCacheSize");
+  auto& cache = imagecache::ImageCache::sharedImageCache();
+  cache.setMaxDiskSize(static_cast<std::uint64_t>(std::max<std::int64_t>(megabytes, 0)) * 1048576ULL);
+  cache.deleteOldFilesWithCompletion([] {
+    imagecache::ImageCache::sharedImageCache().calculateSizeWithCompletion(
+        [](std::uint64_t fileCount, std::uint64_t totalSize) {
+          foundation::print("file count = " + std::to_string(fileCount));
+          foundation::print("total size = " + std::to_string(totalSize));
+        });
+  });
 }
 
 void DataParseSingleton::opaqueBackgroundImageView() {

@@ -12,6 +12,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/imagecache/ImagePrefetcher.h"
 #include "platform/net/NetworkTime.h"
 #include "platform/parse/Config.h"
 #include "platform/parse/Query.h"
@@ -325,8 +326,8 @@ void DataParseSingleton::loadImagesForCategories() { prefetchImageURLs(linksOf(*
 
 void DataParseSingleton::loadImagesForTitles() { prefetchImageURLs(linksOf(*wallpaperTitles_, "url")); }
 
-void DataParseSingleton::prefetchImageURLs(const std::vector<std::string>& /*urls*/) {
-  // The image cache prefetcher takes these once it is part of the platform.
+void DataParseSingleton::prefetchImageURLs(const std::vector<std::string>& urls) {
+  imagecache::ImagePrefetcher::sharedImagePrefetcher().prefetchURLs(urls);
 }
 
 WallpaperRecordPtr DataParseSingleton::getPfobjectWithId(const std::string& objectId) const {

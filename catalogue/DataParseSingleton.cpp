@@ -14,6 +14,8 @@
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/icloud/UbiquitousKeyValueStore.h"
+#include "platform/imagecache/ImageCache.h"
+#include "platform/imagecache/ImageDownloader.h"
 #include "platform/net/NetworkTime.h"
 
 namespace tesvane {
@@ -33,6 +35,20 @@ std::shared_ptr<DataParseSingleton>& sharedInstance() {
 // Build settings of the network-time association; without a host there is no measurement.
 constexpr const char* kNetworkTimeHostSetting = "NetworkTimeHost";
 constexpr const char* kNetworkTimePortSetting = "NetworkTimePort";
+
+// Images are kept on disk only, fetched one at a time, newest request first.
+void configureImageCache() {
+  auto& cache = imagecache::ImageCache::sharedImageCache();
+  cache.setShouldExcludeFromBackup(true);
+  cache.setShouldCacheImagesInMemory(false);
+  cache.setMaxDiskSize(104857600);
+  cache.setShouldDecompressImages(false);
+  cache.setMaxMemoryCountLimit(15);
+  auto& downloader = imagecache::ImageDownloader::sharedDownloader();
+  downloader.setExecutionOrder(imagecache::DownloaderExecutionOrder::LIFO);
+  downloader.setMaxConcurrentDownloads(1);
+  downloader.setDownloadTimeout(30);
+}
 
 }  // namespace
 
@@ -69,6 +85,7 @@ void DataParseSingleton::init() {
   if (initialized_) return;
   initialized_ = true;
   currentCategoryId_ = "0";
+  configureImageCache();
 
   std::weak_ptr<DataParseSingleton> weak = weak_from_this();
   foundation::NotificationCenter::defaultCenter().addObserver(

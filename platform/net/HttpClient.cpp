@@ -25,6 +25,7 @@ namespace {
 
 using Finish = HttpClient::Finish;
 using Stream = std::shared_ptr<HttpClient::StreamHandlers>;
+using BodyProgress = std::function<void(std::int64_t received, std::int64_t expected)>;
 
 long clampMs(double seconds) {
   if (!(seconds > 0)) return 1;
@@ -98,6 +99,7 @@ struct Transfer {
   HttpClient::TaskId id = 0;
   Request request;
   Finish finish;
+  BodyProgress progress;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   Response response;
@@ -145,6 +147,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return 0;
   }
   t->response.body.append(data, size * count);
+  if (t->progress) {
+    curl_off_t expected = -1;
+    curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    t->progress(static_cast<std::int64_t>(t->response.body.size()), static_cast<std::int64_t>(expected));
+  }
   return size * count;
 }
 
@@ -356,7 +363,8 @@ struct HttpClient::Impl {
   // Starts a request; `finish` runs exactly once, on the network thread or (fake answers) the main loop.
   // Real transfers of asynchronous requests count as external work of the run loop until finished, so a
   // virtual-clock run waits for them; fake answers are timed by the run loop itself.
-  TaskId start(Request request, Finish finish, bool synchronous, Stream stream = nullptr) {
+  TaskId start(Request request, Finish finish, bool synchronous, Stream stream = nullptr,
+               BodyProgress progress = nullptr) {
     TaskId id = nextId++;
     if (auto refused = refusedHeader(request)) {
       foundation::print("HTTP: " + refused->localizedDescription);
@@ -380,6 +388,14 @@ struct HttpClient::Impl {
         if (delay > request.timeout) {
           result = timedOut();
           delay = request.timeout;
+        }
+        if (progress && result.response) {
+          // A scripted body arrives in one piece, just before its completion.
+          const auto length = static_cast<std::int64_t>(result.response->body.size());
+          finish = [progress, length, inner = std::move(finish)](Result r) mutable {
+            if (r.response) progress(length, length);
+            inner(std::move(r));
+          };
         }
         if (synchronous) {
           finish(std::move(result));
@@ -412,6 +428,7 @@ struct HttpClient::Impl {
     t->request = std::move(request);
     t->finish = std::move(finish);
     t->stream = std::move(stream);
+    t->progress = std::move(progress);
     enqueue(std::move(t));
     return id;
   }
@@ -562,16 +579,27 @@ HttpClient::Configuration HttpClient::configuration() const {
 
 HttpClient::TaskId HttpClient::send(Request request, foundation::DispatchQueue& queue,
                                     Completion completion) {
+  return send(std::move(request), queue, nullptr, std::move(completion));
+}
+
+HttpClient::TaskId HttpClient::send(Request request, Completion completion) {
+  return send(std::move(request), foundation::DispatchQueue::main(), std::move(completion));
+}
+
+HttpClient::TaskId HttpClient::send(Request request, foundation::DispatchQueue& queue, Progress progress,
+                                    Completion completion) {
   auto finish = [&queue, completion = std::move(completion)](Result result) mutable {
     queue.async([completion = std::move(completion), result = std::move(result)]() mutable {
       completion(std::move(result.response), std::move(result.error));
     });
   };
-  return impl_->start(std::move(request), std::move(finish), false);
-}
-
-HttpClient::TaskId HttpClient::send(Request request, Completion completion) {
-  return send(std::move(request), foundation::DispatchQueue::main(), std::move(completion));
+  BodyProgress report;
+  if (progress) {
+    report = [&queue, progress = std::move(progress)](std::int64_t received, std::int64_t expected) {
+      queue.async([progress, received, expected] { progress(received, expected); });
+    };
+  }
+  return impl_->start(std::move(request), std::move(finish), false, nullptr, std::move(report));
 }
 
 HttpClient::TaskId HttpClient::stream(Request request, StreamHandlers handlers, Finish finish) {

@@ -22,6 +22,8 @@ class FakeTransport;
 class HttpClient {
  public:
   using Completion = std::function<void(std::optional<Response>, std::optional<foundation::Error>)>;
+  // Bytes of the body received so far and the length the server announced (-1 when it announced none).
+  using Progress = std::function<void(std::int64_t received, std::int64_t expected)>;
   using TaskId = std::uint64_t;
 
   struct Configuration {
@@ -57,6 +59,8 @@ class HttpClient {
   // Starts the transfer now. The completion runs once on `queue`, which must outlive the transfer.
   TaskId send(Request request, foundation::DispatchQueue& queue, Completion completion);
   TaskId send(Request request, Completion completion);
+  // Also reports the body as it arrives, on `queue`, always before the completion.
+  TaskId send(Request request, foundation::DispatchQueue& queue, Progress progress, Completion completion);
   // The completion then runs with the cancelled error (unless it already ran).
   void cancel(TaskId task);
 

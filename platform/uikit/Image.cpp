@@ -33,10 +33,11 @@ std::vector<std::uint8_t> toRgba(vips::VImage image) {
   if (image.bands() == 3) image = image.bandjoin_const({255});
   if (image.bands() > 4) image = image.extract_band(0, vips::VImage::option()->set("n", 4));
   image = image.cast(VIPS_FORMAT_UCHAR);
-  std::size_t size = 0;
-  void* mem = image.write_to_memory(&size);
-  std::vector<std::uint8_t> out(static_cast<std::uint8_t*>(mem), static_cast<std::uint8_t*>(mem) + size);
-  g_free(mem);
+  // Decoded straight into the vector: a second copy of a full-screen bitmap costs as much as the decode.
+  std::vector<std::uint8_t> out(std::size_t(image.width()) * std::size_t(image.height()) *
+                                std::size_t(image.bands()));
+  image.write(vips::VImage::new_from_memory(out.data(), out.size(), image.width(), image.height(),
+                                            image.bands(), VIPS_FORMAT_UCHAR));
   return out;
 }
 
@@ -149,6 +150,47 @@ std::shared_ptr<Image> Image::imageWithData(const foundation::Data& bytes, doubl
     auto storage = std::make_shared<Storage>();
     storage->encoded = bytes;
     return std::make_shared<Image>(storage, v.width(), v.height(), scale, "");
+  } catch (const vips::VError&) {
+    vips_error_clear();
+    return nullptr;
+  }
+}
+
+std::shared_ptr<Image> Image::imageWithDataChecked(const foundation::Data& bytes,
+                                                   const DecodeOptions& options) {
+  if (bytes.empty()) return nullptr;
+  ensureVipsStarted();
+  try {
+    auto strict = [] {
+      return vips::VImage::option()
+          ->set("access", VIPS_ACCESS_SEQUENTIAL)
+          ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    };
+    vips::VImage v = vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "", strict());
+    const std::int64_t pixels = std::int64_t(v.width()) * v.height();
+    if (options.maxPixels > 0 && pixels > options.maxPixels) {
+      const double factor = std::sqrt(double(options.maxPixels) / double(pixels));
+      const int width = std::max(1, int(v.width() * factor));
+      const int height = std::max(1, int(v.height() * factor));
+      VipsBlob* blob = vips_blob_new(nullptr, bytes.data(), bytes.size());
+      try {
+        v = vips::VImage::thumbnail_buffer(
+            blob, width,
+            vips::VImage::option()->set("height", height)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+      } catch (...) {
+        vips_area_unref(VIPS_AREA(blob));
+        throw;
+      }
+      vips_area_unref(VIPS_AREA(blob));
+      // Scaled-down pixels have no encoded form to fall back on.
+      auto px = toRgba(v);
+      return imageWithPixels(v.width(), v.height(), std::move(px), options.scale);
+    }
+    if (options.decodeNow) return imageWithPixels(v.width(), v.height(), toRgba(v), options.scale);
+    (void)v.avg();
+    auto storage = std::make_shared<Storage>();
+    storage->encoded = bytes;
+    return std::make_shared<Image>(storage, v.width(), v.height(), options.scale, "");
   } catch (const vips::VError&) {
     vips_error_clear();
     return nullptr;

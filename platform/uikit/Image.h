@@ -22,6 +22,16 @@ class Image {
   // Decodes PNG, JPEG, GIF (first frame), WebP or HEIF bytes; none when they are not an image.
   static std::shared_ptr<Image> imageWithData(const foundation::Data& bytes, double scale = 1.0);
   static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
+  struct DecodeOptions {
+    double scale = 1.0;
+    // Keep the decoded pixels (memory for speed) instead of the encoded bytes.
+    bool decodeNow = false;
+    // Larger images are scaled down to about this many pixels, keeping their aspect (0: never).
+    std::int64_t maxPixels = 0;
+  };
+  // Decodes every pixel once, so a truncated or damaged image gives none instead of a partly grey picture.
+  static std::shared_ptr<Image> imageWithDataChecked(const foundation::Data& bytes,
+                                                     const DecodeOptions& options);
   // A bitmap from RGBA bytes (pixelWidth × pixelHeight × 4); used by the renderer, blur and tests.
   static std::shared_ptr<Image> imageWithPixels(int pixelWidth, int pixelHeight,
                                                 std::vector<std::uint8_t> rgba, double scale = 1.0,
