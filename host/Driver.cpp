@@ -19,6 +19,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DumpTree.h"
@@ -158,6 +159,7 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
     case Kind::Network:
       // Off: every request fails as without a connection.
       net::HttpClient::shared().setTransport(command.on ? nullptr : std::make_shared<net::FakeTransport>());
+      net::Reachability::setReachable(command.on);
       out_(std::string("network ") + (command.on ? "on" : "off"));
       break;
     case Kind::Clock:

@@ -17,6 +17,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Url.h"
+#include "platform/net/Reachability.h"
 #include "platform/parse/Parse.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
@@ -99,6 +100,10 @@ bool Host::applySettings() {
     if (auto host = url ? url->host() : std::nullopt; host && !host->empty()) {
       bundle.setInfoValue("NetworkCheckHost", foundation::Value(*host));
     }
+  }
+  // The connection notifier probes the same host.
+  if (auto host = bundle.objectForInfoDictionaryKey("NetworkCheckHost"); host && host->isString()) {
+    net::Reachability::setProbeHost(host->string());
   }
   // Analytics go to local sinks here, which take any well-formed key; a real key comes from the settings
   // file.

@@ -1,0 +1,45 @@
+#include "platform/admob/FullScreenAdViewController.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/uikit/Label.h"
+
+namespace admob {
+
+FullScreenAdViewController::FullScreenAdViewController(std::string sdkClassName, std::string description,
+                                                       double displayTime)
+    : sdkClassName_(std::move(sdkClassName)),
+      description_(std::move(description)),
+      displayTime_(displayTime) {}
+
+void FullScreenAdViewController::loadView() {
+  ViewController::loadView();
+  auto label = std::make_shared<uikit::Label>();
+  label->setText(description_);
+  label->setAccessibilityIdentifier("fullScreenAd");
+  view()->addSubview(label);
+}
+
+void FullScreenAdViewController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  if (auto f = std::move(onAppear_)) f();
+  onAppear_ = nullptr;
+  if (displayTime_ <= 0) return;
+  std::weak_ptr<FullScreenAdViewController> weak = self<FullScreenAdViewController>();
+  foundation::DispatchQueue::main().asyncAfter(displayTime_, [weak] {
+    if (auto me = weak.lock()) me->close();
+  });
+}
+
+void FullScreenAdViewController::close() {
+  if (closing_ || !presentingViewController()) return;
+  closing_ = true;
+  auto keep = self<FullScreenAdViewController>();
+  if (auto f = std::move(onWillClose_)) f();
+  onWillClose_ = nullptr;
+  dismissViewControllerAnimated(true, [keep] {
+    if (auto f = std::move(keep->onClose_)) f();
+    keep->onClose_ = nullptr;
+  });
+}
+
+}  // namespace admob
