@@ -10,6 +10,7 @@
 
 #include "host/DeviceProfiles.h"
 #include "host/Driver.h"
+#include "platform/admob/AdSimulator.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
@@ -104,6 +105,12 @@ bool Host::applySettings() {
   // The connection notifier probes the same host.
   if (auto host = bundle.objectForInfoDictionaryKey("NetworkCheckHost"); host && host->isString()) {
     net::Reachability::setProbeHost(host->string());
+  }
+  // The simulated ad networks answer every request with an ad when the settings ask for it (no fill
+  // otherwise, so that scripted sessions see no ads unless they want them).
+  if (auto fill = settings_.values.find("SimulatedAdFill");
+      fill != settings_.values.end() && fill->second == "1") {
+    admob::AdSimulator::shared().setDefault(admob::AdOutcome::fill());
   }
   // Analytics go to local sinks here, which take any well-formed key; a real key comes from the settings
   // file.

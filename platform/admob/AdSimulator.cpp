@@ -2,6 +2,7 @@
 
 #include "platform/firebase/JsonLinesSink.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DispatchQueue.h"
 
 namespace admob {
 
@@ -65,6 +66,14 @@ AdOutcome AdSimulator::nextOutcome(const std::string& network, const std::string
                                      {"time", foundation::Date::now().timeIntervalSince1970()}};
   firebase::JsonLinesSink::named(kRequestLog).append(foundation::Value(std::move(line)));
   return outcome;
+}
+
+void AdSimulator::deliver(const AdOutcome& outcome, std::function<void()> answer) {
+  if (outcome.latency > 0) {
+    foundation::DispatchQueue::main().asyncAfter(outcome.latency, std::move(answer));
+  } else {
+    foundation::DispatchQueue::main().async(std::move(answer));
+  }
 }
 
 std::vector<foundation::Value> AdSimulator::requests() const {

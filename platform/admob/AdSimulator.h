@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,8 @@ class AdSimulator {
   // The next outcome of a request; logs it.
   AdOutcome nextOutcome(const std::string& network, const std::string& format, const std::string& unitId,
                         const foundation::Value::Dictionary& extras = {});
+  // Runs `answer` on main after the outcome's latency (the next turn for none).
+  static void deliver(const AdOutcome& outcome, std::function<void()> answer);
   // Logged requests, in order (the file's lines).
   std::vector<foundation::Value> requests() const;
   // Clears scripts, log and default (error "No fill").

@@ -18,11 +18,7 @@ void InterstitialAd::loadWithAdUnitID(const std::string& unitId, const Request& 
       completion(nullptr, foundation::Error{"com.google.admob", 1, outcome.text});
     }
   };
-  if (outcome.latency > 0) {
-    foundation::DispatchQueue::main().asyncAfter(outcome.latency, std::move(answer));
-  } else {
-    foundation::DispatchQueue::main().async(std::move(answer));
-  }
+  AdSimulator::deliver(outcome, std::move(answer));
 }
 
 void InterstitialAd::presentFromRootViewController(const std::shared_ptr<uikit::ViewController>& vc) {

@@ -24,11 +24,7 @@ void MAInterstitialAd::loadAd() {
                                                    foundation::Error{"applovin", 204, outcome.text});
     }
   };
-  if (outcome.latency > 0) {
-    foundation::DispatchQueue::main().asyncAfter(outcome.latency, std::move(answer));
-  } else {
-    foundation::DispatchQueue::main().async(std::move(answer));
-  }
+  admob::AdSimulator::deliver(outcome, std::move(answer));
 }
 
 void MAInterstitialAd::showAdForPlacement(const std::string& placement) {

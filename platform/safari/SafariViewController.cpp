@@ -35,7 +35,8 @@ std::shared_ptr<SafariViewController> SafariViewController::create(const std::st
 
 void SafariViewController::loadView() {
   ViewController::loadView();
-  auto label = std::make_shared<uikit::Label>();
+  auto label = std::make_shared<uikit::Label>(uikit::Rect{16, 60, 343, 60});
+  label->setNumberOfLines(0);
   label->setText(url_);
   label->setAccessibilityIdentifier("safariAddress");
   view()->addSubview(label);

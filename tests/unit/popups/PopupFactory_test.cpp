@@ -256,3 +256,68 @@ TEST_F(PopupFactoryTest, ScaledImagesKeepTheirAspectWithinTheLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+class PopupStyleTest : public PopupsTest {
+ protected:
+  void useDevice(uikit::DeviceProfile profile) {
+    uikit::Device::currentDevice().applyProfile(profile);
+    shell_->home->view()->setNeedsLayout();
+    runFor(1);
+  }
+  std::shared_ptr<tesvane::SplashWindow> show(const std::string& name) {
+    catalogue_->createSplash(name, shell_->home, nullptr);
+    runFor(1);
+    return popupOn(shell_->home);
+  }
+  static std::vector<std::shared_ptr<uikit::Label>> labelsIn(const std::shared_ptr<uikit::View>& view) {
+    std::vector<std::shared_ptr<uikit::Label>> out;
+    for (const auto& subview : view->subviews()) {
+      if (auto label = std::dynamic_pointer_cast<uikit::Label>(subview)) out.push_back(label);
+    }
+    return out;
+  }
+};
+
+TEST_F(PopupStyleTest, TheDarkThemeTurnsTextWhiteAndTheCardDark) {
+  for (bool dark : {false, true}) {
+    uikit::DeviceProfile profile;
+    profile.darkStyle = dark;
+    useDevice(profile);
+    auto popup = show("Push");
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->blur()->effect()->style,
+              dark ? uikit::BlurEffectStyle::dark : uikit::BlurEffectStyle::light);
+    for (const auto& label : labelsIn(popup->blur())) {
+      EXPECT_EQ(label->textColor() == uikit::Color::whiteColor(), dark) << label->text();
+      EXPECT_EQ(label->font().fontName(), "SFUIDisplay-Regular");
+    }
+    EXPECT_EQ(
+        popup->okButton()->titleColorForState(uikit::ControlState::normal) == uikit::Color::whiteColor(),
+        dark);
+    ASSERT_TRUE(answerPopup("Not now"));
+  }
+}
+
+TEST_F(PopupStyleTest, OnAnIPadThePopupKeepsItsSizeAndFollowsRotation) {
+  uikit::DeviceProfile pad;
+  pad.idiom = uikit::UserInterfaceIdiom::pad;
+  pad.screenSize = {768, 1024};
+  pad.scale = 2;
+  pad.safeAreaInsets = {20, 0, 0, 0};
+  useDevice(pad);
+  auto popup = show("Rate");
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->blurWidth()->constant(), 300);
+  uikit::Device::currentDevice().rotate(uikit::DeviceOrientation::landscapeLeft);
+  runFor(1);
+  EXPECT_EQ(popup->center(), (uikit::Point{512, 384}));
+  // A closed popup no longer follows.
+  ASSERT_TRUE(answerPopup("Not now"));
+  uikit::Device::currentDevice().rotate(uikit::DeviceOrientation::portrait);
+  runFor(1);
+  EXPECT_EQ(popup->center(), (uikit::Point{512, 384}));
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/TouchDispatcher.h"
+#include "support/RemoteConfigValues.h"
 
 namespace popups_test {
 
