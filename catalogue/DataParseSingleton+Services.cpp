@@ -1,4 +1,3 @@
-#include <atomic>
 #include <sstream>
 
 #include "browsing/BasicWallpapperViewController.h"
@@ -42,11 +41,6 @@ constexpr double kHostLookupTimeout = 2;
 std::string setting(const char* key) {
   const auto value = foundation::Bundle::main().objectForInfoDictionaryKey(key);
   return value && value->isString() ? value->string() : "";
-}
-
-std::atomic<bool>& lastNetworkAnswer() {
-  static std::atomic<bool> answer{true};
-  return answer;
 }
 
 // The store's JSON answer: exactly one result with a version string and a positive store id.
@@ -102,7 +96,6 @@ void DataParseSingleton::isNetworkAvailable(std::function<void(bool)> completion
       .async([weak, completion = std::move(completion)] {
         auto self = weak.lock();
         const bool found = self && self->isNetworkAvailable();
-        lastNetworkAnswer().store(found);
         foundation::DispatchQueue::main().async([found, completion] {
           if (completion) completion(found);
         });

@@ -223,7 +223,7 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   void openURL(const std::string& url, const Sender& viewController);
   // A bounded host look-up on the calling thread (never call it on main).
   virtual bool isNetworkAvailable();
-  // The look-up off the main thread; the answer comes on main and is kept as the last known state.
+  // The look-up off the main thread; the answer comes on main.
   void isNetworkAvailable(std::function<void(bool)> completion);
   static bool isDarkTheme();
   void startTimer();

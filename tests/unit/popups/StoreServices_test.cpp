@@ -1,6 +1,7 @@
 #include "PopupsFixture.h"
 #include "browsing/UIViewController+BgAnimation.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/parse/Config.h"
 #include "platform/safari/SafariViewController.h"
@@ -180,6 +181,39 @@ TEST_F(StoreServicesTest, TheBusyOverlayBlocksTouchesAtAnyOpacity) {
   tesvane::removeBgAnimation(shell_->home);
   runFor(1);
   EXPECT_FALSE(uikit::ActivityOverlay::shared().view());
+}
+
+}  // namespace
+
+namespace {
+
+// Records on which queue the look-up ran.
+class LookupRecorder : public tesvane::DataParseSingleton {
+ public:
+  using tesvane::DataParseSingleton::isNetworkAvailable;
+  bool isNetworkAvailable() override {
+    lookupQueue = foundation::DispatchQueue::currentLabel();
+    return false;
+  }
+  std::string lookupQueue;
+};
+
+class NetworkCheckTest : public PopupsTest {};
+
+TEST_F(NetworkCheckTest, TheHostLookUpRunsOffTheMainQueueAndAnswersOnIt) {
+  auto recorder = std::make_shared<LookupRecorder>();
+  std::string answeredOn;
+  std::optional<bool> answer;
+  recorder->isNetworkAvailable([&](bool found) {
+    answer = found;
+    answeredOn = foundation::DispatchQueue::currentLabel();
+  });
+  EXPECT_FALSE(answer) << "never answered inline";
+  runUntilIdle();
+  EXPECT_EQ(answer, false);
+  EXPECT_NE(recorder->lookupQueue, "main");
+  EXPECT_FALSE(recorder->lookupQueue.empty());
+  EXPECT_EQ(answeredOn, "main");
 }
 
 }  // namespace
