@@ -1,6 +1,7 @@
 #include "platform/admob/FullScreenAdViewController.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 
 namespace admob {
@@ -17,6 +18,17 @@ void FullScreenAdViewController::loadView() {
   label->setText(description_);
   label->setAccessibilityIdentifier("fullScreenAd");
   view()->addSubview(label);
+  // The ad's own close button, which the driver answers with `answer Close`.
+  auto close = std::make_shared<uikit::Button>(uikit::Rect{16, 60, 80, 32});
+  close->setTitle("Close", uikit::ControlState::normal);
+  close->setAccessibilityIdentifier("closeAd");
+  std::weak_ptr<FullScreenAdViewController> weak = self<FullScreenAdViewController>();
+  close->addAction(
+      [weak](uikit::Control&) {
+        if (auto me = weak.lock()) me->close();
+      },
+      uikit::ControlEvents::touchUpInside);
+  view()->addSubview(close);
 }
 
 void FullScreenAdViewController::viewDidAppear(bool animated) {

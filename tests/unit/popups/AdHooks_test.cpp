@@ -60,6 +60,33 @@ TEST_F(AdHooksTest, EverySecondOpportunityWithin180SecondsIsSkipped) {
   EXPECT_TRUE(opportunity());
 }
 
+TEST_F(AdHooksTest, TheStartAdClosesByItsButtonOrAfterItsDisplayTime) {
+  for (bool byButton : {true, false}) {
+    runFor(400);
+    catalogue_->setTryToShowInterstitialOnEnter(true);
+    catalogue_->checkStartShowInterstitial();
+    runFor(1.2);
+    auto ad =
+        std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController());
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->className(), "GADFullScreenAdViewController");
+    if (byButton) {
+      auto close =
+          std::dynamic_pointer_cast<uikit::Button>(ad->view()->viewWithAccessibilityIdentifier("closeAd"));
+      ASSERT_TRUE(close);
+      close->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+      runFor(1);
+    } else {
+      runFor(4);
+      EXPECT_EQ(window_->topPresentedViewController(), ad) << "still within its 5 s";
+      runFor(2);
+    }
+    EXPECT_EQ(window_->topPresentedViewController(), shell_->deck);
+    EXPECT_EQ(defaults().integerForKey("userReloads"), 34);
+    defaults().setInteger(4, "userReloads");
+  }
+}
+
 TEST_F(AdHooksTest, APopupOnTheHomeScreenLosesTheOpportunity) {
   catalogue_->createSplash("Rate", shell_->home, nullptr);
   runFor(1);
