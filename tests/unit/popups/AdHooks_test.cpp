@@ -157,6 +157,12 @@ TEST_F(AdHooksTest, RewardCountersAndTheUnlockWaitingForTheClose) {
   catalogue_->rewardAdDidClose();
   EXPECT_EQ(unlocks.size(), 1u);
   EXPECT_FALSE(catalogue_->resultBlock());
+  // An interstitial that stood in for the rewarded video unlocks when it closes.
+  catalogue_->setResultBlock([&](std::int64_t r) { unlocks.push_back(r); });
+  catalogue_->didDissapearAd();
+  EXPECT_EQ(unlocks.size(), 2u);
+  EXPECT_FALSE(catalogue_->resultBlock());
+  EXPECT_FALSE(catalogue_->rewardIsAvailable());
 }
 
 }  // namespace
