@@ -1,15 +1,194 @@
 #include "ads/InterstitialAd.h"
+#include "browsing/BasicWallpapperViewController.h"
+#include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/FirebaseAnalyticsSender.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "shell/SplashWindow.h"
 
 namespace tesvane {
 
+namespace {
+
+constexpr double kStartSpacing = 180;
+constexpr double kStartPresentationDelay = 0.8;
+// The app-group suite the widget reads the unlocked wallpapers from.
+constexpr const char* kAppGroup = "group.tesvane.widget";
+
+bool showsPopup(const std::shared_ptr<uikit::ViewController>& screen) {
+  if (!screen) return false;
+  for (const auto& subview : screen->view()->subviews()) {
+    if (subview->viewWithTag(SplashWindow::kPopupTag)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void DataParseSingleton::loadIntersititalAd() {
-  if (!interstitial_) interstitial_ = std::make_shared<InterstitialAd>();
+  interstitial_ = std::make_shared<InterstitialAd>();
+  interstitial_->setDelegate(weak_from_this());
   interstitial_->createInterstitialAd();
 }
 
+void DataParseSingleton::receiveAd() {
+  foundation::print("ad received");
+  if (needsUpdate()) return;
+  checkStartShowInterstitial();
+  tryToShowInterstitialOnEnter_ = false;
+}
+
+void DataParseSingleton::willDissapearAd() { opaqueBackgroundImageView(); }
+
+void DataParseSingleton::didDissapearAd() {
+  if (auto block = resultBlock()) {
+    // The interstitial stood in for a rewarded video.
+    rewardIsAvailable_ = false;
+    setResultBlock(nullptr);
+    block(0);
+  }
+  FirebaseAnalyticsSender::sendAnalyticsToFirebase(6, true);
+  auto& defaults = foundation::UserDefaults::standard();
+  defaults.setInteger(3, "userSaves1");
+  defaults.setInteger(34, "userReloads");
+  defaults.synchronize();
+}
+
 void DataParseSingleton::checkStartShowInterstitial() {
-  // The start-interstitial decision comes with the ad hooks; no interstitial is shown at start until then.
+  if (disableNextInterstitialClose()) {
+    tryToShowInterstitialOnEnter_ = false;
+    return;
+  }
+  if (!tryToShowInterstitialOnEnter_) return;
+  auto& defaults = foundation::UserDefaults::standard();
+  if (defaults.boolForKey("kDisableNextAdOnStart")) {
+    defaults.setBool(false, "kDisableNextAdOnStart");
+    defaults.synchronize();
+    return;
+  }
+  const auto now = foundation::Date::now();
+  const auto last = defaults.dateForKey("interstitialOnStart");
+  const double sinceLast = last ? now.timeIntervalSinceDate(*last) : kStartSpacing + 1;
+  if (sinceLast > kStartSpacing) {
+    defaults.setObject(now, "interstitialOnStart");
+    defaults.synchronize();
+  }
+
+  tryToShowInterstitialOnEnter_ = false;
+  if (showsPopup(AppShell::firstCenterViewController())) return;
+  if (defaults.integerForKey("kAppRunCount") == 1 && numberOfEnter() <= 1) {
+    setIsLastOnEnterWasInterstitial(false);
+    return;
+  }
+  const bool previous = isLastOnEnterWasInterstitial();
+  setIsLastOnEnterWasInterstitial(!previous);
+  if (sinceLast <= kStartSpacing && previous) return;
+
+  foundation::print("---- video open");
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  foundation::DispatchQueue::main().asyncAfter(kStartPresentationDelay, [weak] {
+    auto self = weak.lock();
+    if (!self || !self->interstitial_) return;
+    // The screen may have changed during the delay: an ad over a popup, or one already spent, is not shown.
+    if (!self->interstitial_->isReady() || showsPopup(AppShell::firstCenterViewController())) {
+      foundation::print("start interstitial dropped: no ad ready or a popup is up");
+      return;
+    }
+    auto shell = AppShell::current();
+    auto container = shell ? shell->viewDeckController() : nullptr;
+    if (auto center = container ? container->centerController() : nullptr) {
+      self->interstitial_->setType(2);
+      self->interstitial_->presentFromRootViewController(center);
+    }
+  });
+  if (defaults.integerForKey("userSaves1") == 1) defaults.setInteger(2, "userSaves1");
+  FirebaseAnalyticsSender::sendAnalyticsToFirebase(0, false);
+  defaults.setObject(foundation::Date(foundation::Date::now().timeIntervalSince1970() +
+                                      static_cast<double>(adsDisabledBetweenChangeCategory())),
+                     "interstitialNinetySeconds");
+  defaults.synchronize();
+  setIsLastOnEnterWasInterstitial(true);
+}
+
+void DataParseSingleton::showSecretWallaper() {
+  auto secret = lastSecretWallpaper();
+  if (!secret) return;
+  const std::string id = secret->objectId();
+  addShowedWallpaper(id);
+  if (auto navigation = AppShell::centerNavigationController()) {
+    for (const auto& controller : navigation->viewControllers()) {
+      auto screen = std::dynamic_pointer_cast<BasicWallpapperViewController>(controller);
+      if (screen && screen->collectionView()) screen->collectionView()->reloadData();
+    }
+  }
+  if (auto group = foundation::UserDefaults::suite(kAppGroup)) {
+    auto unlocked = group->arrayForKey("showedRewardArray").value_or(foundation::Value::Array{});
+    bool present = false;
+    for (const auto& value : unlocked) present = present || (value.isString() && value.string() == id);
+    if (!present) unlocked.emplace_back(id);
+    group->setObject(foundation::Value(std::move(unlocked)), "showedRewardArray");
+    group->synchronize();
+  }
+  // The watch hears of the unlock once the watch link exists.
+}
+
+void DataParseSingleton::loadRewardedAd() {
+  // No rewarded network yet: the overlay hears at once that no video will come.
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  foundation::DispatchQueue::main().async([weak] {
+    if (auto self = weak.lock()) self->rewardAdDidFailToLoad();
+  });
+}
+
+void DataParseSingleton::rewardAdReceived() {
+  if (auto block = rewardLoadingResultBlock()) {
+    setRewardLoadingResultBlock(nullptr);
+    block(true);
+  }
+  foundation::print("Reward based video ad is received.");
+}
+
+void DataParseSingleton::rewardAdDidFailToLoad() {
+  foundation::print("Reward based video ad failed to load.");
+  if (auto block = rewardLoadingResultBlock()) {
+    setRewardLoadingResultBlock(nullptr);
+    block(false);
+  }
+  FirebaseAnalyticsSender::ads_reward_failed(1);
+}
+
+void DataParseSingleton::rewardAdUserSaw() {
+  foundation::print("reward!!!");
+  auto& defaults = foundation::UserDefaults::standard();
+  const auto saves = defaults.integerForKey("userNewSaves1");
+  if (saves > 0 && saves % 3 == 2) {
+    defaults.setInteger(saves - 1, "userNewSaves1");
+    defaults.synchronize();
+  }
+  FirebaseAnalyticsSender::sendAnalyticsToFirebase(6, true);
+  if (!resultBlock()) {
+    showSecretWallaper();
+  } else {
+    rewardIsAvailable_ = true;
+  }
+}
+
+void DataParseSingleton::rewardAdDidClose() {
+  foundation::print("Reward based video ad is closed.");
+  auto block = resultBlock();
+  setResultBlock(nullptr);
+  if (block && rewardIsAvailable_) {
+    rewardIsAvailable_ = false;
+    block(0);
+  }
+}
+
+bool DataParseSingleton::isNeedShowNonPersonalizedAd() const {
+  // Without a consent status client the request's location is unknown: personalised only with consent.
+  return foundation::UserDefaults::standard().integerForKey("kConsentGDRP") != 1;
 }
 
 }  // namespace tesvane

@@ -2,18 +2,23 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/InterstitialAdDelegate.h"
 #include "catalogue/DeviceImageUrl.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/foundation/IndexPath.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/NetworkTimeDelegate.h"
+#include "platform/storekit/StoreProductViewController.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/View.h"
 
 namespace foundation {
 class DispatchQueue;
@@ -52,6 +57,8 @@ inline constexpr const char* kImagesLoadedNotification = "ImagesLoadedNotificati
 // the merge), +Lists (the current list and the shown ids), +Availability (image links, the country and
 // release-time filter), +Services, +Popups and +Ads (the small services the screens call).
 class DataParseSingleton : public net::NetworkTimeDelegate,
+                           public InterstitialAdDelegate,
+                           public storekit::StoreProductViewControllerDelegate,
                            public std::enable_shared_from_this<DataParseSingleton> {
  public:
   // A sort rule: the key and the direction.
@@ -190,7 +197,36 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   const std::shared_ptr<net::NetworkTime>& networkTime() const { return networkTime_; }
 
   // ---- Services the catalogue calls (store, rating and housekeeping)
+  // The App Store's answer about this application: its version and store id (`ok` false when the lookup
+  // failed or answered anything but one result).
+  struct StoreLookup {
+    bool ok = false;
+    std::string version;
+    std::int64_t trackId = 0;
+  };
+  // Reads the lookup answer: one request a run, made off the main thread with a short time-out; the answer
+  // is kept for the run and every waiting caller gets it on main.
+  void lookUpStoreApp(std::function<void(const StoreLookup&)> completion);
+  // YES when the server configuration enables the check and the store holds a newer version; NO while the
+  // store has not answered yet (the answer is asked for).
+  bool needsUpdate();
+  // The same, told on main once the store has answered.
+  void needsUpdate(std::function<void(bool)> completion);
+  // Numeric comparison part by part ("1.10" > "1.9"); missing parts count as 0.
+  static int compareVersions(const std::string& a, const std::string& b);
+  void showRateIt(const Sender& viewController);
+  void openStoreProductViewControllerWithITunesItemIdentifier(std::int64_t itemIdentifier,
+                                                              const Sender& viewController);
+  void productViewControllerDidFinish(
+      const std::shared_ptr<storekit::StoreProductViewController>& controller) override;
+  void openEULA(const Sender& viewController);
+  void openPrivacy(const Sender& viewController);
+  void openURL(const std::string& url, const Sender& viewController);
+  // A bounded host look-up on the calling thread (never call it on main).
   virtual bool isNetworkAvailable();
+  // The look-up off the main thread; the answer comes on main.
+  void isNetworkAvailable(std::function<void(bool)> completion);
+  static bool isDarkTheme();
   void startTimer();
   virtual void checkCache();
   virtual void opaqueBackgroundImageView();
@@ -199,17 +235,42 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   std::int64_t adsDisabledBetweenChangeCategory() const;
   std::int64_t loadThreadCount() const;
 
-  // ---- Popups
+  // ---- Popups, alerts and screen images
   virtual void createSplash(const std::string& name, const Sender& sender, PopupBlock block);
+  // Labels: [L0] or [L0, L1]; L1 (index 1) comes first. No labels: one "OK" answering 0.
+  void alertViewWithTitle(const std::string& title, const std::string& message, const Sender& viewController,
+                          const std::vector<std::string>& labels,
+                          std::function<void(std::int64_t)> returnBlock);
+  // Selectors: tag key ("<pp>") → the action a tap on that segment runs (held as long as `target` lives).
+  using AgreeSelectors = std::map<std::string, std::function<void()>>;
+  void buildAgreeTextViewFromString(const std::string& text, const std::shared_ptr<uikit::View>& view,
+                                    const AgreeSelectors& selectors, const uikit::Font& font,
+                                    const uikit::Color& textColor, const uikit::Color& selectedTextColor,
+                                    const std::shared_ptr<void>& target);
+  std::shared_ptr<uikit::Image> getSplashScreenImage();
+  std::shared_ptr<uikit::Image> getLoadScreenImage();
   // Adds the image to the photo library as a favourite.
   virtual void saveImage(const std::shared_ptr<uikit::Image>& image);
   // The image itself when it fits both limits (pixels), else a copy scaled to fit both, aspect kept.
-  std::shared_ptr<uikit::Image> scaleImage(const std::shared_ptr<uikit::Image>& image, int maxWidth,
-                                           int maxHeight) const;
+  static std::shared_ptr<uikit::Image> scaleImage(const std::shared_ptr<uikit::Image>& image, int maxWidth,
+                                                  int maxHeight);
 
   // ---- Ad hooks
   virtual void loadIntersititalAd();
   virtual void checkStartShowInterstitial();
+  void receiveAd() override;
+  void willDissapearAd() override;
+  void didDissapearAd() override;
+  void showSecretWallaper();
+  void loadRewardedAd();
+  void rewardAdReceived();
+  void rewardAdDidFailToLoad();
+  void rewardAdUserSaw();
+  void rewardAdDidClose();
+  bool isNeedShowNonPersonalizedAd() const;
+  bool tryToShowInterstitialOnEnter() const { return tryToShowInterstitialOnEnter_; }
+  void setTryToShowInterstitialOnEnter(bool v) { tryToShowInterstitialOnEnter_ = v; }
+  bool rewardIsAvailable() const { return rewardIsAvailable_; }
 
   // ---- Test hooks
   // Replaces the process instance (none: the next sharedManager creates a fresh one).
@@ -273,6 +334,12 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   bool tryToShowInterstitialOnEnter_ = false;
   bool rewardIsAvailable_ = false;
   bool promoIsLastRequest_ = false;
+
+  // The App Store lookup, asked once a run.
+  std::mutex storeMutex_;
+  std::optional<StoreLookup> storeLookup_;
+  std::vector<std::function<void(const StoreLookup&)>> storeWaiters_;
+  std::shared_ptr<storekit::StoreProductViewController> storeSheet_;
 
   // Re-issue of a failed catalogue query.
   double retryDelay_ = 0;

@@ -55,19 +55,21 @@ void DemoListViewController::loadView() {
   statusLabel_->setTextAlignment(uikit::TextAlignment::center);
   newTab_ = makeTab("newTab", "New");
   allTab_ = makeTab("allTab", "All");
+  rateTab_ = makeTab("rateTab", "Rate");
   table_ = std::make_shared<uikit::TableView>();
   table_->setAccessibilityIdentifier("wallpaperTable");
   table_->setRowHeight(kRowHeight);
   table_->setBackgroundColor(uikit::Color::blackColor());
   table_->registerClass<uikit::TableViewCell>(kRowIdentifier);
-  for (auto view : std::initializer_list<std::shared_ptr<uikit::View>>{titleLabel_, newTab_, allTab_, table_,
-                                                                       statusLabel_}) {
+  for (auto view : std::initializer_list<std::shared_ptr<uikit::View>>{titleLabel_, newTab_, allTab_,
+                                                                       rateTab_, table_, statusLabel_}) {
     root->addSubview(view);
   }
   setView(root);
 }
 
 void DemoListViewController::viewDidLoad() {
+  InternetAlertViewController::viewDidLoad();
   std::weak_ptr<DemoListViewController> weak = weakSelf<DemoListViewController>();
   table_->setDataSource(std::weak_ptr<uikit::TableViewDataSource>(self<DemoListViewController>()));
   auto switchTo = [weak](List list) {
@@ -77,6 +79,11 @@ void DemoListViewController::viewDidLoad() {
   };
   newTab_->addAction(switchTo(List::New), uikit::ControlEvents::touchUpInside);
   allTab_->addAction(switchTo(List::All), uikit::ControlEvents::touchUpInside);
+  rateTab_->addAction(
+      [weak](auto&) {
+        if (auto self = weak.lock()) DataParseSingleton::sharedManager()->showRateIt(self);
+      },
+      uikit::ControlEvents::touchUpInside);
   for (auto [direction, list] : {std::pair{uikit::SwipeDirection::left, List::All},
                                  std::pair{uikit::SwipeDirection::right, List::New}}) {
     auto recognizer = std::make_shared<uikit::SwipeGestureRecognizer>(std::weak_ptr<void>(), switchTo(list));
@@ -93,6 +100,7 @@ void DemoListViewController::viewDidLoad() {
 }
 
 void DemoListViewController::viewDidLayoutSubviews() {
+  InternetAlertViewController::viewDidLayoutSubviews();
   auto root = view();
   auto window = root->window();
   const uikit::EdgeInsets safe = window ? window->safeAreaInsets() : uikit::EdgeInsets{};
@@ -101,9 +109,10 @@ void DemoListViewController::viewDidLayoutSubviews() {
   const double width = b.width() - safe.left - safe.right - 2 * kMargin;
   const double top = safe.top;
   titleLabel_->setFrame(uikit::Rect(left, top + 8, width, 28));
-  const double tabWidth = (width - 8) / 2;
+  const double tabWidth = (width - 16) / 3;
   newTab_->setFrame(uikit::Rect(left, top + 40, tabWidth, 32));
   allTab_->setFrame(uikit::Rect(left + tabWidth + 8, top + 40, tabWidth, 32));
+  rateTab_->setFrame(uikit::Rect(left + 2 * (tabWidth + 8), top + 40, tabWidth, 32));
   const double tableTop = top + kHeaderHeight;
   table_->setFrame(uikit::Rect(safe.left, tableTop, b.width() - safe.left - safe.right,
                                std::max(0.0, b.height() - tableTop - safe.bottom)));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "browsing/InternetAlertViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
@@ -12,8 +13,9 @@
 namespace tesvane::host {
 
 // The demo screen: the catalogue's current list in a table, one row a wallpaper. The New and All tabs, or a
-// swipe left / right on the header, switch the list; the table scrolls up and down.
-class DemoListViewController : public uikit::ViewController, public uikit::TableViewDataSource {
+// swipe left / right on the header, switch the list; the table scrolls up and down. The Rate tab asks for a
+// rating; the network banner shows when the connection goes.
+class DemoListViewController : public InternetAlertViewController, public uikit::TableViewDataSource {
  public:
   enum class List { New, All };
 
@@ -50,6 +52,7 @@ class DemoListViewController : public uikit::ViewController, public uikit::Table
   std::shared_ptr<uikit::Label> statusLabel_;
   std::shared_ptr<uikit::Button> newTab_;
   std::shared_ptr<uikit::Button> allTab_;
+  std::shared_ptr<uikit::Button> rateTab_;
   std::shared_ptr<uikit::TableView> table_;
   foundation::ObserverToken imagesLoaded_;
 };

@@ -16,12 +16,16 @@
 
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
+#include "platform/admob/AdSimulator.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/safari/SafariViewController.h"
+#include "platform/storekit/StoreProductViewController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DumpTree.h"
@@ -161,6 +165,7 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
     case Kind::Network:
       // Off: every request fails as without a connection.
       net::HttpClient::shared().setTransport(command.on ? nullptr : std::make_shared<net::FakeTransport>());
+      net::Reachability::setReachable(command.on);
       out_(std::string("network ") + (command.on ? "on" : "off"));
       break;
     case Kind::Clock:
@@ -183,7 +188,7 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       ok = printEvents(error);
       break;
     case Kind::Log:
-      out_("log: the stand-ins' call logs are not available yet");
+      ok = printLog(command.text, error);
       break;
     case Kind::Help:
       out_(DriverCommandParser::usage());
@@ -306,6 +311,28 @@ bool Driver::printDefaults(std::string&) {
     printSuite(kAppGroup, group->dictionaryRepresentation());
   }
   return true;
+}
+
+bool Driver::printLog(const std::string& standIn, std::string& error) {
+  const bool all = standIn.empty();
+  bool known = all;
+  if (all || standIn == "ads") {
+    known = true;
+    out_("== ads");
+    for (const auto& request : admob::AdSimulator::shared().requests()) out_(request.toJson());
+  }
+  if (all || standIn == "storekit") {
+    known = true;
+    out_("== storekit");
+    for (const auto& line : storekit::StoreProductViewController::log()) out_(line);
+  }
+  if (all || standIn == "safari") {
+    known = true;
+    out_("== safari");
+    for (const auto& url : safari::SafariViewController::shownURLs()) out_(url);
+  }
+  if (!known) error = "no call log for \"" + standIn + "\" (there are: ads, storekit, safari)";
+  return known;
 }
 
 bool Driver::printEvents(std::string&) {

@@ -44,6 +44,7 @@ class Driver {
   bool printScreen(const DriverCommand& command, std::string& error);
   bool expectScreen(const DriverCommand& command, std::string& error);
   bool printDefaults(std::string& error);
+  bool printLog(const std::string& standIn, std::string& error);
   bool printEvents(std::string& error);
   bool printPhotos(std::string& error);
   void settle();

@@ -11,6 +11,7 @@
 #include "host/DeviceProfiles.h"
 #include "host/Driver.h"
 #include "host/ReadableFile.h"
+#include "platform/admob/AdSimulator.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Url.h"
+#include "platform/net/Reachability.h"
 #include "platform/parse/Parse.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
@@ -127,6 +129,16 @@ void Host::applySettings() {
     if (auto host = url ? url->host() : std::nullopt; host && !host->empty()) {
       bundle.setInfoValue("NetworkCheckHost", foundation::Value(*host));
     }
+  }
+  // The connection notifier probes the same host.
+  if (auto host = bundle.objectForInfoDictionaryKey("NetworkCheckHost"); host && host->isString()) {
+    net::Reachability::setProbeHost(host->string());
+  }
+  // The simulated ad networks answer every request with an ad when the settings ask for it (no fill
+  // otherwise, so that scripted sessions see no ads unless they want them).
+  if (auto fill = settings_.values.find("SimulatedAdFill");
+      fill != settings_.values.end() && fill->second == "1") {
+    admob::AdSimulator::shared().setDefault(admob::AdOutcome::fill());
   }
   // Analytics go to local sinks here, which take any well-formed key; a real key comes from the settings
   // file.

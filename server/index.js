@@ -14,6 +14,8 @@ const mountPath = '/parse/tesvane-new';
 const dataDir = path.resolve(env.TESVANE_SERVER_DATA || path.join(__dirname, '.data'));
 const mediaDir = path.join(dataDir, 'media');
 const remoteConfigFile = path.join(dataDir, 'remote-config.json');
+const appStoreFile = path.join(dataDir, 'app-store.json');
+const defaultAppStoreRecords = { 'com.tesvane.app': { version: '1.0', trackId: 1440000001 } };
 
 function required(name) {
   const value = env[name];
@@ -117,6 +119,26 @@ async function main() {
         return;
       }
       res.type('application/json').set('Cache-Control', 'no-store').send(text);
+    });
+  });
+  // The App Store's lookup service, for the application's own record: its store id and newest version.
+  // <data>/app-store.json ({"<bundle id>": {"version": ..., "trackId": ...}}) overrides the built-in record.
+  app.get('/lookup', (req, res) => {
+    const bundleId = typeof req.query.bundleId === 'string' ? req.query.bundleId : '';
+    fs.readFile(appStoreFile, 'utf8', (err, text) => {
+      let records = defaultAppStoreRecords;
+      if (!err) {
+        try {
+          const parsed = JSON.parse(text);
+          if (parsed && typeof parsed === 'object' && !Array.isArray(parsed)) records = parsed;
+        } catch (e) {
+          res.status(500).json({ error: 'app-store.json is not valid JSON' });
+          return;
+        }
+      }
+      const record = Object.prototype.hasOwnProperty.call(records, bundleId) ? records[bundleId] : null;
+      const results = record ? [{ bundleId, version: String(record.version), trackId: Number(record.trackId) }] : [];
+      res.set('Cache-Control', 'no-store').json({ resultCount: results.length, results });
     });
   });
   app.get('/health', (req, res) => res.json({ status: 'ok' }));

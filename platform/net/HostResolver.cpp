@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/net/AddressLookup.h"
+#include "platform/net/Reachability.h"
 
 namespace net {
 
@@ -23,6 +24,7 @@ Script& script() {
 }  // namespace
 
 bool HostResolver::resolve(const std::string& host, double timeout) {
+  if (!Reachability::isSwitchedOn()) return false;
   {
     Script& s = script();
     std::lock_guard lock(s.mutex);

@@ -89,6 +89,12 @@ void Config::resetCurrentForTesting() {
   c.config.reset();
 }
 
+void Config::setCurrentForTesting(foundation::Value::Dictionary parameters) {
+  Current& c = current();
+  std::lock_guard lock(c.mutex);
+  c.config = std::make_shared<Config>(std::move(parameters));
+}
+
 void Config::getConfigInBackgroundWithBlock(Callback callback) {
   Parse::performInBackground(
       "GET", "config", "", std::nullopt, [callback = std::move(callback)](Parse::Result r) {

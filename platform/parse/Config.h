@@ -28,6 +28,8 @@ class Config {
 
   // Test hook: forget the in-memory copy (the next currentConfig() reads the disk again).
   static void resetCurrentForTesting();
+  // Test hook: the current configuration as a fetch would leave it (in memory only).
+  static void setCurrentForTesting(foundation::Value::Dictionary parameters);
 
  private:
   foundation::Value::Dictionary parameters_;

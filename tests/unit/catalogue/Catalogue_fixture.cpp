@@ -1,5 +1,7 @@
 #include "CatalogueFixture.h"
 
+#include "support/RemoteConfigValues.h"
+
 #include "platform/firebase/RemoteConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
@@ -82,17 +84,7 @@ foundation::Date CatalogueTest::wallClock(double secondsAfterStart) {
   return foundation::Date(kWallClockStart + secondsAfterStart);
 }
 
-void CatalogueTest::setRemote(const Value::Dictionary& values) {
-  auto& remote = firebase::RemoteConfig::remoteConfig();
-  remote.setServedDocument(Value(values).toJson());
-  bool done = false;
-  remote.fetchWithExpirationDuration(
-      0, [&](firebase::RemoteConfigFetchStatus, std::optional<foundation::Error>) {
-        remote.activateWithCompletion([&](bool, std::optional<foundation::Error>) { done = true; });
-      });
-  for (int i = 0; i < 100 && !done; ++i) runUntilIdle();
-  ASSERT_TRUE(done);
-}
+void CatalogueTest::setRemote(const Value::Dictionary& values) { ASSERT_TRUE(activateRemoteValues(values)); }
 
 std::vector<parse::FakeServer::Call> CatalogueTest::calls(const std::string& path) const {
   std::vector<parse::FakeServer::Call> out;

@@ -1,0 +1,30 @@
+#include "catalogue/AppShell.h"
+
+#include "platform/uikit/Application.h"
+
+namespace tesvane {
+
+std::shared_ptr<AppShell> AppShell::current() {
+  return std::dynamic_pointer_cast<AppShell>(uikit::Application::sharedApplication().delegate());
+}
+
+std::shared_ptr<uikit::NavigationController> AppShell::centerNavigationController() {
+  auto shell = current();
+  auto container = shell ? shell->viewDeckController() : nullptr;
+  if (!container) return nullptr;
+  return std::dynamic_pointer_cast<uikit::NavigationController>(container->centerController());
+}
+
+std::shared_ptr<uikit::ViewController> AppShell::firstCenterViewController() {
+  auto navigation = centerNavigationController();
+  if (!navigation || navigation->viewControllers().empty()) return nullptr;
+  return navigation->viewControllers().front();
+}
+
+std::shared_ptr<uikit::ViewController> AppShell::topCenterViewController() {
+  auto navigation = centerNavigationController();
+  if (!navigation || navigation->viewControllers().empty()) return nullptr;
+  return navigation->viewControllers().back();
+}
+
+}  // namespace tesvane

@@ -1,0 +1,164 @@
+#include "resources/PopupInterfaceFiles.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/uikit/Button.h"
+#include "platform/uikit/Font.h"
+#include "platform/uikit/Label.h"
+#include "platform/uikit/Nib.h"
+#include "platform/uikit/VisualEffectView.h"
+#include "shell/SplashWindow.h"
+
+namespace tesvane {
+
+namespace {
+
+// What one popup says and which buttons it has (a missing title: no such button).
+struct PopupDesign {
+  const char* name;
+  const char* title;
+  const char* message;
+  const char* ok;
+  const char* no;
+  const char* later;
+};
+
+constexpr PopupDesign kDesigns[] = {
+    {"Rate", "Do you like Tesvane?", "Your rating helps us bring new wallpapers every day.", "Rate it",
+     "Not now", "Not really"},
+    {"Rate2", "Tell us what to improve", "Write to us and we will read every word.", "Write to us",
+     "No, thanks", nullptr},
+    {"NoAllWallpapers", "You have seen everything new",
+     "New wallpapers come every day. Meanwhile, look through all of them.", "OK", nullptr, nullptr},
+    {"NoFavorites", "No favourites yet", "Tap the heart on a wallpaper to keep it here.", "OK", nullptr,
+     nullptr},
+    {"PhotoAccess", "Allow access to Photos", "Tesvane saves wallpapers into your photo library.", "Continue",
+     nullptr, nullptr},
+    {"Push", "Don't miss new wallpapers",
+     "Allow notifications and we will tell you when new wallpapers arrive.", "Allow", "Not now", nullptr},
+    {"Widget", "Try the Tesvane widget",
+     "Press the Tesvane icon firmly and add the widget to see the newest wallpapers.", "Got it", "Not now",
+     nullptr},
+    {"Widget1", "Try the Tesvane widget", "Swipe right on the home screen, tap Edit and add Tesvane.",
+     "Got it", "Not now", nullptr},
+    {"NewVersion", "A new version is available", "Update Tesvane to get the newest wallpapers and features.",
+     "Update", nullptr, "Later"},
+};
+
+constexpr double kCardWidth = 300;
+constexpr double kInset = 20;
+constexpr double kButtonsTop = 176;
+constexpr double kButtonHeight = 44;
+constexpr double kButtonStep = 52;
+
+std::string localized(const char* text) { return foundation::Bundle::main().localizedString(text, text); }
+
+// Pins a card's child at a fixed offset from the card's top, inset from both sides, with a fixed height.
+void pin(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child, double top,
+         double height) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
+  child->setTranslatesAutoresizingMaskIntoConstraints(false);
+  card->addSubview(child);
+  // Held by the child: the card's own size comes from its own constraints alone.
+  child->addConstraint(LayoutConstraint::constraintWithItem(
+      child, LayoutAttribute::leading, LayoutRelation::equal, card, LayoutAttribute::leading, 1, kInset));
+  child->addConstraint(LayoutConstraint::constraintWithItem(
+      child, LayoutAttribute::trailing, LayoutRelation::equal, card, LayoutAttribute::trailing, 1, -kInset));
+  child->addConstraint(LayoutConstraint::constraintWithItem(
+      child, LayoutAttribute::top, LayoutRelation::equal, card, LayoutAttribute::top, 1, top));
+  child->addConstraint(LayoutConstraint::constraintWithItem(child, LayoutAttribute::height,
+                                                            LayoutRelation::equal, nullptr,
+                                                            LayoutAttribute::notAnAttribute, 1, height));
+}
+
+std::shared_ptr<uikit::Label> makeLabel(const char* text, double size, long lines) {
+  auto label = std::make_shared<uikit::Label>();
+  label->setText(localized(text));
+  label->setFont(uikit::Font::systemFontOfSize(size));
+  label->setTextAlignment(uikit::TextAlignment::center);
+  label->setNumberOfLines(lines);
+  return label;
+}
+
+std::shared_ptr<uikit::Button> makeButton(const char* title, const std::string& id) {
+  auto button = std::make_shared<uikit::Button>();
+  button->setTitle(localized(title), uikit::ControlState::normal);
+  button->titleLabel()->setFont(uikit::Font::systemFontOfSize(17));
+  button->setAccessibilityIdentifier(id);
+  return button;
+}
+
+uikit::Nib::Objects build(const PopupDesign& design, const std::shared_ptr<uikit::Object>& owner) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
+  auto frame = uikit::Rect{};
+  if (auto view = std::dynamic_pointer_cast<uikit::View>(owner)) frame = view->frame();
+  auto popup = std::make_shared<SplashWindow>(frame);
+  popup->setBackgroundColor(uikit::Color(0, 0, 0, 0.4));
+
+  auto card = std::make_shared<uikit::VisualEffectView>(
+      uikit::BlurEffect::effectWithStyle(uikit::BlurEffectStyle::light));
+  card->setTranslatesAutoresizingMaskIntoConstraints(false);
+  card->setAccessibilityIdentifier("popupCard");
+  popup->addSubview(card);
+  const int buttons = 1 + (design.no ? 1 : 0) + (design.later ? 1 : 0);
+  auto width = LayoutConstraint::constraintWithItem(card, LayoutAttribute::width, LayoutRelation::equal,
+                                                    nullptr, LayoutAttribute::notAnAttribute, 1, kCardWidth);
+  auto height = LayoutConstraint::constraintWithItem(card, LayoutAttribute::height, LayoutRelation::equal,
+                                                     nullptr, LayoutAttribute::notAnAttribute, 1,
+                                                     kButtonsTop + buttons * kButtonStep + 12);
+  card->addConstraint(width);
+  card->addConstraint(height);
+  popup->addConstraint(LayoutConstraint::constraintWithItem(
+      card, LayoutAttribute::centerX, LayoutRelation::equal, popup, LayoutAttribute::centerX, 1, 0));
+  popup->addConstraint(LayoutConstraint::constraintWithItem(
+      card, LayoutAttribute::centerY, LayoutRelation::equal, popup, LayoutAttribute::centerY, 1, 0));
+  popup->setBlur(card);
+  popup->setBlurWidth(width);
+  popup->setBlurHeight(height);
+
+  pin(card, makeLabel(design.title, 22, 2), 24, 28);
+  pin(card, makeLabel(design.message, 16, 0), 60, 100);
+
+  double top = kButtonsTop;
+  auto ok = makeButton(design.ok, "popupOK");
+  ok->setBackgroundColor(uikit::Color(32 / 255.0, 151 / 255.0, 217 / 255.0, 1));
+  ok->addTarget(popup, &SplashWindow::okButtonPress, uikit::ControlEvents::touchUpInside);
+  pin(card, ok, top, kButtonHeight);
+  popup->setOkButton(ok);
+  if (design.no) {
+    top += kButtonStep;
+    auto no = makeButton(design.no, "popupNo");
+    no->addTarget(popup, &SplashWindow::noButtonPress, uikit::ControlEvents::touchUpInside);
+    pin(card, no, top, kButtonHeight);
+  }
+  if (design.later) {
+    top += kButtonStep;
+    auto later = makeButton(design.later, "popupLater");
+    later->addTarget(popup, &SplashWindow::laberButtonPress, uikit::ControlEvents::touchUpInside);
+    pin(card, later, top, kButtonHeight);
+    popup->setLaterButton(later);
+  }
+  return {popup};
+}
+
+}  // namespace
+
+void registerPopupInterfaceFiles() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const auto& design : kDesigns) {
+      uikit::Nib::registerBuilder(design.name, [&design](const std::shared_ptr<uikit::Object>& owner) {
+        return build(design, owner);
+      });
+    }
+  });
+}
+
+}  // namespace tesvane

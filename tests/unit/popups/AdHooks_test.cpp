@@ -1,0 +1,168 @@
+#include "PopupsFixture.h"
+#include "ads/InterstitialAd.h"
+#include "platform/admob/AdSimulator.h"
+#include "platform/admob/FullScreenAdViewController.h"
+#include "platform/foundation/UserDefaults.h"
+
+using namespace popups_test;
+
+namespace {
+
+class AdHooksTest : public PopupsTest {
+ protected:
+  void SetUp() override {
+    PopupsTest::SetUp();
+    admob::AdSimulator::shared().setDefault(admob::AdOutcome::fill());
+    defaults().setInteger(2, "kAppRunCount");
+    defaults().setInteger(1, "userSaves1");
+    catalogue_->loadIntersititalAd();
+    runFor(0.5);
+    ASSERT_TRUE(catalogue_->interstitial()->isReady());
+  }
+  static foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
+
+  // One start opportunity (a catalogue load with a ready interstitial): true when an ad came on screen. The
+  // ad is closed again.
+  bool opportunity() {
+    catalogue_->setNumberOfEnter(catalogue_->numberOfEnter() + 1);
+    catalogue_->setTryToShowInterstitialOnEnter(true);
+    catalogue_->checkStartShowInterstitial();
+    runFor(1.2);
+    auto ad =
+        std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController());
+    if (!ad) return false;
+    ad->close();
+    runFor(1);
+    return true;
+  }
+};
+
+TEST_F(AdHooksTest, NoStartAdAtTheFirstLoadOfTheFirstRun) {
+  defaults().setInteger(1, "kAppRunCount");
+  EXPECT_FALSE(opportunity());
+  EXPECT_FALSE(catalogue_->tryToShowInterstitialOnEnter());
+  EXPECT_TRUE(opportunity());
+  // Shown: counters and the category spacing are set.
+  EXPECT_EQ(defaults().integerForKey("userSaves1"), 3);  // 2 at the show, 3 once the ad closed
+  EXPECT_TRUE(defaults().dateForKey("interstitialNinetySeconds"));
+}
+
+TEST_F(AdHooksTest, EverySecondOpportunityWithin180SecondsIsSkipped) {
+  EXPECT_TRUE(opportunity());
+  runFor(60);
+  EXPECT_FALSE(opportunity());
+  runFor(30);
+  EXPECT_TRUE(opportunity());
+  // Beyond 180 s of the stored time an opportunity always shows.
+  runFor(200);
+  EXPECT_TRUE(opportunity());
+  runFor(200);
+  EXPECT_TRUE(opportunity());
+}
+
+TEST_F(AdHooksTest, TheStartAdClosesByItsButtonOrAfterItsDisplayTime) {
+  for (bool byButton : {true, false}) {
+    runFor(400);
+    catalogue_->setTryToShowInterstitialOnEnter(true);
+    catalogue_->checkStartShowInterstitial();
+    runFor(1.2);
+    auto ad =
+        std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController());
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->className(), "GADFullScreenAdViewController");
+    if (byButton) {
+      auto close =
+          std::dynamic_pointer_cast<uikit::Button>(ad->view()->viewWithAccessibilityIdentifier("closeAd"));
+      ASSERT_TRUE(close);
+      close->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+      runFor(1);
+    } else {
+      runFor(4);
+      EXPECT_EQ(window_->topPresentedViewController(), ad) << "still within its 5 s";
+      runFor(2);
+    }
+    EXPECT_EQ(window_->topPresentedViewController(), shell_->deck);
+    EXPECT_EQ(defaults().integerForKey("userReloads"), 34);
+    defaults().setInteger(4, "userReloads");
+  }
+}
+
+TEST_F(AdHooksTest, APopupOnTheHomeScreenLosesTheOpportunity) {
+  catalogue_->createSplash("Rate", shell_->home, nullptr);
+  runFor(1);
+  EXPECT_FALSE(opportunity());
+  EXPECT_FALSE(catalogue_->tryToShowInterstitialOnEnter());
+}
+
+TEST_F(AdHooksTest, APopupOrASpentAdDuringTheDelayStopsThePresentation) {
+  catalogue_->setNumberOfEnter(2);
+  catalogue_->setTryToShowInterstitialOnEnter(true);
+  catalogue_->checkStartShowInterstitial();
+  catalogue_->createSplash("Rate", shell_->home, nullptr);
+  runFor(1.2);
+  EXPECT_FALSE(
+      std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController()));
+}
+
+TEST_F(AdHooksTest, LeavingTheAppOnPurposeSkipsTheNextStartAd) {
+  defaults().setBool(true, "kDisableNextAdOnStart");
+  EXPECT_FALSE(opportunity());
+  EXPECT_FALSE(defaults().boolForKey("kDisableNextAdOnStart"));
+  EXPECT_TRUE(catalogue_->tryToShowInterstitialOnEnter());
+  EXPECT_TRUE(opportunity());
+
+  catalogue_->setDisableNextInterstitialClose(true);
+  runFor(400);
+  EXPECT_FALSE(opportunity());
+  EXPECT_FALSE(catalogue_->tryToShowInterstitialOnEnter());
+}
+
+TEST_F(AdHooksTest, AdMobFailureMovesTheProcessToAppLovin) {
+  auto& simulator = admob::AdSimulator::shared();
+  simulator.reset();
+  simulator.script("admob", "interstitial", "", admob::AdOutcome::error());
+  simulator.setDefault(admob::AdOutcome::fill());
+  catalogue_->loadIntersititalAd();
+  runFor(1);
+  auto ad = catalogue_->interstitial();
+  ASSERT_TRUE(ad->isReady());
+  EXPECT_TRUE(ad->usesAppLovin());
+  EXPECT_TRUE(opportunity());
+  // The next ad comes from AppLovin again.
+  runFor(1);
+  std::vector<std::string> networks;
+  for (const auto& request : simulator.requests()) networks.push_back(request.get("network").string());
+  EXPECT_EQ(networks, (std::vector<std::string>{"admob", "applovin", "applovin"}));
+  EXPECT_EQ(simulator.requests().front().get("extras").get("npa").string(), "1");
+}
+
+TEST_F(AdHooksTest, RewardCountersAndTheUnlockWaitingForTheClose) {
+  const struct {
+    std::int64_t before, after;
+  } cases[] = {{2, 1}, {5, 4}, {8, 7}, {0, 0}, {1, 1}, {3, 3}, {-1, -1}};
+  for (const auto& c : cases) {
+    defaults().setInteger(c.before, "userNewSaves1");
+    catalogue_->rewardAdUserSaw();
+    EXPECT_EQ(defaults().integerForKey("userNewSaves1"), c.after) << c.before;
+  }
+
+  std::vector<std::int64_t> unlocks;
+  catalogue_->setResultBlock([&](std::int64_t r) { unlocks.push_back(r); });
+  catalogue_->rewardAdUserSaw();
+  EXPECT_TRUE(unlocks.empty());
+  catalogue_->rewardAdDidClose();
+  EXPECT_EQ(unlocks, std::vector<std::int64_t>{0});
+  // A close without a reward only drops the block.
+  catalogue_->setResultBlock([&](std::int64_t r) { unlocks.push_back(r); });
+  catalogue_->rewardAdDidClose();
+  EXPECT_EQ(unlocks.size(), 1u);
+  EXPECT_FALSE(catalogue_->resultBlock());
+  // An interstitial that stood in for the rewarded video unlocks when it closes.
+  catalogue_->setResultBlock([&](std::int64_t r) { unlocks.push_back(r); });
+  catalogue_->didDissapearAd();
+  EXPECT_EQ(unlocks.size(), 2u);
+  EXPECT_FALSE(catalogue_->resultBlock());
+  EXPECT_FALSE(catalogue_->rewardIsAvailable());
+}
+
+}  // namespace
