@@ -19,7 +19,10 @@ Cells::iterator findCell(Cells& cells, int symbol) {
                           [](const std::pair<int, double>& c, int s) { return c.first < s; });
 }
 
+std::uint64_t bitOf(int symbol) { return std::uint64_t{1} << (static_cast<unsigned>(symbol) & 63u); }
+
 double coefficientFor(const Row& row, int symbol) {
+  if (!(row.seen & bitOf(symbol))) return 0;
   auto it = std::lower_bound(row.cells.begin(), row.cells.end(), symbol,
                              [](const std::pair<int, double>& c, int s) { return c.first < s; });
   return it != row.cells.end() && it->first == symbol ? it->second : 0;
@@ -32,6 +35,7 @@ void insertSymbol(Row& row, int symbol, double coefficient) {
     if (nearZero(it->second)) row.cells.erase(it);
   } else if (!nearZero(coefficient)) {
     row.cells.insert(it, {symbol, coefficient});
+    row.seen |= bitOf(symbol);
   }
 }
 
@@ -41,6 +45,7 @@ void insertRow(Row& row, const Row& other, double coefficient) {
 }
 
 void removeSymbol(Row& row, int symbol) {
+  if (!(row.seen & bitOf(symbol))) return;
   auto it = findCell(row.cells, symbol);
   if (it != row.cells.end() && it->first == symbol) row.cells.erase(it);
 }
@@ -66,6 +71,7 @@ void solveFor(Row& row, int lhs, int rhs) {
 }
 
 void substituteIn(Row& row, int symbol, const Row& with) {
+  if (!(row.seen & bitOf(symbol))) return;
   auto it = findCell(row.cells, symbol);
   if (it == row.cells.end() || it->first != symbol) return;
   double coefficient = it->second;
@@ -109,13 +115,18 @@ double ConstraintSolver::value(Variable v) const {
   return rowOf(v).constant;
 }
 
+bool ConstraintSolver::isFixed(Variable v) const {
+  if (v < 0 || static_cast<std::size_t>(v) >= kinds_.size() || !isBasic(v)) return false;
+  return std::all_of(rowOf(v).cells.begin(), rowOf(v).cells.end(),
+                     [&](const auto& c) { return kinds_[static_cast<std::size_t>(c.first)] == Kind::dummy; });
+}
+
 void ConstraintSolver::reset() {
   kinds_.clear();
   rowIndex_.clear();
   rows_.clear();
   for (auto& level : objective_.levels) {
-    level.cells.clear();
-    level.constant = 0;
+    level = Row{};
   }
   artificial_.cells.clear();
   artificialActive_ = false;

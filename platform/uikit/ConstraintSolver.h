@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -38,6 +39,8 @@ class ConstraintSolver {
                              Strength strength);
   void removeConstraint(ConstraintId id);
   double value(Variable v) const;
+  // Whether required equalities alone set the value (no optional constraint on it can matter).
+  bool isFixed(Variable v) const;
   // Set when the tableau could not be brought to an optimum (a pivot limit, an unbounded objective); the
   // values are then meaningless until reset().
   bool failed() const { return failed_; }
@@ -48,6 +51,8 @@ class ConstraintSolver {
   struct Row {
     std::vector<std::pair<int, double>> cells;  // sorted by symbol
     double constant = 0;
+    // Bit (symbol mod 64) set for every symbol ever inserted: a cheap "certainly absent" before a search.
+    std::uint64_t seen = 0;
   };
   // The objective to minimise: one row a level, compared strongest first.
   struct Objective {

@@ -1,7 +1,9 @@
 #include "platform/uikit/LayoutEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -34,29 +36,43 @@ void layoutTree(View& v);
 using Relation = ConstraintSolver::Relation;
 using Term = ConstraintSolver::Term;
 
-double attributeOf(const Rect& f, LayoutAttribute a) {
+// An attribute along its axis: origin × `origin` + length × `length`.
+struct AttributeForm {
+  bool horizontal;
+  double origin;
+  double length;
+};
+
+std::optional<AttributeForm> formOf(LayoutAttribute a) {
   switch (a) {
     case LayoutAttribute::left:
     case LayoutAttribute::leading:
-      return f.minX();
+      return AttributeForm{true, 1, 0};
     case LayoutAttribute::right:
     case LayoutAttribute::trailing:
-      return f.maxX();
-    case LayoutAttribute::top:
-      return f.minY();
-    case LayoutAttribute::bottom:
-      return f.maxY();
-    case LayoutAttribute::width:
-      return f.width();
-    case LayoutAttribute::height:
-      return f.height();
+      return AttributeForm{true, 1, 1};
     case LayoutAttribute::centerX:
-      return f.midX();
+      return AttributeForm{true, 1, 0.5};
+    case LayoutAttribute::width:
+      return AttributeForm{true, 0, 1};
+    case LayoutAttribute::top:
+      return AttributeForm{false, 1, 0};
+    case LayoutAttribute::bottom:
+      return AttributeForm{false, 1, 1};
     case LayoutAttribute::centerY:
-      return f.midY();
+      return AttributeForm{false, 1, 0.5};
+    case LayoutAttribute::height:
+      return AttributeForm{false, 0, 1};
     default:
-      return 0;
+      return std::nullopt;
   }
+}
+
+double attributeOf(const Rect& f, LayoutAttribute a) {
+  auto form = formOf(a);
+  if (!form) return 0;
+  return form->horizontal ? form->origin * f.minX() + form->length * f.width()
+                          : form->origin * f.minY() + form->length * f.height();
 }
 
 Relation relationOf(LayoutRelation r) {
@@ -78,6 +94,73 @@ bool involves(const LayoutConstraint& c, const View* v) {
 double snapped(double v) {
   double r = std::round(v * 1e6) / 1e6;
   return std::abs(v - r) < 1e-9 ? r : v;
+}
+
+// A view's frame in the coordinates the constraints of `parent`'s subviews use.
+Rect frameIn(View& parent, const std::shared_ptr<View>& v) {
+  if (v.get() == &parent) return Rect(0, 0, parent.bounds().width(), parent.bounds().height());
+  if (v->superview().get() == &parent) return v->frame();
+  // A view elsewhere in the tree: its frame in the parent's coordinates.
+  auto sup = v->superview();
+  Rect r = sup ? sup->convertRectToView(v->frame(), parent.self<View>()) : v->frame();
+  r.origin.x -= parent.bounds().minX();
+  r.origin.y -= parent.bounds().minY();
+  return r;
+}
+
+// Everything a solve reads, hashed: the constraints, the frames they refer to (the views' own included),
+// natural sizes and their priorities. The same value after a solve means the same frames would come out.
+class Signature {
+ public:
+  void add(std::uint64_t v) {
+    // splitmix64 over the running value
+    std::uint64_t z = (h_ += v + 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    h_ = z ^ (z >> 31);
+  }
+  void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
+  void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+  void add(const Rect& r) {
+    add(r.origin.x);
+    add(r.origin.y);
+    add(r.size.width);
+    add(r.size.height);
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 0;
+};
+
+std::uint64_t layoutSignature(View& parent, const std::vector<std::shared_ptr<LayoutConstraint>>& constraints,
+                              const std::vector<std::shared_ptr<View>>& items) {
+  Signature s;
+  s.add(parent.bounds());
+  for (const auto& c : constraints) {
+    s.add(c.get());
+    for (const auto& [item, attribute] :
+         {std::pair{c->firstItem(), c->firstAttribute()}, std::pair{c->secondItem(), c->secondAttribute()}}) {
+      s.add(item.get());
+      s.add(static_cast<std::uint64_t>(attribute));
+      if (item) s.add(frameIn(parent, item));
+    }
+    s.add(static_cast<std::uint64_t>(c->relation()));
+    s.add(c->multiplier());
+    s.add(c->constant());
+    s.add(static_cast<double>(c->priority()));
+  }
+  for (const auto& v : items) {
+    s.add(v.get());
+    Size natural = v->intrinsicContentSize();
+    s.add(natural.width);
+    s.add(natural.height);
+    for (auto axis : {LayoutConstraintAxis::horizontal, LayoutConstraintAxis::vertical}) {
+      s.add(static_cast<double>(v->contentHuggingPriorityForAxis(axis)));
+      s.add(static_cast<double>(v->contentCompressionResistancePriorityForAxis(axis)));
+    }
+  }
+  return s.value();
 }
 
 // The subviews of one parent that its constraints position, solved together. Everything else the
@@ -152,60 +235,18 @@ class SubviewLayout {
     return -1;
   }
 
-  Rect frameOf(const std::shared_ptr<View>& v) const {
-    if (v.get() == &parent_) return Rect(0, 0, parent_.bounds().width(), parent_.bounds().height());
-    if (v->superview().get() == &parent_) return v->frame();
-    // A view elsewhere in the tree: its frame in the parent's coordinates.
-    auto sup = v->superview();
-    Rect r = sup ? sup->convertRectToView(v->frame(), parent_.self<View>()) : v->frame();
-    r.origin.x -= parent_.bounds().minX();
-    r.origin.y -= parent_.bounds().minY();
-    return r;
-  }
-
   // Adds scale × (the attribute of v) to a form: unknowns for a free item, a number for anything else.
   void addSide(const std::shared_ptr<View>& v, LayoutAttribute a, double scale, Form& f, int slot) {
     int i = freeItem(v.get());
     if (i < 0) {
-      f.constant += scale * attributeOf(frameOf(v), a);
+      f.constant += scale * attributeOf(frameIn(parent_, v), a);
       return;
     }
+    auto form = formOf(a);
+    if (!form) return;
     const Item& it = items_[static_cast<std::size_t>(i)];
-    auto add = [&](ConstraintSolver::Variable var, double c) { terms_.push_back(Term{var, scale * c}); };
-    switch (a) {
-      case LayoutAttribute::left:
-      case LayoutAttribute::leading:
-        add(it.vx, 1);
-        break;
-      case LayoutAttribute::right:
-      case LayoutAttribute::trailing:
-        add(it.vx, 1);
-        add(it.vw, 1);
-        break;
-      case LayoutAttribute::centerX:
-        add(it.vx, 1);
-        add(it.vw, 0.5);
-        break;
-      case LayoutAttribute::width:
-        add(it.vw, 1);
-        break;
-      case LayoutAttribute::top:
-        add(it.vy, 1);
-        break;
-      case LayoutAttribute::bottom:
-        add(it.vy, 1);
-        add(it.vh, 1);
-        break;
-      case LayoutAttribute::centerY:
-        add(it.vy, 1);
-        add(it.vh, 0.5);
-        break;
-      case LayoutAttribute::height:
-        add(it.vh, 1);
-        break;
-      default:
-        return;
-    }
+    if (form->origin != 0) terms_.push_back(Term{form->horizontal ? it.vx : it.vy, scale * form->origin});
+    if (form->length != 0) terms_.push_back(Term{form->horizontal ? it.vw : it.vh, scale * form->length});
     f.items[slot] = i;
   }
 
@@ -269,11 +310,15 @@ class SubviewLayout {
       if (item >= 0 && std::find(conflicts.begin(), conflicts.end(), item) == conflicts.end())
         conflicts.push_back(static_cast<std::size_t>(item));
     };
-    for (const auto& f : forms_) {
-      std::span<const Term> terms(terms_.data() + f.termBegin, f.termEnd - f.termBegin);
-      if (add(terms, f.constant, f.relation, f.priority) == ConstraintSolver::kRefused) {
-        conflict(f.items[0]);
-        conflict(f.items[1]);
+    // Required ones first: the tableau is smallest while they may need the costly feasibility search.
+    for (bool required : {true, false}) {
+      for (const auto& f : forms_) {
+        if ((f.priority >= kLayoutPriorityRequired) != required) continue;
+        std::span<const Term> terms(terms_.data() + f.termBegin, f.termEnd - f.termBegin);
+        if (add(terms, f.constant, f.relation, f.priority) == ConstraintSolver::kRefused) {
+          conflict(f.items[0]);
+          conflict(f.items[1]);
+        }
       }
     }
     // Natural sizes: hugging keeps a view from growing past it, compression from shrinking below it.
@@ -298,9 +343,9 @@ class SubviewLayout {
       auto& it = items_[i];
       if (it.fixed) continue;
       ConstraintSolver::ConstraintId hug, resist;
-      if (it.naturalWidth)
+      if (it.naturalWidth && !solver_.isFixed(it.vw))
         addNatural(i, it.vw, *it.naturalWidth, LayoutConstraintAxis::horizontal, hug, resist);
-      if (it.hasNaturalHeight) {
+      if (it.hasNaturalHeight && !solver_.isFixed(it.vh)) {
         // Text wraps: its height follows the width, guessed here and corrected once the width is known.
         double width = it.naturalWidth.value_or(it.current.width());
         double height = it.view->sizeThatFits(Size{width, 1e9}).height;
@@ -312,6 +357,7 @@ class SubviewLayout {
     for (const auto& it : items_) {
       if (it.fixed) continue;
       auto stay = [&](ConstraintSolver::Variable var, double value, int level) {
+        if (solver_.isFixed(var)) return;
         Term t{var, 1};
         solver_.addConstraint({&t, 1}, -value, Relation::equal, ConstraintSolver::Strength::optional(level));
       };
@@ -452,8 +498,19 @@ void LayoutEngine::solveConstraints(View& parent) {
   for (auto p = parent.self<View>(); p; p = p->superview()) collect(*p);
   if (all.empty()) return;
 
-  // One solver, reused so that a warm pass allocates nothing; a layout started from inside a solve (a view's
-  // size hook laying out) gets its own.
+  std::vector<std::shared_ptr<View>> items;
+  for (const auto& s : subs) {
+    // Views that keep their autoresizing frame are fixed points for the others.
+    if (s->translatesAutoresizingMaskIntoConstraints()) continue;
+    if (std::any_of(all.begin(), all.end(), [&](const auto& c) { return involves(*c, s.get()); }))
+      items.push_back(s);
+  }
+  if (items.empty()) return;
+  // Most passes change nothing the constraints read (the pager lays out often): skip those.
+  if (layoutSignature(parent, all, items) == parent.constraintSignature_) return;
+
+  // One solver, reused so that its tables keep their memory between passes; a layout started from inside a
+  // solve (a view's size hook laying out) gets its own.
   static ConstraintSolver shared;
   static bool sharedInUse = false;
   std::optional<ConstraintSolver> own;
@@ -469,17 +526,9 @@ void LayoutEngine::solveConstraints(View& parent) {
   sharedInUse = true;
 
   SubviewLayout layout(parent, all, *solver);
-  bool any = false;
-  for (const auto& s : subs) {
-    // Views that keep their autoresizing frame are fixed points for the others.
-    if (s->translatesAutoresizingMaskIntoConstraints()) continue;
-    bool constrained =
-        std::any_of(all.begin(), all.end(), [&](const auto& c) { return involves(*c, s.get()); });
-    if (!constrained) continue;
-    layout.addItem(s);
-    any = true;
-  }
-  if (any) layout.run();
+  for (const auto& v : items) layout.addItem(v);
+  layout.run();
+  parent.constraintSignature_ = layoutSignature(parent, all, items);
 }
 
 }  // namespace uikit

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -278,6 +279,7 @@ class View : public Responder {
   bool translatesAutoresizing_ = true;
   bool needsLayout_ = true;
   bool constraintWarningPrinted_ = false;
+  std::uint64_t constraintSignature_ = 0;  // of the inputs of the last solve of the subviews' constraints
   ContentMode contentMode_ = ContentMode::scaleToFill;
   AutoresizingMask autoresizingMask_ = Autoresizing::none;
 };

@@ -39,6 +39,17 @@ std::shared_ptr<LayoutConstraint> withPriority(std::shared_ptr<LayoutConstraint>
   return c;
 }
 
+// The child as a popup card: width <= cap (required), parent width - 40 (750), 100 high, centred.
+Constraints popupCard(Scene& s, double cap) {
+  auto c = s.child;
+  auto p = s.parent;
+  return {c->widthAnchor().constraintLessThanOrEqualToConstant(cap),
+          withPriority(c->widthAnchor().constraintEqualToAnchor(p->widthAnchor(), -40), 750),
+          c->heightAnchor().constraintEqualToConstant(100),
+          c->centerXAnchor().constraintEqualToAnchor(p->centerXAnchor()),
+          c->centerYAnchor().constraintEqualToAnchor(p->centerYAnchor())};
+}
+
 struct LayoutCase {
   const char* name;
   std::function<Constraints(Scene&)> constraints;
@@ -113,28 +124,10 @@ const LayoutCase kCases[] = {
                s.child->leadingAnchor().constraintLessThanOrEqualToAnchor(s.parent->leadingAnchor(), 50)};
      },
      Rect(1, 2, 30, 4)},
-    // A popup card: as wide as the parent less 40 where that fits under 250, centred.
-    {"required_cap_beats_the_optional_width",
-     [](Scene& s) -> Constraints {
-       auto c = s.child;
-       auto p = s.parent;
-       return {c->widthAnchor().constraintLessThanOrEqualToAnchor(s.sibling->widthAnchor(), 200),
-               withPriority(c->widthAnchor().constraintEqualToAnchor(p->widthAnchor(), -40), 750),
-               c->heightAnchor().constraintEqualToConstant(100),
-               c->centerXAnchor().constraintEqualToAnchor(p->centerXAnchor()),
-               c->centerYAnchor().constraintEqualToAnchor(p->centerYAnchor())};
-     },
+    // A popup card: as wide as the parent less 40 where that fits under a cap, centred.
+    {"required_cap_beats_the_optional_width", [](Scene& s) { return popupCard(s, 250); },
      Rect(25, 50, 250, 100)},
-    {"optional_width_where_the_cap_allows",
-     [](Scene& s) -> Constraints {
-       auto c = s.child;
-       auto p = s.parent;
-       return {c->widthAnchor().constraintLessThanOrEqualToAnchor(s.sibling->widthAnchor(), 350),
-               withPriority(c->widthAnchor().constraintEqualToAnchor(p->widthAnchor(), -40), 750),
-               c->heightAnchor().constraintEqualToConstant(100),
-               c->centerXAnchor().constraintEqualToAnchor(p->centerXAnchor()),
-               c->centerYAnchor().constraintEqualToAnchor(p->centerYAnchor())};
-     },
+    {"optional_width_where_the_cap_allows", [](Scene& s) { return popupCard(s, 400); },
      Rect(20, 50, 260, 100)},
     // Three optional wishes: the strongest is met, the next as closely as it allows, the weakest not at all.
     {"higher_priority_first",
@@ -248,11 +241,10 @@ TEST_F(LayoutPassTest, ChangesToTheConstraintsLayOutAgain) {
   Scene s;
   auto c = s.child;
   auto p = s.parent;
-  auto cap = c->widthAnchor().constraintLessThanOrEqualToConstant(400);
-  auto wish = withPriority(c->widthAnchor().constraintEqualToAnchor(p->widthAnchor(), -40), 750);
-  LayoutConstraint::activateConstraints({cap, wish, c->heightAnchor().constraintEqualToConstant(100),
-                                         c->centerXAnchor().constraintEqualToAnchor(p->centerXAnchor()),
-                                         c->centerYAnchor().constraintEqualToAnchor(p->centerYAnchor())});
+  auto constraints = popupCard(s, 400);
+  auto cap = constraints[0];
+  auto wish = constraints[1];
+  LayoutConstraint::activateConstraints(constraints);
   struct Step {
     const char* what;
     std::function<void()> change;
@@ -276,6 +268,43 @@ TEST_F(LayoutPassTest, ChangesToTheConstraintsLayOutAgain) {
     step.change();
     runUntilIdle();
     EXPECT_EQ(c->frame(), step.expected) << step.what;
+  }
+}
+
+// A pass that finds nothing changed skips the solve; anything the constraints read brings it back.
+TEST_F(LayoutPassTest, PassesSolveAgainWhenWhatTheConstraintsReadChanges) {
+  Scene s;
+  auto label = std::make_shared<Label>();
+  label->setTranslatesAutoresizingMaskIntoConstraints(false);
+  label->setText("Hello");
+  label->setFont(Font::systemFontOfSize(20));
+  s.parent->addSubview(label);
+  LayoutConstraint::activateConstraints(
+      {s.child->topAnchor().constraintEqualToAnchor(s.sibling->bottomAnchor(), 5),
+       s.child->leadingAnchor().constraintEqualToAnchor(s.sibling->leadingAnchor()),
+       label->leadingAnchor().constraintEqualToAnchor(s.child->trailingAnchor()),
+       label->topAnchor().constraintEqualToAnchor(s.parent->topAnchor())});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Rect child;
+    Rect label;
+  };
+  const Step steps[] = {
+      {"first layout", [] {}, Rect(10, 65, 3, 4), Rect(13, 0, 50, 24)},
+      {"nothing changed", [] {}, Rect(10, 65, 3, 4), Rect(13, 0, 50, 24)},
+      {"frame set by hand", [&] { s.child->setFrame(Rect(0, 0, 7, 4)); }, Rect(10, 65, 7, 4),
+       Rect(17, 0, 50, 24)},
+      {"referenced sibling moved", [&] { s.sibling->setFrame(Rect(20, 30, 50, 50)); }, Rect(20, 85, 7, 4),
+       Rect(27, 0, 50, 24)},
+      {"text changed", [&] { label->setText("Hi"); }, Rect(20, 85, 7, 4), Rect(27, 0, 20, 24)},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    s.parent->setNeedsLayout();
+    runUntilIdle();
+    EXPECT_EQ(s.child->frame(), step.child) << step.what;
+    EXPECT_EQ(label->frame(), step.label) << step.what;
   }
 }
 
