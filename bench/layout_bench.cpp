@@ -1,6 +1,6 @@
 // A layout pass over one screen of about fifty constraints (a popup card over a header, a title, an image,
-// a row of three buttons and a footer), with inequalities, optional priorities and text: the solve alone,
-// and a whole pass after a constant changes (what the pager pays when it moves a view).
+// a row of three buttons and a footer), with inequalities, optional priorities and text: a pass that finds
+// nothing changed, and a whole pass after a constant changes (the full solve).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -105,7 +105,7 @@ struct Screen {
   }
 };
 
-void BM_SolveScreen(benchmark::State& state) {
+void BM_UnchangedScreen(benchmark::State& state) {
   Screen screen;
   for (auto _ : state) {
     uikit::LayoutEngine::solveConstraints(*screen.root);
@@ -126,7 +126,7 @@ void BM_PassAfterAConstantChange(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SolveScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnchangedScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassAfterAConstantChange)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
