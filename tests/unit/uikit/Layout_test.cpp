@@ -236,6 +236,16 @@ TEST_F(LayoutPassTest, ConflictingRequiredConstraintsKeepTheFrameAndPrintOnce) {
   EXPECT_EQ(console.lines().size(), 1u);
 }
 
+// "Hello" at 20 pt: 50 × 24, placed by constraints.
+std::shared_ptr<Label> addHelloLabel(Scene& s) {
+  auto label = std::make_shared<Label>();
+  label->setTranslatesAutoresizingMaskIntoConstraints(false);
+  label->setText("Hello");
+  label->setFont(Font::systemFontOfSize(20));
+  s.parent->addSubview(label);
+  return label;
+}
+
 // The popup card again, through a session: constants change, constraints go and come back, the parent grows.
 TEST_F(LayoutPassTest, ChangesToTheConstraintsLayOutAgain) {
   Scene s;
@@ -274,11 +284,7 @@ TEST_F(LayoutPassTest, ChangesToTheConstraintsLayOutAgain) {
 // A pass that finds nothing changed skips the solve; anything the constraints read brings it back.
 TEST_F(LayoutPassTest, PassesSolveAgainWhenWhatTheConstraintsReadChanges) {
   Scene s;
-  auto label = std::make_shared<Label>();
-  label->setTranslatesAutoresizingMaskIntoConstraints(false);
-  label->setText("Hello");
-  label->setFont(Font::systemFontOfSize(20));
-  s.parent->addSubview(label);
+  auto label = addHelloLabel(s);
   LayoutConstraint::activateConstraints(
       {s.child->topAnchor().constraintEqualToAnchor(s.sibling->bottomAnchor(), 5),
        s.child->leadingAnchor().constraintEqualToAnchor(s.sibling->leadingAnchor()),
@@ -311,11 +317,7 @@ TEST_F(LayoutPassTest, PassesSolveAgainWhenWhatTheConstraintsReadChanges) {
 // Text keeps its natural size against weaker wishes (hugging against growing, compression against shrinking).
 TEST_F(LayoutPassTest, LabelsHugAndResistAtTheirPriorities) {
   Scene s;
-  auto label = std::make_shared<Label>();
-  label->setTranslatesAutoresizingMaskIntoConstraints(false);
-  label->setText("Hello");
-  label->setFont(Font::systemFontOfSize(20));  // 50 × 24
-  s.parent->addSubview(label);
+  auto label = addHelloLabel(s);
   auto wish = withPriority(label->widthAnchor().constraintEqualToConstant(30), 500);
   LayoutConstraint::activateConstraints(
       {label->leadingAnchor().constraintEqualToAnchor(s.parent->leadingAnchor()),
@@ -374,11 +376,7 @@ TEST_F(LayoutPassTest, MarksMadeDuringLayoutWaitForTheNextTurn) {
 
 TEST_F(LayoutPassTest, LabelsTakeTheirTextSize) {
   Scene s;
-  auto label = std::make_shared<Label>();
-  label->setTranslatesAutoresizingMaskIntoConstraints(false);
-  label->setText("Hello");
-  label->setFont(Font::systemFontOfSize(20));
-  s.parent->addSubview(label);
+  auto label = addHelloLabel(s);
   LayoutConstraint::activateConstraints(
       {label->leadingAnchor().constraintEqualToAnchor(s.parent->leadingAnchor()),
        label->topAnchor().constraintEqualToAnchor(s.parent->topAnchor())});
