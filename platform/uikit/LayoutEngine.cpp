@@ -176,7 +176,12 @@ class SubviewLayout {
   void addItem(const std::shared_ptr<View>& v) {
     Item it;
     it.view = v;
-    it.current = v->frame();
+    // Constraints place the untransformed box; a scaled view keeps its own size where they leave it open.
+    Rect b = v->bounds();
+    Point c = v->center();
+    it.current = v->transform().isIdentity()
+                     ? v->frame()
+                     : Rect(c.x - b.width() / 2, c.y - b.height() / 2, b.width(), b.height());
     Size natural = v->intrinsicContentSize();
     if (natural.width >= 0) it.naturalWidth = natural.width;
     it.hasNaturalHeight = natural.height >= 0;

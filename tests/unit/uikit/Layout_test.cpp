@@ -236,6 +236,23 @@ TEST_F(LayoutPassTest, ConflictingRequiredConstraintsKeepTheFrameAndPrintOnce) {
   EXPECT_EQ(console.lines().size(), 1u);
 }
 
+// A view shrunk by a transform (a popup's appear animation starts at 1 %) is placed by its own box: a pass
+// never takes the transformed size for its size.
+TEST_F(LayoutPassTest, ATransformedViewKeepsItsSizeWhereTheConstraintsLeaveIt) {
+  Scene s;
+  s.child->setFrame(Rect(0, 0, 100, 40));
+  s.child->setTransform(AffineTransform::makeScale(0.5, 0.5));
+  LayoutConstraint::activateConstraints(
+      {s.child->leadingAnchor().constraintEqualToAnchor(s.parent->leadingAnchor(), 10),
+       s.child->topAnchor().constraintEqualToAnchor(s.parent->topAnchor(), 10)});
+  for (int pass = 0; pass < 2; ++pass) {
+    s.parent->setNeedsLayout();
+    runUntilIdle();
+    EXPECT_EQ(s.child->bounds().size, (Size{100, 40})) << "pass " << pass;
+    EXPECT_EQ(s.child->center(), (Point{60, 30})) << "pass " << pass;
+  }
+}
+
 // "Hello" at 20 pt: 50 × 24, placed by constraints.
 std::shared_ptr<Label> addHelloLabel(Scene& s) {
   auto label = std::make_shared<Label>();
