@@ -86,6 +86,12 @@ Relation relationOf(LayoutRelation r) {
   }
 }
 
+// Priorities run from 1 to 1000; anything else (NaN from an interface file) counts as required.
+float sanePriority(float p) {
+  if (!std::isfinite(p) || p >= kLayoutPriorityRequired) return kLayoutPriorityRequired;
+  return std::max(p, 1.0f);
+}
+
 bool involves(const LayoutConstraint& c, const View* v) {
   return c.firstItem().get() == v || c.secondItem().get() == v;
 }
@@ -183,8 +189,8 @@ class SubviewLayout {
                      ? v->frame()
                      : Rect(c.x - b.width() / 2, c.y - b.height() / 2, b.width(), b.height());
     Size natural = v->intrinsicContentSize();
-    if (natural.width >= 0) it.naturalWidth = natural.width;
-    it.hasNaturalHeight = natural.height >= 0;
+    if (natural.width >= 0 && std::isfinite(natural.width)) it.naturalWidth = natural.width;
+    it.hasNaturalHeight = natural.height >= 0 && std::isfinite(natural.height);
     items_.push_back(std::move(it));
   }
 
@@ -231,6 +237,7 @@ class SubviewLayout {
     Relation relation = Relation::equal;
     float priority = kLayoutPriorityRequired;
     int items[2] = {-1, -1};
+    bool finite = true;  // NaN or infinity anywhere (an interface file's value) cannot hold
   };
 
   int freeItem(const View* v) const {
@@ -294,19 +301,22 @@ class SubviewLayout {
       f.termBegin = terms_.size();
       f.constant = -c->constant();
       f.relation = relationOf(c->relation());
-      f.priority = c->priority();
+      f.priority = sanePriority(c->priority());
       addSide(first, c->firstAttribute(), 1, f, 0);
       if (auto second = c->secondItem()) addSide(second, c->secondAttribute(), -c->multiplier(), f, 1);
       f.termEnd = terms_.size();
       if (f.termBegin == f.termEnd) continue;  // nothing here to move
+      f.finite = std::isfinite(f.constant) &&
+                 std::all_of(terms_.begin() + static_cast<long>(f.termBegin), terms_.end(),
+                             [](const Term& t) { return std::isfinite(t.coefficient); });
       forms_.push_back(f);
       addLevel(f.priority);
     }
     for (const auto& it : items_) {
       if (it.fixed || (!it.naturalWidth && !it.hasNaturalHeight)) continue;
       for (auto axis : {LayoutConstraintAxis::horizontal, LayoutConstraintAxis::vertical}) {
-        addLevel(it.view->contentHuggingPriorityForAxis(axis));
-        addLevel(it.view->contentCompressionResistancePriorityForAxis(axis));
+        addLevel(sanePriority(it.view->contentHuggingPriorityForAxis(axis)));
+        addLevel(sanePriority(it.view->contentCompressionResistancePriorityForAxis(axis)));
       }
     }
     std::sort(levels_.begin(), levels_.end(), std::greater<>());
@@ -320,7 +330,7 @@ class SubviewLayout {
       for (const auto& f : forms_) {
         if ((f.priority >= kLayoutPriorityRequired) != required) continue;
         std::span<const Term> terms(terms_.data() + f.termBegin, f.termEnd - f.termBegin);
-        if (add(terms, f.constant, f.relation, f.priority) == ConstraintSolver::kRefused) {
+        if (!f.finite || add(terms, f.constant, f.relation, f.priority) == ConstraintSolver::kRefused) {
           conflict(f.items[0]);
           conflict(f.items[1]);
         }
@@ -338,9 +348,10 @@ class SubviewLayout {
                           ConstraintSolver::ConstraintId& resist) {
       const auto& v = *items_[i].view;
       Term t{var, 1};
-      hug = add({&t, 1}, -size, Relation::lessThanOrEqual, v.contentHuggingPriorityForAxis(axis));
+      hug =
+          add({&t, 1}, -size, Relation::lessThanOrEqual, sanePriority(v.contentHuggingPriorityForAxis(axis)));
       resist = add({&t, 1}, -size, Relation::greaterThanOrEqual,
-                   v.contentCompressionResistancePriorityForAxis(axis));
+                   sanePriority(v.contentCompressionResistancePriorityForAxis(axis)));
       if (hug == ConstraintSolver::kRefused || resist == ConstraintSolver::kRefused)
         conflict(static_cast<int>(i));
     };
@@ -389,7 +400,8 @@ class SubviewLayout {
     if (corrected) readSolution();
     for (std::size_t i = 0; i < items_.size(); ++i) {
       const auto& it = items_[i];
-      if (!it.fixed && (it.w < 0 || it.h < 0)) conflict(static_cast<int>(i));
+      bool finite = std::isfinite(it.x) && std::isfinite(it.y) && std::isfinite(it.w) && std::isfinite(it.h);
+      if (!it.fixed && (!finite || it.w < 0 || it.h < 0)) conflict(static_cast<int>(i));
     }
     return true;
   }

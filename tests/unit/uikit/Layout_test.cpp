@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -196,6 +197,12 @@ const LayoutCase kCases[] = {
                s.second->leadingAnchor().constraintEqualToAnchor(s.child->trailingAnchor())};
      },
      Rect(1, 2, 3, 4), Rect(4, 5, 5, 5), 1},
+    {"not_a_number_keeps_the_frame",
+     [](Scene& s) -> Constraints {
+       return {s.child->widthAnchor().constraintEqualToConstant(std::nan("")),
+               withPriority(s.second->widthAnchor().constraintEqualToConstant(9), std::nanf(""))};
+     },
+     Rect(1, 2, 3, 4), Rect(5, 5, 9, 5), 1},
     {"edges_past_each_other_keep_the_frame",
      [](Scene& s) -> Constraints {
        auto c = s.child;
