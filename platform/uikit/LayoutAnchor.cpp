@@ -30,6 +30,15 @@ std::shared_ptr<LayoutConstraint> LayoutAnchor::constraintEqualToConstant(double
   return make(LayoutRelation::equal, nullptr, 1, constant);
 }
 
+std::shared_ptr<LayoutConstraint> LayoutAnchor::constraintGreaterThanOrEqualToConstant(
+    double constant) const {
+  return make(LayoutRelation::greaterThanOrEqual, nullptr, 1, constant);
+}
+
+std::shared_ptr<LayoutConstraint> LayoutAnchor::constraintLessThanOrEqualToConstant(double constant) const {
+  return make(LayoutRelation::lessThanOrEqual, nullptr, 1, constant);
+}
+
 std::shared_ptr<LayoutConstraint> LayoutAnchor::constraintEqualToAnchor(const LayoutAnchor& other,
                                                                         double multiplier,
                                                                         double constant) const {

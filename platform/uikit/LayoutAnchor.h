@@ -19,6 +19,8 @@ class LayoutAnchor {
                                                                       double constant = 0) const;
   // Dimension anchors.
   std::shared_ptr<LayoutConstraint> constraintEqualToConstant(double constant) const;
+  std::shared_ptr<LayoutConstraint> constraintGreaterThanOrEqualToConstant(double constant) const;
+  std::shared_ptr<LayoutConstraint> constraintLessThanOrEqualToConstant(double constant) const;
   std::shared_ptr<LayoutConstraint> constraintEqualToAnchor(const LayoutAnchor& other, double multiplier,
                                                             double constant) const;
   std::shared_ptr<LayoutConstraint> constraintEqualToAnchorMultiplier(const LayoutAnchor& other,

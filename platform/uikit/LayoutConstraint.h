@@ -23,13 +23,15 @@ enum class LayoutAttribute {
   centerY
 };
 enum class LayoutRelation { lessThanOrEqual, equal, greaterThanOrEqual };
+enum class LayoutConstraintAxis { horizontal, vertical };
 
 constexpr float kLayoutPriorityRequired = 1000;
 constexpr float kLayoutPriorityDefaultHigh = 750;
 constexpr float kLayoutPriorityDefaultLow = 250;
 
 // first.attribute (relation) multiplier × second.attribute + constant. Kept as an object; the layout pass
-// solves the equalities it knows (see ConstraintSolver) and keeps the rest for inspection.
+// solves the active ones of each parent together (see ConstraintSolver): required ones exactly, optional ones
+// as closely as they allow, higher priority first.
 class LayoutConstraint : public Object {
  public:
   LayoutConstraint() = default;

@@ -1,13 +1,17 @@
 #include "platform/uikit/LayoutEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/ConstraintSolver.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
 
@@ -29,122 +33,399 @@ void layoutTree(View& v);
 
 // ---- constraint solving ----
 
-enum class Axis { horizontal, vertical };
+using Relation = ConstraintSolver::Relation;
+using Term = ConstraintSolver::Term;
 
-LayoutAttribute normalized(LayoutAttribute a) {
-  if (a == LayoutAttribute::leading) return LayoutAttribute::left;
-  if (a == LayoutAttribute::trailing) return LayoutAttribute::right;
-  return a;
-}
+// An attribute along its axis: origin × `origin` + length × `length`.
+struct AttributeForm {
+  bool horizontal;
+  double origin;
+  double length;
+};
 
-Axis axisOf(LayoutAttribute a) {
-  switch (normalized(a)) {
+std::optional<AttributeForm> formOf(LayoutAttribute a) {
+  switch (a) {
     case LayoutAttribute::left:
+    case LayoutAttribute::leading:
+      return AttributeForm{true, 1, 0};
     case LayoutAttribute::right:
-    case LayoutAttribute::width:
+    case LayoutAttribute::trailing:
+      return AttributeForm{true, 1, 1};
     case LayoutAttribute::centerX:
-      return Axis::horizontal;
+      return AttributeForm{true, 1, 0.5};
+    case LayoutAttribute::width:
+      return AttributeForm{true, 0, 1};
+    case LayoutAttribute::top:
+      return AttributeForm{false, 1, 0};
+    case LayoutAttribute::bottom:
+      return AttributeForm{false, 1, 1};
+    case LayoutAttribute::centerY:
+      return AttributeForm{false, 1, 0.5};
+    case LayoutAttribute::height:
+      return AttributeForm{false, 0, 1};
     default:
-      return Axis::vertical;
+      return std::nullopt;
   }
 }
 
 double attributeOf(const Rect& f, LayoutAttribute a) {
-  switch (normalized(a)) {
-    case LayoutAttribute::left:
-      return f.minX();
-    case LayoutAttribute::right:
-      return f.maxX();
-    case LayoutAttribute::top:
-      return f.minY();
-    case LayoutAttribute::bottom:
-      return f.maxY();
-    case LayoutAttribute::width:
-      return f.width();
-    case LayoutAttribute::height:
-      return f.height();
-    case LayoutAttribute::centerX:
-      return f.midX();
-    case LayoutAttribute::centerY:
-      return f.midY();
+  auto form = formOf(a);
+  if (!form) return 0;
+  return form->horizontal ? form->origin * f.minX() + form->length * f.width()
+                          : form->origin * f.minY() + form->length * f.height();
+}
+
+Relation relationOf(LayoutRelation r) {
+  switch (r) {
+    case LayoutRelation::lessThanOrEqual:
+      return Relation::lessThanOrEqual;
+    case LayoutRelation::greaterThanOrEqual:
+      return Relation::greaterThanOrEqual;
     default:
-      return 0;
+      return Relation::equal;
   }
 }
 
-struct Fact {
-  double value;
-  float priority;
-};
-
-// What the constraints say about one axis of one view: position attributes and size.
-struct AxisFacts {
-  std::map<LayoutAttribute, Fact> facts;  // left/right/centerX/width (or the vertical ones)
-  bool conflict = false;
-  void add(LayoutAttribute a, double v, float priority) {
-    a = normalized(a);
-    auto it = facts.find(a);
-    if (it == facts.end() || priority > it->second.priority) {
-      facts[a] = Fact{v, priority};
-    } else if (priority == it->second.priority && std::abs(v - it->second.value) > 0.5 &&
-               priority >= kLayoutPriorityRequired) {
-      conflict = true;
-    }
-  }
-  const Fact* get(LayoutAttribute a) const {
-    auto it = facts.find(a);
-    return it == facts.end() ? nullptr : &it->second;
-  }
-};
-
-struct Resolved {
-  double pos;
-  double size;
-  bool sizeFromConstraints;
-  bool conflict;
-};
-
-Resolved resolveAxis(const AxisFacts& f, Axis axis, double currentPos, double currentSize,
-                     std::optional<double> naturalSize) {
-  auto lo = f.get(axis == Axis::horizontal ? LayoutAttribute::left : LayoutAttribute::top);
-  auto hi = f.get(axis == Axis::horizontal ? LayoutAttribute::right : LayoutAttribute::bottom);
-  auto mid = f.get(axis == Axis::horizontal ? LayoutAttribute::centerX : LayoutAttribute::centerY);
-  auto len = f.get(axis == Axis::horizontal ? LayoutAttribute::width : LayoutAttribute::height);
-  Resolved r{currentPos, currentSize, true, f.conflict};
-  // Over-determined: left, right and width together must agree; otherwise the lowest priority gives way.
-  if (lo && hi && len && std::abs((hi->value - lo->value) - len->value) > 0.5) {
-    float minP = std::min({lo->priority, hi->priority, len->priority});
-    if (minP >= kLayoutPriorityRequired) r.conflict = true;
-    if (len->priority == minP) len = nullptr;
-  }
-  if (len) {
-    r.size = len->value;
-  } else if (lo && hi) {
-    r.size = hi->value - lo->value;
-  } else if (lo && mid) {
-    r.size = 2 * (mid->value - lo->value);
-  } else if (hi && mid) {
-    r.size = 2 * (hi->value - mid->value);
-  } else {
-    r.sizeFromConstraints = false;
-    r.size = naturalSize.value_or(currentSize);
-  }
-  if (lo) {
-    r.pos = lo->value;
-  } else if (hi) {
-    r.pos = hi->value - r.size;
-  } else if (mid) {
-    r.pos = mid->value - r.size / 2;
-  } else if (!r.sizeFromConstraints || len) {
-    // Only the size is known: keep the centre where it was? Keep the origin, as frames do.
-    r.pos = currentPos;
-  }
-  return r;
+// Priorities run from 1 to 1000; anything else (NaN from an interface file) counts as required.
+float sanePriority(float p) {
+  if (!std::isfinite(p) || p >= kLayoutPriorityRequired) return kLayoutPriorityRequired;
+  return std::max(p, 1.0f);
 }
 
 bool involves(const LayoutConstraint& c, const View* v) {
   return c.firstItem().get() == v || c.secondItem().get() == v;
 }
+
+// Solver output carries float noise (283.99999999999994); whole and finely rounded values come out exact.
+double snapped(double v) {
+  double r = std::round(v * 1e6) / 1e6;
+  return std::abs(v - r) < 1e-9 ? r : v;
+}
+
+// A view's frame in the coordinates the constraints of `parent`'s subviews use.
+Rect frameIn(View& parent, const std::shared_ptr<View>& v) {
+  if (v.get() == &parent) return Rect(0, 0, parent.bounds().width(), parent.bounds().height());
+  if (v->superview().get() == &parent) return v->frame();
+  // A view elsewhere in the tree: its frame in the parent's coordinates.
+  auto sup = v->superview();
+  Rect r = sup ? sup->convertRectToView(v->frame(), parent.self<View>()) : v->frame();
+  r.origin.x -= parent.bounds().minX();
+  r.origin.y -= parent.bounds().minY();
+  return r;
+}
+
+// Everything a solve reads, hashed: the constraints, the frames they refer to (the views' own included),
+// natural sizes and their priorities. The same value after a solve means the same frames would come out.
+class Signature {
+ public:
+  void add(std::uint64_t v) {
+    // splitmix64 over the running value
+    std::uint64_t z = (h_ += v + 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    h_ = z ^ (z >> 31);
+  }
+  void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
+  void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+  void add(const Rect& r) {
+    add(r.origin.x);
+    add(r.origin.y);
+    add(r.size.width);
+    add(r.size.height);
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 0;
+};
+
+std::uint64_t layoutSignature(View& parent, const std::vector<std::shared_ptr<LayoutConstraint>>& constraints,
+                              const std::vector<std::shared_ptr<View>>& items) {
+  Signature s;
+  s.add(parent.bounds());
+  for (const auto& c : constraints) {
+    s.add(c.get());
+    for (const auto& [item, attribute] :
+         {std::pair{c->firstItem(), c->firstAttribute()}, std::pair{c->secondItem(), c->secondAttribute()}}) {
+      s.add(item.get());
+      s.add(static_cast<std::uint64_t>(attribute));
+      if (item) s.add(frameIn(parent, item));
+    }
+    s.add(static_cast<std::uint64_t>(c->relation()));
+    s.add(c->multiplier());
+    s.add(c->constant());
+    s.add(static_cast<double>(c->priority()));
+  }
+  for (const auto& v : items) {
+    s.add(v.get());
+    Size natural = v->intrinsicContentSize();
+    s.add(natural.width);
+    s.add(natural.height);
+    for (auto axis : {LayoutConstraintAxis::horizontal, LayoutConstraintAxis::vertical}) {
+      s.add(static_cast<double>(v->contentHuggingPriorityForAxis(axis)));
+      s.add(static_cast<double>(v->contentCompressionResistancePriorityForAxis(axis)));
+    }
+  }
+  return s.value();
+}
+
+// The subviews of one parent that its constraints position, solved together. Everything else the
+// constraints mention (the parent, views that keep their autoresizing frame, views elsewhere in the tree) is
+// a fixed point at its current frame. A view whose required constraints cannot all hold keeps its frame
+// and becomes a fixed point too; the others are solved again around it.
+class SubviewLayout {
+ public:
+  SubviewLayout(View& parent, const std::vector<std::shared_ptr<LayoutConstraint>>& constraints,
+                ConstraintSolver& solver)
+      : parent_(parent), constraints_(constraints), solver_(solver) {}
+
+  void addItem(const std::shared_ptr<View>& v) {
+    Item it;
+    it.view = v;
+    // Constraints place the untransformed box; a scaled view keeps its own size where they leave it open.
+    Rect b = v->bounds();
+    Point c = v->center();
+    it.current = v->transform().isIdentity()
+                     ? v->frame()
+                     : Rect(c.x - b.width() / 2, c.y - b.height() / 2, b.width(), b.height());
+    Size natural = v->intrinsicContentSize();
+    if (natural.width >= 0 && std::isfinite(natural.width)) it.naturalWidth = natural.width;
+    it.hasNaturalHeight = natural.height >= 0 && std::isfinite(natural.height);
+    items_.push_back(std::move(it));
+  }
+
+  void run() {
+    // Every round keeps at least one more view at its frame, so this ends.
+    for (;;) {
+      std::vector<std::size_t> conflicts;
+      if (!solveOnce(conflicts)) {
+        foundation::print("layout: the constraint solver gave up; keeping the frames");
+        for (auto& it : items_) it.fixed = true;
+        break;
+      }
+      if (conflicts.empty()) break;
+      for (auto i : conflicts) items_[i].fixed = true;
+    }
+    for (auto& it : items_) {
+      if (it.fixed) {
+        it.view->reportUnsatisfiableConstraintsOnce();
+        continue;
+      }
+      View& v = *it.view;
+      Rect b = v.bounds();
+      Rect nb(b.origin, Size{it.w, it.h});
+      if (nb != b) v.setBounds(nb);
+      Point c{snapped(it.x + it.w / 2), snapped(it.y + it.h / 2)};
+      if (c != v.center()) v.setCenter(c);
+    }
+  }
+
+ private:
+  struct Item {
+    std::shared_ptr<View> view;
+    Rect current;
+    std::optional<double> naturalWidth;
+    bool hasNaturalHeight = false;
+    bool fixed = false;
+    ConstraintSolver::Variable vx = 0, vy = 0, vw = 0, vh = 0;
+    double x = 0, y = 0, w = 0, h = 0;  // the solution
+  };
+  // A constraint as the solver takes it: Σ terms + constant (relation) 0.
+  struct Form {
+    std::size_t termBegin = 0, termEnd = 0;
+    double constant = 0;
+    Relation relation = Relation::equal;
+    float priority = kLayoutPriorityRequired;
+    int items[2] = {-1, -1};
+    bool finite = true;  // NaN or infinity anywhere (an interface file's value) cannot hold
+  };
+
+  int freeItem(const View* v) const {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i].view.get() == v) return items_[i].fixed ? -1 : static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // Adds scale × (the attribute of v) to a form: unknowns for a free item, a number for anything else.
+  void addSide(const std::shared_ptr<View>& v, LayoutAttribute a, double scale, Form& f, int slot) {
+    int i = freeItem(v.get());
+    if (i < 0) {
+      f.constant += scale * attributeOf(frameIn(parent_, v), a);
+      return;
+    }
+    auto form = formOf(a);
+    if (!form) return;
+    const Item& it = items_[static_cast<std::size_t>(i)];
+    if (form->origin != 0) terms_.push_back(Term{form->horizontal ? it.vx : it.vy, scale * form->origin});
+    if (form->length != 0) terms_.push_back(Term{form->horizontal ? it.vw : it.vh, scale * form->length});
+    f.items[slot] = i;
+  }
+
+  ConstraintSolver::Strength strengthOf(float priority) const {
+    if (priority >= kLayoutPriorityRequired) return ConstraintSolver::Strength::requiredStrength();
+    // Strongest first; more distinct priorities than levels share the weakest user level.
+    auto rank = std::find(levels_.begin(), levels_.end(), priority) - levels_.begin();
+    return ConstraintSolver::Strength::optional(std::min<int>(static_cast<int>(rank), kSizeStayLevel - 1));
+  }
+
+  ConstraintSolver::ConstraintId add(std::span<const Term> terms, double constant, Relation r,
+                                     float priority) {
+    return solver_.addConstraint(terms, constant, r, strengthOf(priority));
+  }
+
+  void addLevel(float priority) {
+    if (priority < kLayoutPriorityRequired &&
+        std::find(levels_.begin(), levels_.end(), priority) == levels_.end())
+      levels_.push_back(priority);
+  }
+
+  // One solve with the current fixed points. False when the solver gave up; conflicting free items are
+  // listed.
+  bool solveOnce(std::vector<std::size_t>& conflicts) {
+    solver_.reset();
+    terms_.clear();
+    forms_.clear();
+    levels_.clear();
+    for (auto& it : items_) {
+      if (it.fixed) continue;
+      it.vx = solver_.addVariable();
+      it.vy = solver_.addVariable();
+      it.vw = solver_.addVariable();
+      it.vh = solver_.addVariable();
+    }
+    for (const auto& c : constraints_) {
+      auto first = c->firstItem();
+      if (!first) continue;
+      Form f;
+      f.termBegin = terms_.size();
+      f.constant = -c->constant();
+      f.relation = relationOf(c->relation());
+      f.priority = sanePriority(c->priority());
+      addSide(first, c->firstAttribute(), 1, f, 0);
+      if (auto second = c->secondItem()) addSide(second, c->secondAttribute(), -c->multiplier(), f, 1);
+      f.termEnd = terms_.size();
+      if (f.termBegin == f.termEnd) continue;  // nothing here to move
+      f.finite = std::isfinite(f.constant) &&
+                 std::all_of(terms_.begin() + static_cast<long>(f.termBegin), terms_.end(),
+                             [](const Term& t) { return std::isfinite(t.coefficient); });
+      forms_.push_back(f);
+      addLevel(f.priority);
+    }
+    for (const auto& it : items_) {
+      if (it.fixed || (!it.naturalWidth && !it.hasNaturalHeight)) continue;
+      for (auto axis : {LayoutConstraintAxis::horizontal, LayoutConstraintAxis::vertical}) {
+        addLevel(sanePriority(it.view->contentHuggingPriorityForAxis(axis)));
+        addLevel(sanePriority(it.view->contentCompressionResistancePriorityForAxis(axis)));
+      }
+    }
+    std::sort(levels_.begin(), levels_.end(), std::greater<>());
+
+    auto conflict = [&](int item) {
+      if (item >= 0 && std::find(conflicts.begin(), conflicts.end(), item) == conflicts.end())
+        conflicts.push_back(static_cast<std::size_t>(item));
+    };
+    // Required ones first: the tableau is smallest while they may need the costly feasibility search.
+    for (bool required : {true, false}) {
+      for (const auto& f : forms_) {
+        if ((f.priority >= kLayoutPriorityRequired) != required) continue;
+        std::span<const Term> terms(terms_.data() + f.termBegin, f.termEnd - f.termBegin);
+        if (!f.finite || add(terms, f.constant, f.relation, f.priority) == ConstraintSolver::kRefused) {
+          conflict(f.items[0]);
+          conflict(f.items[1]);
+        }
+      }
+    }
+    // Natural sizes: hugging keeps a view from growing past it, compression from shrinking below it.
+    struct Natural {
+      std::size_t item;
+      double height;
+      ConstraintSolver::ConstraintId hug, resist;
+    };
+    std::vector<Natural> heights;
+    auto addNatural = [&](std::size_t i, ConstraintSolver::Variable var, double size,
+                          LayoutConstraintAxis axis, ConstraintSolver::ConstraintId& hug,
+                          ConstraintSolver::ConstraintId& resist) {
+      const auto& v = *items_[i].view;
+      Term t{var, 1};
+      hug =
+          add({&t, 1}, -size, Relation::lessThanOrEqual, sanePriority(v.contentHuggingPriorityForAxis(axis)));
+      resist = add({&t, 1}, -size, Relation::greaterThanOrEqual,
+                   sanePriority(v.contentCompressionResistancePriorityForAxis(axis)));
+      if (hug == ConstraintSolver::kRefused || resist == ConstraintSolver::kRefused)
+        conflict(static_cast<int>(i));
+    };
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      auto& it = items_[i];
+      if (it.fixed) continue;
+      ConstraintSolver::ConstraintId hug, resist;
+      if (it.naturalWidth && !solver_.isFixed(it.vw))
+        addNatural(i, it.vw, *it.naturalWidth, LayoutConstraintAxis::horizontal, hug, resist);
+      if (it.hasNaturalHeight && !solver_.isFixed(it.vh)) {
+        // Text wraps: its height follows the width, guessed here and corrected once the width is known.
+        double width = it.naturalWidth.value_or(it.current.width());
+        double height = it.view->sizeThatFits(Size{width, 1e9}).height;
+        addNatural(i, it.vh, height, LayoutConstraintAxis::vertical, hug, resist);
+        heights.push_back(Natural{i, height, hug, resist});
+      }
+    }
+    // Whatever the constraints leave open stays as it is: the size before the position.
+    for (const auto& it : items_) {
+      if (it.fixed) continue;
+      auto stay = [&](ConstraintSolver::Variable var, double value, int level) {
+        if (solver_.isFixed(var)) return;
+        Term t{var, 1};
+        solver_.addConstraint({&t, 1}, -value, Relation::equal, ConstraintSolver::Strength::optional(level));
+      };
+      stay(it.vw, it.current.width(), kSizeStayLevel);
+      stay(it.vh, it.current.height(), kSizeStayLevel);
+      stay(it.vx, it.current.minX(), kSizeStayLevel + 1);
+      stay(it.vy, it.current.minY(), kSizeStayLevel + 1);
+    }
+    if (solver_.failed()) return false;
+    if (!conflicts.empty()) return true;
+    readSolution();
+    bool corrected = false;
+    for (const auto& n : heights) {
+      auto& it = items_[n.item];
+      double height = it.view->sizeThatFits(Size{it.w, 1e9}).height;
+      if (std::abs(height - n.height) < 1e-6) continue;
+      solver_.removeConstraint(n.hug);
+      solver_.removeConstraint(n.resist);
+      ConstraintSolver::ConstraintId hug, resist;
+      addNatural(n.item, it.vh, height, LayoutConstraintAxis::vertical, hug, resist);
+      corrected = true;
+    }
+    if (solver_.failed()) return false;
+    if (corrected) readSolution();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const auto& it = items_[i];
+      bool finite = std::isfinite(it.x) && std::isfinite(it.y) && std::isfinite(it.w) && std::isfinite(it.h);
+      if (!it.fixed && (!finite || it.w < 0 || it.h < 0)) conflict(static_cast<int>(i));
+    }
+    return true;
+  }
+
+  void readSolution() {
+    for (auto& it : items_) {
+      if (it.fixed) continue;
+      it.x = snapped(solver_.value(it.vx));
+      it.y = snapped(solver_.value(it.vy));
+      it.w = snapped(solver_.value(it.vw));
+      it.h = snapped(solver_.value(it.vh));
+    }
+  }
+
+  static constexpr int kSizeStayLevel = ConstraintSolver::kLevels - 2;
+
+  View& parent_;
+  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints_;
+  ConstraintSolver& solver_;
+  std::vector<Item> items_;
+  std::vector<Term> terms_;
+  std::vector<Form> forms_;
+  std::vector<float> levels_;  // distinct optional priorities, strongest first
+};
 
 }  // namespace
 
@@ -227,7 +508,6 @@ void LayoutEngine::solveConstraints(View& parent) {
   std::vector<std::shared_ptr<LayoutConstraint>> all;
   auto collect = [&](const View& holder) {
     for (const auto& c : holder.constraints()) {
-      if (c->relation() != LayoutRelation::equal) continue;  // kept for inspection only
       if (std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
     }
   };
@@ -235,118 +515,37 @@ void LayoutEngine::solveConstraints(View& parent) {
   for (auto p = parent.self<View>(); p; p = p->superview()) collect(*p);
   if (all.empty()) return;
 
-  struct Item {
-    std::shared_ptr<View> view;
-    std::vector<std::shared_ptr<LayoutConstraint>> constraints;
-    bool solved = false;
-  };
-  std::vector<Item> items;
+  std::vector<std::shared_ptr<View>> items;
   for (const auto& s : subs) {
     // Views that keep their autoresizing frame are fixed points for the others.
     if (s->translatesAutoresizingMaskIntoConstraints()) continue;
-    Item it{s, {}, false};
-    for (const auto& c : all) {
-      if (involves(*c, s.get())) it.constraints.push_back(c);
-    }
-    if (!it.constraints.empty()) items.push_back(std::move(it));
+    if (std::any_of(all.begin(), all.end(), [&](const auto& c) { return involves(*c, s.get()); }))
+      items.push_back(s);
   }
   if (items.empty()) return;
+  // Most passes change nothing the constraints read (the pager lays out often): skip those.
+  if (layoutSignature(parent, all, items) == parent.constraintSignature_) return;
 
-  auto pendingIndex = [&](const View* v) -> Item* {
-    for (auto& it : items) {
-      if (it.view.get() == v && !it.solved) return &it;
+  // One solver, reused so that its tables keep their memory between passes; a layout started from inside a
+  // solve (a view's size hook laying out) gets its own.
+  static ConstraintSolver shared;
+  static bool sharedInUse = false;
+  std::optional<ConstraintSolver> own;
+  ConstraintSolver* solver = &shared;
+  if (sharedInUse) solver = &own.emplace();
+  struct Release {
+    bool& flag;
+    bool owned;
+    ~Release() {
+      if (owned) flag = false;
     }
-    return nullptr;
-  };
-  Rect parentBox(0, 0, parent.bounds().width(), parent.bounds().height());
-  auto frameOf = [&](const std::shared_ptr<View>& v) -> Rect {
-    if (v.get() == &parent) return parentBox;
-    if (v->superview().get() == &parent) return v->frame();
-    // A view elsewhere in the tree: its frame in the parent's coordinates.
-    auto sup = v->superview();
-    Rect r = sup ? sup->convertRectToView(v->frame(), parent.self<View>()) : v->frame();
-    r.origin.x -= parent.bounds().minX();
-    r.origin.y -= parent.bounds().minY();
-    return r;
-  };
+  } release{sharedInUse, !sharedInUse};
+  sharedInUse = true;
 
-  auto solveItem = [&](Item& it) {
-    View& v = *it.view;
-    AxisFacts h, vert;
-    std::vector<std::shared_ptr<LayoutConstraint>> aspects;
-    for (const auto& c : it.constraints) {
-      auto first = c->firstItem();
-      auto second = c->secondItem();
-      if (!first) continue;
-      if (first.get() == &v && second.get() == &v) {
-        aspects.push_back(c);
-        continue;
-      }
-      if (first.get() == &v) {
-        double other = second ? attributeOf(frameOf(second), c->secondAttribute()) : 0;
-        double value = c->multiplier() * other + c->constant();
-        (axisOf(c->firstAttribute()) == Axis::horizontal ? h : vert)
-            .add(c->firstAttribute(), value, c->priority());
-      } else if (second.get() == &v && c->multiplier() != 0) {
-        double value = (attributeOf(frameOf(first), c->firstAttribute()) - c->constant()) / c->multiplier();
-        (axisOf(c->secondAttribute()) == Axis::horizontal ? h : vert)
-            .add(c->secondAttribute(), value, c->priority());
-      }
-    }
-    Rect cur = v.frame();
-    Size natural = v.intrinsicContentSize();
-    std::optional<double> nw, nh;
-    if (natural.width >= 0) nw = natural.width;
-    Resolved rx = resolveAxis(h, Axis::horizontal, cur.minX(), cur.width(), nw);
-    if (natural.height >= 0) nh = v.sizeThatFits(Size{rx.size, 1e9}).height;
-    Resolved ry = resolveAxis(vert, Axis::vertical, cur.minY(), cur.height(), nh);
-    // Aspect ratios fill a dimension the other constraints left open.
-    for (const auto& c : aspects) {
-      auto a1 = normalized(c->firstAttribute()), a2 = normalized(c->secondAttribute());
-      if (a1 == LayoutAttribute::width && a2 == LayoutAttribute::height && !rx.sizeFromConstraints) {
-        h.add(LayoutAttribute::width, c->multiplier() * ry.size + c->constant(), c->priority());
-        rx = resolveAxis(h, Axis::horizontal, cur.minX(), cur.width(), nw);
-      } else if (a1 == LayoutAttribute::height && a2 == LayoutAttribute::width && !ry.sizeFromConstraints) {
-        vert.add(LayoutAttribute::height, c->multiplier() * rx.size + c->constant(), c->priority());
-        ry = resolveAxis(vert, Axis::vertical, cur.minY(), cur.height(), nh);
-      }
-    }
-    if (rx.conflict || ry.conflict || rx.size < 0 || ry.size < 0) {
-      v.reportUnsatisfiableConstraintsOnce();
-      return;
-    }
-    Rect b = v.bounds();
-    Rect nb(b.origin, Size{rx.size, ry.size});
-    if (nb != b) v.setBounds(nb);
-    Point c{rx.pos + rx.size / 2, ry.pos + ry.size / 2};
-    if (c != v.center()) v.setCenter(c);
-  };
-
-  // Siblings pinned to siblings: solve those whose references are settled first.
-  bool progress = true;
-  while (progress) {
-    progress = false;
-    for (auto& it : items) {
-      if (it.solved) continue;
-      bool ready = true;
-      for (const auto& c : it.constraints) {
-        for (auto other : {c->firstItem(), c->secondItem()}) {
-          if (other && other != it.view && pendingIndex(other.get())) ready = false;
-        }
-      }
-      if (!ready) continue;
-      solveItem(it);
-      it.solved = true;
-      progress = true;
-    }
-  }
-  // A cycle: solve the rest against the frames they have.
-  for (auto& it : items) {
-    if (!it.solved) {
-      it.solved = true;
-      solveItem(it);
-    }
-  }
+  SubviewLayout layout(parent, all, *solver);
+  for (const auto& v : items) layout.addItem(v);
+  layout.run();
+  parent.constraintSignature_ = layoutSignature(parent, all, items);
 }
 
 }  // namespace uikit

@@ -6,7 +6,6 @@
 
 namespace uikit {
 
-enum class LayoutConstraintAxis { horizontal, vertical };
 enum class StackViewAlignment {
   fill,
   leading,

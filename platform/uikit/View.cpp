@@ -408,6 +408,24 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& c) {
   }
 }
 
+float View::contentHuggingPriorityForAxis(LayoutConstraintAxis axis) const {
+  return hugging_[axis == LayoutConstraintAxis::horizontal ? 0 : 1];
+}
+
+void View::setContentHuggingPriority(float priority, LayoutConstraintAxis axis) {
+  hugging_[axis == LayoutConstraintAxis::horizontal ? 0 : 1] = priority;
+  if (auto s = superview()) s->setNeedsLayout();
+}
+
+float View::contentCompressionResistancePriorityForAxis(LayoutConstraintAxis axis) const {
+  return compressionResistance_[axis == LayoutConstraintAxis::horizontal ? 0 : 1];
+}
+
+void View::setContentCompressionResistancePriority(float priority, LayoutConstraintAxis axis) {
+  compressionResistance_[axis == LayoutConstraintAxis::horizontal ? 0 : 1] = priority;
+  if (auto s = superview()) s->setNeedsLayout();
+}
+
 void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& cs) {
   for (auto& c : cs) addConstraint(c);
 }
@@ -419,6 +437,11 @@ void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& c) {
   constraints_.erase(it);
   if (keep->installedOn().get() == this) keep->setInstalledOn({});
   setNeedsLayout();
+  // The views it placed are placed by their superviews' passes, which must run again without it.
+  for (const auto& item : {keep->firstItem(), keep->secondItem()}) {
+    if (!item) continue;
+    if (auto s = item->superview(); s && s.get() != this) s->setNeedsLayout();
+  }
 }
 
 void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& cs) {

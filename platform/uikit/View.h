@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -175,6 +176,12 @@ class View : public Responder {
   void addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& cs);
   void removeConstraint(const std::shared_ptr<LayoutConstraint>& c);
   void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& cs);
+  // How firmly a view with a natural size keeps it: hugging against growing, compression resistance against
+  // shrinking (defaults 250 and 750).
+  float contentHuggingPriorityForAxis(LayoutConstraintAxis axis) const;
+  void setContentHuggingPriority(float priority, LayoutConstraintAxis axis);
+  float contentCompressionResistancePriorityForAxis(LayoutConstraintAxis axis) const;
+  void setContentCompressionResistancePriority(float priority, LayoutConstraintAxis axis);
   bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
   void setTranslatesAutoresizingMaskIntoConstraints(bool t) { translatesAutoresizing_ = t; }
   LayoutAnchor topAnchor() { return anchor(LayoutAttribute::top); }
@@ -255,6 +262,8 @@ class View : public Responder {
   std::weak_ptr<ViewController> viewController_;
   std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+  float hugging_[2] = {kLayoutPriorityDefaultLow, kLayoutPriorityDefaultLow};
+  float compressionResistance_[2] = {kLayoutPriorityDefaultHigh, kLayoutPriorityDefaultHigh};
   ViewTransitionOptions transitionOptions_;
   std::optional<Color> tintColor_;
   EdgeInsets layoutMargins_{8, 8, 8, 8};
@@ -270,6 +279,7 @@ class View : public Responder {
   bool translatesAutoresizing_ = true;
   bool needsLayout_ = true;
   bool constraintWarningPrinted_ = false;
+  std::uint64_t constraintSignature_ = 0;  // of the inputs of the last solve of the subviews' constraints
   ContentMode contentMode_ = ContentMode::scaleToFill;
   AutoresizingMask autoresizingMask_ = Autoresizing::none;
 };
