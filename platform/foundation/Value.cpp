@@ -593,7 +593,9 @@ bool Value::isPropertyList() const {
   }
 }
 
-bool Value::Opaque::operator==(const Opaque& other) const { return kind == other.kind && fields == other.fields; }
+bool Value::Opaque::operator==(const Opaque& other) const {
+  return kind == other.kind && fields == other.fields;
+}
 
 bool Value::operator==(const Value& o) const {
   // Numbers compare by value across integer and double, as NSNumber does; bool stays apart.
