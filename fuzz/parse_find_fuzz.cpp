@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "SnapshotCheck.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/foundation/Console.h"
@@ -49,34 +50,29 @@ bool isSystemKey(const std::string& key) {
          key == "className" || key == "__type";
 }
 
+struct Row {
+  std::string id;
+  Value::Dictionary data;
+};
+
 // What the client should make of the body: none when it is not a find answer, else the rows it keeps.
-std::optional<std::vector<Value::Dictionary>> expectedRows(const std::string& body) {
+std::optional<std::vector<Row>> expectedRows(const std::string& body) {
   const Value::Parsed parsed = Value::fromJson(body);
   const Value::Dictionary* answer = parsed.value ? parsed.value->ifDictionary() : nullptr;
   if (!answer || answer->count("error")) return std::nullopt;
   const Value* results = parsed.value->find("results");
   if (!results || !results->isArray()) return std::nullopt;
-  std::vector<Value::Dictionary> rows;
+  std::vector<Row> rows;
   for (const Value& row : results->array()) {
     const Value* id = row.find("objectId");
     if (!row.isDictionary() || !id || !id->isString() || id->string().empty()) continue;
-    Value::Dictionary data;
+    Row kept{id->string(), {}};
     for (const auto& [key, value] : row.dictionary()) {
-      if (!isSystemKey(key)) data.emplace(key, value);
+      if (!isSystemKey(key)) kept.data.emplace(key, value);
     }
-    data.emplace("objectId", *id);  // kept only to compare ids; removed below
-    rows.push_back(std::move(data));
+    rows.push_back(std::move(kept));
   }
   return rows;
-}
-
-// A record's keys as a snapshot keeps them.
-Value::Dictionary snapshotKeys(const Value::Dictionary& data) {
-  Value::Dictionary kept;
-  for (const auto& [key, value] : data) {
-    if (key != "icon" && !value.isNull() && value.isPropertyList()) kept.emplace(key, value);
-  }
-  return kept;
 }
 
 }  // namespace
@@ -114,12 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (std::size_t i = 0; i < objects->size(); ++i) {
     const parse::ObjectPtr& object = (*objects)[i];
     FUZZ_CHECK(object != nullptr, "a null object");
-    Value::Dictionary expected = (*rows)[i];
-    const std::string id = expected.at("objectId").string();
-    expected.erase("objectId");
+    const Row& expected = (*rows)[i];
+    const std::string& id = expected.id;
     FUZZ_CHECK(object->objectId() == id, "row " + std::to_string(i) + " lost its id " + id);
     FUZZ_CHECK(object->className() == "Wallpaper", "wrong class " + object->className());
-    FUZZ_CHECK(Value(object->data()) == Value(expected), "row " + id + " data changed");
+    FUZZ_CHECK(Value(object->data()) == Value(expected.data), "row " + id + " data changed");
     records.push_back(tesvane::WallpaperRecord::recordWithParseObject(*object));
     FUZZ_CHECK(records.back()->objectId() == id && records.back()->data() == object->data(),
                "the record differs from its object " + id);
@@ -131,14 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const Value::Parsed stored = Value::fromJson(snapshot.toJson());
   FUZZ_CHECK(stored && *stored.value == snapshot, "the snapshot's JSON reads back differently");
   const WallpaperRecords restored = DataParseSingleton::convertArrayBack(*stored.value);
-  FUZZ_CHECK(restored.size() == records.size(), "the snapshot dropped records");
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    FUZZ_CHECK(restored[i]->objectId() == records[i]->objectId() &&
-                   restored[i]->className() == records[i]->className(),
-               "record " + std::to_string(i) + " came back as another");
-    FUZZ_CHECK(Value(restored[i]->data()) == Value(snapshotKeys(records[i]->data())),
-               "record " + records[i]->objectId() + " came back with other keys");
-  }
+  fuzzing::expectSameRecords(records, restored);
   FUZZ_CHECK(DataParseSingleton::convertArray(restored) == snapshot, "a second snapshot differs");
 
   WallpaperRecords catalogue;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "SnapshotCheck.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/foundation/Console.h"
@@ -20,6 +21,7 @@
 
 using foundation::UserDefaults;
 using foundation::Value;
+using fuzzing::expectSameRecords;
 using tesvane::DataParseSingleton;
 using tesvane::WallpaperRecords;
 
@@ -101,26 +103,6 @@ struct Setup {
 Setup& setup() {
   static Setup s;
   return s;
-}
-
-Value::Dictionary snapshotKeys(const Value::Dictionary& data) {
-  Value::Dictionary kept;
-  for (const auto& [key, value] : data) {
-    if (key != "icon" && !value.isNull() && value.isPropertyList()) kept.emplace(key, value);
-  }
-  return kept;
-}
-
-void expectSameRecords(const WallpaperRecords& saved, const WallpaperRecords& restored) {
-  FUZZ_CHECK(saved.size() == restored.size(), "saved " + std::to_string(saved.size()) +
-                                                  " records, restored " + std::to_string(restored.size()));
-  for (std::size_t i = 0; i < saved.size(); ++i) {
-    FUZZ_CHECK(
-        restored[i]->objectId() == saved[i]->objectId() && restored[i]->className() == saved[i]->className(),
-        "record " + std::to_string(i) + " came back as another");
-    FUZZ_CHECK(Value(restored[i]->data()) == Value(snapshotKeys(saved[i]->data())),
-               "record " + saved[i]->objectId() + " came back with other keys");
-  }
 }
 
 }  // namespace
