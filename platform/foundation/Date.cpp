@@ -45,14 +45,16 @@ std::optional<Date> Date::fromIso8601(const std::string& text) {
     return std::nullopt;
   }
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
-  double frac = 0;
+  // Whole milliseconds, as the server keeps them and as iso8601() writes them: finer digits are dropped, so a
+  // date read from text is written back as the same text (and a stored "newer than" bound never moves later).
+  int millis = 0;
   std::size_t i = 19;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    double scale = 0.1;
+    int scale = 100;
     std::size_t fractionDigits = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      frac += (text[i] - '0') * scale;
+      millis += (text[i] - '0') * scale;
       scale /= 10;
       ++i;
       ++fractionDigits;
@@ -67,7 +69,7 @@ std::optional<Date> Date::fromIso8601(const std::string& text) {
   tm.tm_hour = h;
   tm.tm_min = mi;
   tm.tm_sec = s;
-  return Date(static_cast<double>(timegm(&tm)) + frac);
+  return Date(static_cast<double>(timegm(&tm)) + millis / 1000.0);
 }
 
 }  // namespace foundation

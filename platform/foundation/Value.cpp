@@ -593,6 +593,10 @@ bool Value::isPropertyList() const {
   }
 }
 
+bool Value::Opaque::operator==(const Opaque& other) const {
+  return kind == other.kind && fields == other.fields;
+}
+
 bool Value::operator==(const Value& o) const {
   // Numbers compare by value across integer and double, as NSNumber does; bool stays apart.
   if (isNumber() && o.isNumber() && kind() != o.kind()) return doubleValue() == o.doubleValue();

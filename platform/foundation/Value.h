@@ -120,7 +120,8 @@ class Value {
   struct Opaque {
     Kind kind;
     Dictionary fields;
-    bool operator==(const Opaque&) const = default;
+    // Out of line: comparing the fields needs Value complete, which it is not inside its own class.
+    bool operator==(const Opaque& other) const;
   };
   std::variant<std::monostate, bool, std::int64_t, double, std::string, Date, Data, Array, Dictionary, Opaque>
       v_;

@@ -65,7 +65,10 @@ Nib::Objects Nib::loadNibNamed(const std::string& name, const std::shared_ptr<Ob
   Objects objects = builder(owner);
   st.loading.pop_back();
   for (const auto& o : objects) {
-    if (owner && o && typeid(*o) == typeid(*owner)) {
+    if (!owner || !o) continue;
+    const auto& object = *o;
+    const auto& ownerObject = *owner;
+    if (typeid(object) == typeid(ownerObject)) {
       fatalError("interface file '" + name + "' has a root of its owner's class " + owner->className() +
                  "; it would load itself without end");
     }

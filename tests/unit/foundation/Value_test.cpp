@@ -116,6 +116,26 @@ TEST(Date, Iso8601RoundTripAndRejects) {
   }
 }
 
+TEST(Date, TextReadsAsWholeMillisecondsAndWritesBackTheSame) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  for (const Case& c : {Case{"2021-01-01T00:00:00.123Z", "2021-01-01T00:00:00.123Z"},
+                        Case{"2021-01-01T00:00:00.5Z", "2021-01-01T00:00:00.500Z"},
+                        Case{"2021-01-01T00:00:00.0006Z", "2021-01-01T00:00:00.000Z"},
+                        Case{"2021-01-01T00:00:00.9996Z", "2021-01-01T00:00:00.999Z"},
+                        Case{"1969-12-31T23:59:59.9999Z", "1969-12-31T23:59:59.999Z"}}) {
+    auto date = Date::fromIso8601(c.text);
+    ASSERT_TRUE(date) << c.text;
+    EXPECT_EQ(date->iso8601(), c.written) << c.text;
+    EXPECT_EQ(Date::fromIso8601(date->iso8601()), date) << c.text;
+    auto value = Value::fromJson(std::string(R"({"__type":"Date","iso":")") + c.text + R"("})");
+    ASSERT_TRUE(value) << c.text;
+    EXPECT_EQ(Value::fromJson(value.value->toJson()).value, value.value) << c.text;
+  }
+}
+
 TEST(Value, DeeplyNestedInputIsRefusedInsteadOfExhaustingTheStack) {
   std::string deep(100000, '[');
   auto p = Value::fromJson(deep + std::string(100000, ']'));

@@ -45,10 +45,10 @@ TEST_F(ImageTest, NamedImagesPreferTheScreenScaleAndAreShared) {
   auto star = Image::imageNamed("star");  // the default profile has scale 3
   ASSERT_TRUE(star);
   EXPECT_EQ(star->scale(), 3);
-  EXPECT_EQ(star->size(), Size(10, 10));
+  EXPECT_EQ(star->size(), (Size{10, 10}));
   EXPECT_EQ(star->name(), "star");
   EXPECT_EQ(Image::imageNamed("star"), star);
-  EXPECT_EQ(Image::imageNamed("moon")->size(), Size(4, 4));
+  EXPECT_EQ(Image::imageNamed("moon")->size(), (Size{4, 4}));
   EXPECT_EQ(Image::imageNamed("sun"), nullptr);
 }
 

@@ -48,9 +48,9 @@ TEST(LabelTest, SizeThatFitsHonoursTheLineLimit) {
   auto label = std::make_shared<Label>(Rect(0, 0, 40, 100));
   label->setFont(Font::systemFontOfSize(10));
   label->setText("aaa bbb ccc ddd");
-  EXPECT_EQ(label->sizeThatFits(Size{40, 0}), Size(75, 12));  // one line by default
+  EXPECT_EQ(label->sizeThatFits(Size{40, 0}), (Size{75, 12}));  // one line by default
   label->setNumberOfLines(0);
-  EXPECT_EQ(label->sizeThatFits(Size{40, 0}), Size(35, 24));
+  EXPECT_EQ(label->sizeThatFits(Size{40, 0}), (Size{35, 24}));
   label->setNumberOfLines(1);
   label->sizeToFit();
   EXPECT_EQ(label->frame(), Rect(0, 0, 75, 12));

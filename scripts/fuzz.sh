@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/) with clang and runs each for a short while from its seed corpus
+# (fuzz/corpus/<target>/). Exits non-zero when a target finds a crash or a broken property; the input that
+# did it is kept under build/fuzz/findings/<target>/. Without clang there is nothing to do.
+#   bash scripts/fuzz.sh              # every target, 20 s each
+#   FUZZ_SECONDS=300 bash scripts/fuzz.sh value_json_fuzz
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ not found, the fuzz targets are skipped"
+  exit 0
+fi
+bash scripts/deps.sh
+build=${TESVANE_FUZZ_BUILD_DIR:-$root/build/fuzz}
+seconds=${FUZZ_SECONDS:-20}
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  for f in fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
+fi
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CXX=clang++ cmake -S . -B "$build" -G Ninja -DTESVANE_FUZZ=ON -DTESVANE_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "${TESVANE_JOBS:-$(nproc)}" --target "${targets[@]}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for t in "${targets[@]}"; do
+  name=${t%_fuzz}
+  # New inputs go to a scratch corpus; the seeds in the repository are only read.
+  work="$build/corpus/$name"
+  findings="$build/findings/$name"
+  mkdir -p "$work" "$findings"
+  dict=fuzz/$name.dict
+  [ -f "$dict" ] || dict=fuzz/json.dict
+  echo "fuzz: $t for ${seconds}s"
+  # Inputs may grow at once to the longest size: the seeds are small, and a slowly rising limit would keep
+  # a mutation from ever adding to a seed of full length.
+  if "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -len_control=0 -max_len=4096 \
+    -print_final_stats=1 -dict="$dict" -artifact_prefix="$findings/" "$work" "fuzz/corpus/$name" \
+    >"$build/$t.log" 2>&1; then
+    grep -E '^stat::number_of_executed_units' "$build/$t.log" | sed "s/^/fuzz: $t /" || true
+  else
+    tail -n 40 "$build/$t.log"
+    echo "fuzz: $t FAILED (log $build/$t.log, input in $findings/)"
+    failed+=("$t")
+  fi
+done
+if ((${#failed[@]})); then
+  echo "fuzz: failed: ${failed[*]}"
+  exit 1
+fi
+echo "fuzz: all ${#targets[@]} targets passed"
