@@ -196,10 +196,11 @@ void ImageCache::deleteOldFilesWithCompletion(NoParamsBlock completion) {
 
 void ImageCache::calculateSizeWithCompletion(CalculateSizeBlock completion) {
   queue_->async([this, completion = std::move(completion)]() mutable {
-    const auto [count, size] = DiskCache(diskCachePath()).countAndSize();
+    const auto totals = DiskCache(diskCachePath()).countAndSize();
     if (completion) {
-      foundation::DispatchQueue::main().async(
-          [completion = std::move(completion), count, size] { completion(count, size); });
+      foundation::DispatchQueue::main().async([completion = std::move(completion), totals] {
+        completion(totals.first, totals.second);
+      });
     }
   });
 }
