@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 
 #include "platform/foundation/Console.h"
@@ -28,6 +31,19 @@ std::int64_t newStamp() {
   return static_cast<std::int64_t>(engine() >> 1) + 1;
 }
 
+// A file closed cleanly is still checked whole this often (seconds).
+constexpr std::int64_t kIntegrityCheckInterval = 7 * 24 * 3600;
+
+std::int64_t secondsSinceEpoch() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::uint64_t nextChange() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
 bool isCorruption(int rc) {
   rc &= 0xff;
   return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
@@ -44,8 +60,15 @@ KeyValueFile::KeyValueFile(std::string path, std::string label)
 KeyValueFile::~KeyValueFile() {
   std::lock_guard lock(mutex_);
   flushPending();
+  const bool opened = db_ != nullptr;
   close();
+  if (!opened) return;
+  // Says the file was closed cleanly and when it was last checked whole.
+  std::ofstream marker(closedMarkerPath(), std::ios::trunc);
+  marker << lastCheck_.value_or(0) << '\n';  // 0: the check was due and could not run
 }
+
+std::string KeyValueFile::closedMarkerPath() const { return path_ + ".closed"; }
 
 void KeyValueFile::close() {
   if (db_) sqlite3_close_v2(db_);
@@ -85,6 +108,7 @@ void KeyValueFile::moveAsideCorruptFile(const std::string& why) {
   for (int n = 1; std::filesystem::exists(aside, ec); ++n)
     aside = path_ + ".corrupt-" + std::to_string(stamp.count()) + "-" + std::to_string(n);
   std::filesystem::rename(path_, aside, ec);
+  std::filesystem::remove(closedMarkerPath(), ec);
   for (const char* suffix : {"-wal", "-shm"}) {
     std::error_code ignored;
     std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
@@ -94,16 +118,41 @@ void KeyValueFile::moveAsideCorruptFile(const std::string& why) {
         std::filesystem::path(aside).filename().string() + ", starting empty");
 }
 
+bool KeyValueFile::needsIntegrityCheck() {
+  const std::int64_t now = secondsSinceEpoch();
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) {
+    lastCheck_ = now;  // a new file has nothing to check
+    return false;
+  }
+  std::ifstream marker(closedMarkerPath());
+  std::int64_t checkedAt = 0;
+  if (!(marker >> checkedAt)) return true;  // not closed cleanly (or never by this version)
+  if (now - checkedAt >= kIntegrityCheckInterval || checkedAt > now) return true;
+  lastCheck_ = checkedAt;
+  return false;
+}
+
 void KeyValueFile::open() {
   cache_.clear();
+  const bool check = needsIntegrityCheck();
+  // Gone while the file is open, so a process that dies with it open leaves a file that is checked next time.
+  std::error_code ignored;
+  std::filesystem::remove(closedMarkerPath(), ignored);
   int rc = openDatabase();
   std::string why;
   Read read = Read::Busy;
   if (rc == SQLITE_OK) {
-    // A damaged page can leave the table readable but wrong: check the whole file once at opening.
-    Statement check(db_, "PRAGMA quick_check");
-    int step = check.ok() ? check.step() : check.prepareCode();
-    if (step == SQLITE_ROW && check.column(0) != "ok") {
+    // A damaged page can leave the table readable but wrong. Checking reads the whole file, so it is done
+    // only after an unclean close and now and then, not at every opening of a large file.
+    int step = SQLITE_DONE;
+    std::optional<Statement> quickCheck;
+    if (check) {
+      quickCheck.emplace(db_, "PRAGMA quick_check");
+      step = quickCheck->ok() ? quickCheck->step() : quickCheck->prepareCode();
+      if (step == SQLITE_ROW && quickCheck->column(0) == "ok") lastCheck_ = secondsSinceEpoch();
+    }
+    if (step == SQLITE_ROW && quickCheck->column(0) != "ok") {
       read = Read::Corrupt;
       why = "integrity check failed";
     } else if (isCorruption(step)) {
@@ -120,6 +169,7 @@ void KeyValueFile::open() {
   }
   if (read == Read::Corrupt) {
     moveAsideCorruptFile(why);
+    lastCheck_ = secondsSinceEpoch();
     cache_.clear();
     rc = openDatabase();
     if (rc != SQLITE_OK) why = sqlite3_errstr(rc);
@@ -184,7 +234,7 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
       return isCorruption(rc) ? Read::Corrupt : Read::Busy;
     }
     std::string text = value.column(0);
-    Entry entry{std::nullopt, stamp, text.size(), nullptr};
+    Entry entry{std::nullopt, stamp, text.size(), nullptr, nextChange(), {}};
     if (text.size() >= kLazyDecodeBytes) {
       entry.encoded = std::make_shared<const std::string>(std::move(text));
     } else {
@@ -199,20 +249,24 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
 bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
   if (!db_) return false;
   int rc;
-  if (entry && entry->value) {
+  if (entry && entry->present()) {
     std::int64_t stamp = newStamp();
     Statement insert(db_,
                      "INSERT INTO kv (key, value, stamp) VALUES (?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET value = ?2, stamp = ?3");
     if (!insert.ok()) return false;
-    std::string json = entry->value->toJson();
+    std::string json;
+    if (!entry->encoded)
+      json = entry->unwritten.empty() ? entry->value->toJson() : std::move(entry->unwritten);
+    entry->unwritten.clear();
+    const std::string& text = entry->encoded ? *entry->encoded : json;
     insert.bind(1, key);
-    insert.bind(2, json);
+    insert.bind(2, text);
     insert.bindInteger(3, stamp);
     rc = insert.step();
     if (rc == SQLITE_DONE) {
       entry->stamp = stamp;
-      entry->encodedBytes = json.size();
+      entry->encodedBytes = text.size();
     }
   } else {
     Statement remove(db_, "DELETE FROM kv WHERE key = ?1");
@@ -257,13 +311,30 @@ std::optional<Value> KeyValueFile::get(const std::string& key) const {
   return decode(label_, key, *encoded);
 }
 
+std::uint64_t KeyValueFile::changeStamp(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  return it != cache_.end() && it->second.present() ? it->second.change : 0;
+}
+
 bool KeyValueFile::set(const std::string& key, const Value& value) {
   if (!value.isPropertyList()) {
     print(label_ + ": refused to store a value that is not a property list under key '" + key + "'");
     return false;
   }
+  // Encoded before the lock: other threads keep reading meanwhile.
+  std::string json = value.toJson();
   std::lock_guard lock(mutex_);
-  cache_[key] = Entry{value, 0, 0, nullptr};
+  Entry& entry = cache_[key] = Entry{std::nullopt, 0, 0, nullptr, nextChange(), {}};
+  if (json.size() >= kLazyDecodeBytes) {
+    // A large value is kept as its text, as if read from the file: the text is a fraction of the tree's
+    // size, and a reader decodes into its own copy anyway.
+    entry.encodedBytes = json.size();
+    entry.encoded = std::make_shared<const std::string>(std::move(json));
+  } else {
+    entry.value = value;
+    entry.unwritten = std::move(json);
+  }
   pending_.insert(key);
   if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
   return true;

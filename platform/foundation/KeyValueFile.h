@@ -30,6 +30,10 @@ class KeyValueFile {
   const std::string& path() const { return path_; }
 
   std::optional<Value> get(const std::string& key) const;
+  // Changes whenever this process sees the key's value change (its own writes and removals, other processes'
+  // writes found by a reload); 0 while the key is absent. Never reused, even across files, so a decoded copy
+  // kept under a stamp cannot be mistaken for another value's.
+  std::uint64_t changeStamp(const std::string& key) const;
   // Stores a property-list value; anything else is refused (printed, false).
   bool set(const std::string& key, const Value& value);
   void remove(const std::string& key);
@@ -54,6 +58,8 @@ class KeyValueFile {
     // A large value read from the file stays encoded until asked for: such values (catalogue snapshots) are
     // read once, and decoding straight into the caller's copy spares a deep copy of the tree.
     std::shared_ptr<const std::string> encoded;
+    std::uint64_t change = 0;  // see changeStamp
+    std::string unwritten;     // the encoded value of a write not yet stored, so it is encoded once
     bool present() const { return value.has_value() || encoded != nullptr; }
   };
   static std::optional<Value> decode(const std::string& label, const std::string& key,
@@ -61,6 +67,10 @@ class KeyValueFile {
   static std::size_t bytesOf(const std::string& key, const Entry& entry);
   void open();
   void close();
+  // Beside the database while it is closed: the time of the last whole-file check.
+  std::string closedMarkerPath() const;
+  // Also notes when the file was last checked, as the marker says.
+  bool needsIntegrityCheck();
   int openDatabase();
   void moveAsideCorruptFile(const std::string& why);
   // Brings the cache up to the file: only rows whose stamp changed are decoded again.
@@ -78,6 +88,8 @@ class KeyValueFile {
   std::set<std::string> pending_;
   // SQLite's counter of commits by other connections, as of the last reload.
   std::optional<std::int64_t> dataVersion_;
+  // When the file was last checked whole (seconds since 1970); none when the check was not due this time.
+  std::optional<std::int64_t> lastCheck_;
 };
 
 }  // namespace foundation

@@ -109,6 +109,18 @@ struct ValueAccess {
     out += '"';
     std::size_t i = 0;
     while (i < s.size()) {
+      // Plain ASCII (most of every snapshot) is copied in runs rather than a character at a time.
+      std::size_t run = i;
+      while (run < s.size()) {
+        const auto p = static_cast<unsigned char>(s[run]);
+        if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+        ++run;
+      }
+      if (run > i) {
+        out.append(s.data() + i, run - i);
+        i = run;
+        continue;
+      }
       unsigned char c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
         switch (c) {
@@ -233,6 +245,12 @@ struct ValueAccess {
         writeString(out, std::get<std::string>(v.v_));
         return;
       case Value::Kind::Date:
+        if (indent < 0) {  // what writeObject writes, without a dictionary made for every date
+          out += R"({"iso":")";
+          out += std::get<Date>(v.v_).iso8601();
+          out += R"(","__type":"Date"})";
+          return;
+        }
         writeObject(out, Value::Dictionary{{"iso", std::get<Date>(v.v_).iso8601()}}, "Date", indent, level);
         return;
       case Value::Kind::Data:
