@@ -1,6 +1,7 @@
 // The catalogue's hot paths at 1k and 10k records: restoring the snapshot at creation, merging a catalogue
-// answer, writing the snapshot, building each kind of list and handling a whole catalogue answer. The floor is
-// simdjson's parse of the snapshot's bytes alone; the summary at the end gives every figure as a multiple of it.
+// answer, writing the snapshot, building each kind of list and handling a whole catalogue answer. The floor
+// is simdjson's parse of the snapshot's bytes alone; the summary at the end gives every figure as a multiple
+// of it.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <stdlib.h>
@@ -302,6 +303,7 @@ class FloorReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    GetOutputStream().flush();
     const auto floor = times_.find("BM_JsonFloor/10000");
     if (floor == times_.end() || floor->second <= 0) return;
     struct Figure {
@@ -330,14 +332,15 @@ class FloorReporter : public benchmark::ConsoleReporter {
       const double floors = ms / floor->second;
       std::string target = "-";
       if (figure.maxFloors > 0) {
-        target = "<= " + std::to_string(static_cast<int>(figure.maxFloors)) + "x floor: " +
-                 (floors <= figure.maxFloors ? "met" : "MISSED");
+        target = "<= " + std::to_string(static_cast<int>(figure.maxFloors)) +
+                 "x floor: " + (floors <= figure.maxFloors ? "met" : "MISSED");
       } else if (figure.maxMs > 0) {
-        target = "<= " + std::to_string(static_cast<int>(figure.maxMs)) + " ms: " +
-                 (ms <= figure.maxMs ? "met" : "MISSED");
+        target = "<= " + std::to_string(static_cast<int>(figure.maxMs)) +
+                 " ms: " + (ms <= figure.maxMs ? "met" : "MISSED");
       }
       std::printf("%-26s %10.2f %9.1f  %s\n", figure.label, ms, floors, target.c_str());
     }
+    std::fflush(stdout);
   }
 
  private:
