@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -195,14 +196,15 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
     ~Commit() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
   } commit{db_};
 
-  Statement select(db_, "SELECT key, stamp FROM kv");
+  Statement select(db_, "SELECT key, stamp, rowid FROM kv");
   if (!select.ok()) {
     why = sqlite3_errstr(select.prepareCode());
     return isCorruption(select.prepareCode()) ? Read::Corrupt : Read::Busy;
   }
-  std::map<std::string, std::int64_t> stamps;
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> stamps;  // key -> stamp, row id
   int rc;
-  while ((rc = select.step()) == SQLITE_ROW) stamps.emplace(select.column(0), select.integer(1));
+  while ((rc = select.step()) == SQLITE_ROW)
+    stamps.emplace(select.column(0), std::pair{select.integer(1), select.integer(2)});
   if (rc != SQLITE_DONE) {
     why = sqlite3_errstr(rc);
     return isCorruption(rc) ? Read::Corrupt : Read::Busy;
@@ -214,10 +216,25 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
       ++it;
     }
   }
-  for (const auto& [key, stamp] : stamps) {
+  for (const auto& [key, row] : stamps) {
+    const auto [stamp, rowid] = row;
     if (pending_.count(key)) continue;  // this process's newer value is still to be written
     auto cached = cache_.find(key);
     if (cached != cache_.end() && cached->second.stamp == stamp) continue;
+    // The size of a value, without reading it.
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "kv", "value", rowid, 0, &blob) == SQLITE_OK) {
+      const auto bytes = static_cast<std::size_t>(std::max(0, sqlite3_blob_bytes(blob)));
+      sqlite3_blob_close(blob);
+      if (bytes >= kLazyDecodeBytes) {
+        Entry entry{std::nullopt, stamp, bytes, nullptr, nextChange(), {}};
+        entry.deferred = true;
+        cache_[key] = std::move(entry);
+        continue;
+      }
+    } else if (blob) {
+      sqlite3_blob_close(blob);
+    }
     Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
     if (!value.ok()) {
       why = sqlite3_errstr(value.prepareCode());
@@ -236,7 +253,7 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
     std::string text = value.column(0);
     Entry entry{std::nullopt, stamp, text.size(), nullptr, nextChange(), {}};
     if (text.size() >= kLazyDecodeBytes) {
-      entry.encoded = std::make_shared<const std::string>(std::move(text));
+      entry.deferred = true;
     } else {
       entry.value = decode(label_, key, text);
     }
@@ -255,6 +272,7 @@ bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
                      "INSERT INTO kv (key, value, stamp) VALUES (?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET value = ?2, stamp = ?3");
     if (!insert.ok()) return false;
+    if (!entry->encoded && !entry->value) return true;  // stored already
     std::string json;
     if (!entry->encoded)
       json = entry->unwritten.empty() ? entry->value->toJson() : std::move(entry->unwritten);
@@ -267,6 +285,10 @@ bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
     if (rc == SQLITE_DONE) {
       entry->stamp = stamp;
       entry->encodedBytes = text.size();
+      if (entry->encoded) {  // stored: read again from the file when asked for
+        entry->encoded.reset();
+        entry->deferred = true;
+      }
     }
   } else {
     Statement remove(db_, "DELETE FROM kv WHERE key = ?1");
@@ -299,16 +321,38 @@ std::optional<Value> KeyValueFile::decode(const std::string& label, const std::s
   return std::nullopt;
 }
 
+std::optional<std::string> KeyValueFile::readStoredText(const std::string& key) const {
+  if (!db_) {
+    print(label_ + ": cannot read key '" + key + "' now (the file is not open)");
+    return std::nullopt;
+  }
+  Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
+  value.bind(1, key);
+  const int rc = value.step();
+  if (rc == SQLITE_ROW) return value.column(0);
+  if (rc != SQLITE_DONE) print(label_ + ": cannot read key '" + key + "' now (" + sqlite3_errstr(rc) + ")");
+  return std::nullopt;
+}
+
 std::optional<Value> KeyValueFile::get(const std::string& key) const {
   std::shared_ptr<const std::string> encoded;
+  std::optional<std::string> stored;
   {
     std::lock_guard lock(mutex_);
     auto it = cache_.find(key);
     if (it == cache_.end()) return std::nullopt;
-    if (!it->second.encoded) return it->second.value;
-    encoded = it->second.encoded;
+    if (it->second.encoded) {
+      encoded = it->second.encoded;
+    } else if (it->second.deferred) {
+      // Another process may have written it since the last reload: its newer value is answered, and the
+      // next synchronize moves the change stamp.
+      stored = readStoredText(key);
+      if (!stored) return std::nullopt;
+    } else {
+      return it->second.value;
+    }
   }
-  return decode(label_, key, *encoded);
+  return decode(label_, key, encoded ? *encoded : *stored);
 }
 
 std::uint64_t KeyValueFile::changeStamp(const std::string& key) const {
@@ -372,6 +416,10 @@ Value::Dictionary KeyValueFile::snapshot() const {
       out.emplace(key, *entry.value);
     } else if (entry.encoded) {
       if (auto v = decode(label_, key, *entry.encoded)) out.emplace(key, std::move(*v));
+    } else if (entry.deferred) {
+      if (auto text = readStoredText(key)) {
+        if (auto v = decode(label_, key, *text)) out.emplace(key, std::move(*v));
+      }
     }
   }
   return out;

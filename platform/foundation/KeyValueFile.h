@@ -55,13 +55,18 @@ class KeyValueFile {
     std::optional<Value> value;
     std::int64_t stamp = 0;
     std::size_t encodedBytes = 0;  // of the value as stored; 0 until written or read
-    // A large value read from the file stays encoded until asked for: such values (catalogue snapshots) are
-    // read once, and decoding straight into the caller's copy spares a deep copy of the tree.
+    // A large value waiting for its write stays encoded: decoding straight into a reader's copy spares a
+    // deep copy of the tree.
     std::shared_ptr<const std::string> encoded;
     std::uint64_t change = 0;  // see changeStamp
     std::string unwritten;     // the encoded value of a write not yet stored, so it is encoded once
-    bool present() const { return value.has_value() || encoded != nullptr; }
+    // A large stored value is read from the file only when asked for, and not kept: such values (catalogue
+    // snapshots) are read once per change by their users, who keep what they make of them.
+    bool deferred = false;
+    bool present() const { return value.has_value() || encoded != nullptr || deferred; }
   };
+  // The stored text of a key, read now (the lock held); none when the row is gone or unreadable.
+  std::optional<std::string> readStoredText(const std::string& key) const;
   static std::optional<Value> decode(const std::string& label, const std::string& key,
                                      const std::string& text);
   static std::size_t bytesOf(const std::string& key, const Entry& entry);

@@ -626,6 +626,7 @@ std::string Value::toJson(bool pretty) const {
 namespace {
 // The decoder recurses; outside input nested deeper than this would exhaust the stack.
 constexpr int kMaxJsonNesting = 256;
+constexpr std::size_t kKeptParserBytes = 64 * 1024;
 
 bool nestedDeeperThan(const std::string& json, int limit) {
   int depth = 0;
@@ -657,7 +658,11 @@ Value::Parsed Value::fromJson(const std::string& text) {
     return out;
   }
   {
-    thread_local simdjson::dom::parser parser;
+    // A parser keeps buffers several times the largest text it has read: the one each thread keeps serves
+    // small texts, a large one (a catalogue) gets a parser of its own that goes with it.
+    thread_local simdjson::dom::parser kept;
+    std::optional<simdjson::dom::parser> own;
+    simdjson::dom::parser& parser = text.size() <= kKeptParserBytes ? kept : own.emplace();
     simdjson::dom::element root;
     if (parser.parse(text).get(root) == simdjson::SUCCESS) {
       out.value = ValueAccess::fromElement(root);
