@@ -1,7 +1,7 @@
 // The catalogue's hot paths at 1k and 10k records: restoring the snapshot at creation, merging a catalogue
 // answer, writing the snapshot, building each kind of list and handling a whole catalogue answer. The floor
 // is simdjson's parse of the snapshot's bytes alone; the summary at the end gives every figure as a multiple
-// of it.
+// of it. Run with --benchmark_repetitions=N (not aggregates only) for the summary to use the medians.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <stdlib.h>

@@ -104,6 +104,7 @@ WallpaperRecords DataParseSingleton::convertArrayBack(foundation::Value&& conver
 
 WallpaperRecords DataParseSingleton::storedRecords(const std::string& key) const {
   const auto& defaults = foundation::UserDefaults::standard();
+  std::lock_guard<std::mutex> lock(decodedSnapshotsMutex_);
   const std::uint64_t stamp = defaults.changeStampForKey(key);
   if (stamp == 0) {
     decodedSnapshots_.erase(key);
@@ -122,10 +123,11 @@ WallpaperRecords DataParseSingleton::storedRecords(const std::string& key) const
 void DataParseSingleton::storeRecords(const WallpaperRecords& records, const std::string& key) {
   auto& defaults = foundation::UserDefaults::standard();
   foundation::Value snapshot = convertArray(records);
+  std::lock_guard<std::mutex> lock(decodedSnapshotsMutex_);
   decodedSnapshots_.erase(key);
   if (!defaults.setObject(snapshot, key)) return;
   // Reading back what was written gives these records: the snapshot left out the same keys, and values
-  // survive their encoding.
+  // survive their encoding (dates to the millisecond, all the server gives).
   decodedSnapshots_[key] =
       DecodedSnapshot{defaults.changeStampForKey(key),
                       std::make_shared<const WallpaperRecords>(convertArrayBack(std::move(snapshot)))};

@@ -284,6 +284,7 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
     std::uint64_t changeStamp = 0;
     std::shared_ptr<const WallpaperRecords> records;
   };
+  mutable std::mutex decodedSnapshotsMutex_;
   mutable std::map<std::string, DecodedSnapshot> decodedSnapshots_;
 };
 
