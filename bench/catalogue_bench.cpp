@@ -19,6 +19,8 @@
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/FakeTransport.h"
+#include "platform/net/HttpClient.h"
 #include "platform/parse/FakeServer.h"
 #include "platform/parse/Parse.h"
 
@@ -107,7 +109,6 @@ class Environment {
   }
   // The stored catalogue was overwritten: the next storeSnapshot writes it again.
   void forgetSnapshot() { stored_ = -1; }
-  parse::FakeServer& server() { return *server_; }
   // Called before exit, while the defaults still exist.
   void removeHome() {
     DataParseSingleton::setSharedManagerForTesting(nullptr);
@@ -260,14 +261,18 @@ void BM_CatalogueAnswer(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto& environment = Environment::shared();
   auto catalogue = listCatalogue(count);
-  const Value answer = serverAnswer(count);
-  const Value empty(Value::Dictionary{{"results", Value::Array{}}});
+  // Encoded once: making the server's text is not the app's work.
+  const std::string answer = serverAnswer(count).toJson();
+  const std::string empty = R"({"results":[]})";
+  const std::string pattern = std::string(kServer) + "/classes/Wallpaper";
+  auto transport = net::HttpClient::shared().transport();
   auto& loop = foundation::RunLoop::main();
   for (auto _ : state) {
     state.PauseTiming();
     // A full page is followed by a request for the next one, which finds nothing.
-    environment.server().script("GET", "classes/Wallpaper",
-                                {{answer, std::nullopt, 0}, {empty, std::nullopt, 0}});
+    transport->remove(pattern);
+    transport->script(pattern,
+                      {net::FakeTransport::Answer::reply(answer), net::FakeTransport::Answer::reply(empty)});
     state.ResumeTiming();
     catalogue->loadWallpappersWithSkip(0);
     loop.runFor(0.1);
@@ -275,6 +280,7 @@ void BM_CatalogueAnswer(benchmark::State& state) {
   if (!catalogue->currentWallpappers() || catalogue->currentWallpappers()->size() < 10)
     state.SkipWithError("the answer was not handled");
   DataParseSingleton::setSharedManagerForTesting(nullptr);
+  transport->remove(pattern);
   loop.runFor(120);
   environment.forgetSnapshot();
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -18,7 +18,9 @@ namespace foundation {
 // that cannot be stored now stays in the cache and is retried by `synchronize`. Several processes may open
 // the same file; each sees the others' keys after `synchronize`.
 // A file that is not a readable database is moved aside (printed) and the store starts empty; a row whose
-// value does not decode is skipped (printed). Thread-safe.
+// value does not decode is skipped (printed). The whole file is checked at opening only when it was not
+// closed cleanly, or a week after the last check. Large values are read from the file each time they are
+// asked for, not at opening, so such a read may already see another process's newer value. Thread-safe.
 class KeyValueFile {
  public:
   // `label` names the store in console lines.
