@@ -1,17 +1,28 @@
 // The catalogue's hot paths at 1k and 10k records: restoring the snapshot at creation, merging a catalogue
-// answer, building the New list, and parsing the snapshot's JSON bytes alone (the floor).
+// answer, writing the snapshot, building each kind of list and handling a whole catalogue answer. The floor
+// is simdjson's parse of the snapshot's bytes alone; the summary at the end gives every figure as a multiple
+// of it. Run with --benchmark_repetitions=N (not aggregates only) for the summary to use the medians.
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/FakeTransport.h"
+#include "platform/net/HttpClient.h"
+#include "platform/parse/FakeServer.h"
+#include "platform/parse/Parse.h"
 
 namespace {
 
@@ -21,9 +32,17 @@ using tesvane::WallpaperRecord;
 using tesvane::WallpaperRecords;
 
 constexpr double kNow = 1768478400.0;  // the virtual wall clock's start
+constexpr const char* kServer = "http://parse.test/parse/tesvane-new";
 
-// A catalogue record as the server answers it: the nine selected keys, a few of them on some records only.
-std::shared_ptr<WallpaperRecord> makeRecord(int i, const std::string& linkVersion = "") {
+std::string objectIdOf(int i) {
+  char id[16];
+  std::snprintf(id, sizeof id, "Wp%08d", i);
+  return id;
+}
+
+// A catalogue record's data keys as the server answers them: the nine selected keys, a few of them on some
+// records only.
+Value::Dictionary recordData(int i, const std::string& linkVersion) {
   Value::Dictionary data{
       {"order", 100000 - i},
       {"savesCount", (i * 7919) % 500},
@@ -36,9 +55,12 @@ std::shared_ptr<WallpaperRecord> makeRecord(int i, const std::string& linkVersio
   if (i % 25 == 0) data["selectedCountries"] = Value::Array{"us", "ca"};
   if (i % 97 == 0) data["isSecretWallpaper"] = true;
   if (i % 13 == 0) data["Video"] = "http://media.localhost:1337/media/live/l" + std::to_string(i) + ".MOV";
-  char id[16];
-  std::snprintf(id, sizeof id, "Wp%08d", i);
-  return std::make_shared<WallpaperRecord>("Wallpaper", id, foundation::Date(kNow - i), std::move(data));
+  return data;
+}
+
+std::shared_ptr<WallpaperRecord> makeRecord(int i, const std::string& linkVersion = "") {
+  return std::make_shared<WallpaperRecord>("Wallpaper", objectIdOf(i), foundation::Date(kNow - i),
+                                           recordData(i, linkVersion));
 }
 
 WallpaperRecords makeCatalogue(int count, const std::string& linkVersion = "") {
@@ -48,8 +70,24 @@ WallpaperRecords makeCatalogue(int count, const std::string& linkVersion = "") {
   return records;
 }
 
-// A device home in a temporary folder, the virtual clock and a catalogue whose snapshot holds `count`
-// records.
+// The same catalogue as the server's REST answer, one in ten with a new image.
+Value serverAnswer(int count) {
+  Value::Array results;
+  results.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    Value::Dictionary record = recordData(i, i % 10 == 0 ? "-v2" : "");
+    record["availableFrom"] = Value::Dictionary{
+        {"__type", "Date"}, {"iso", foundation::Date(kNow - 86400.0 * (1 + i % 300)).iso8601()}};
+    record["objectId"] = objectIdOf(i);
+    record["updatedAt"] = foundation::Date(kNow - i).iso8601();
+    record["createdAt"] = foundation::Date(kNow - 86400.0 * 400).iso8601();
+    results.emplace_back(std::move(record));
+  }
+  return Value(Value::Dictionary{{"results", Value(std::move(results))}});
+}
+
+// A device home in a temporary folder, the virtual clock, a scripted server and a catalogue whose snapshot
+// holds `count` records.
 class Environment {
  public:
   static Environment& shared() {
@@ -59,14 +97,23 @@ class Environment {
   void storeSnapshot(int count) {
     if (stored_ == count) return;
     auto& defaults = foundation::UserDefaults::standard();
-    defaults.setObject(DataParseSingleton::convertArray(makeCatalogue(count)),
+    const WallpaperRecords catalogue = makeCatalogue(count);
+    defaults.setObject(DataParseSingleton::convertArray(catalogue),
                        DataParseSingleton::versionedKey("kSaveAll_%@"));
+    // One in ten wallpapers is a favourite.
+    WallpaperRecords favorites;
+    for (std::size_t i = 0; i < catalogue.size(); i += 10) favorites.push_back(catalogue[i]);
+    defaults.setObject(DataParseSingleton::convertArray(favorites), "kFavoriteWallpappers");
     defaults.synchronize();
     stored_ = count;
   }
+  // The stored catalogue was overwritten: the next storeSnapshot writes it again.
+  void forgetSnapshot() { stored_ = -1; }
   // Called before exit, while the defaults still exist.
   void removeHome() {
     DataParseSingleton::setSharedManagerForTesting(nullptr);
+    server_->uninstall();
+    server_.reset();
     foundation::UserDefaults::resetForTesting();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
@@ -79,10 +126,45 @@ class Environment {
     foundation::DeviceHome::configure(root_, "com.tesvane.app");
     foundation::RunLoop::main().setVirtual(true);
     foundation::Bundle::main().setInfoValue("CFBundleShortVersionString", Value("1.0"));
+    parse::Parse::initializeWithConfiguration("bench-app", "bench-key", kServer);
+    server_ = parse::FakeServer::install();
   }
   std::string root_;
   int stored_ = -1;
+  std::shared_ptr<parse::FakeServer> server_;
 };
+
+// The snapshot's bytes as stored.
+std::string snapshotJson(int count) {
+  return DataParseSingleton::convertArray(makeCatalogue(count)).toJson();
+}
+
+// The floor: simdjson's parse of the snapshot's bytes, nothing built from them.
+void BM_JsonFloor(benchmark::State& state) {
+  const simdjson::padded_string json(snapshotJson(static_cast<int>(state.range(0))));
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element root;
+    if (parser.parse(json).get(root) != simdjson::SUCCESS) state.SkipWithError("snapshot does not parse");
+    benchmark::DoNotOptimize(root);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["bytes"] = static_cast<double>(json.size());
+}
+
+// The same bytes decoded into a value tree (the general decoder every stored value goes through).
+void BM_JsonToValue(benchmark::State& state) {
+  const std::string json = snapshotJson(static_cast<int>(state.range(0)));
+  Value::Parsed parsed;
+  for (auto _ : state) {
+    state.PauseTiming();
+    parsed = {};  // measured like the restore: freeing is not part of it
+    state.ResumeTiming();
+    parsed = Value::fromJson(json);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
 // Creation restores the catalogue from defaults stored on disk by an earlier process.
 void BM_SnapshotRestore(benchmark::State& state) {
@@ -99,22 +181,6 @@ void BM_SnapshotRestore(benchmark::State& state) {
     benchmark::DoNotOptimize(records);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// The floor: the same snapshot's bytes, parsed as JSON alone.
-void BM_SnapshotJsonParse(benchmark::State& state) {
-  const std::string json =
-      DataParseSingleton::convertArray(makeCatalogue(static_cast<int>(state.range(0)))).toJson();
-  Value::Parsed parsed;
-  for (auto _ : state) {
-    state.PauseTiming();
-    parsed = {};  // measured like the restore: freeing is not part of it
-    state.ResumeTiming();
-    parsed = Value::fromJson(json);
-    benchmark::DoNotOptimize(parsed);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["bytes"] = static_cast<double>(json.size());
 }
 
 // One answer of as many records as the catalogue holds, every one known and one in ten with a new image.
@@ -142,13 +208,13 @@ void BM_SaveSnapshot(benchmark::State& state) {
       std::make_shared<WallpaperRecords>(makeCatalogue(static_cast<int>(state.range(0)))));
   for (auto _ : state) catalogue->saveWallpappersDictionary();
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  Environment::shared().forgetSnapshot();
 }
 
-// Selecting New: the snapshot re-read, the availability filter, the order, promotional entries and the
-// secret wallpaper placed, the notification posted.
-void BM_NewListBuild(benchmark::State& state) {
-  auto& environment = Environment::shared();
-  environment.storeSnapshot(static_cast<int>(state.range(0)));
+// The catalogue the list benchmarks select from: the stored snapshot, two promotional entries and the
+// category the third of wallpapers belongs to.
+std::shared_ptr<DataParseSingleton> listCatalogue(int count) {
+  Environment::shared().storeSnapshot(count);
   auto catalogue = std::make_shared<DataParseSingleton>();
   DataParseSingleton::setSharedManagerForTesting(catalogue);
   WallpaperRecords promos;
@@ -158,30 +224,142 @@ void BM_NewListBuild(benchmark::State& state) {
         Value::Dictionary{{"appName", "otherapp://"}, {"wallpaperId", "x"}, {"position", position}}));
   }
   catalogue->setPromoWallpapers(std::make_shared<WallpaperRecords>(promos));
+  catalogue->setAllCategories(std::make_shared<WallpaperRecords>(WallpaperRecords{
+      std::make_shared<WallpaperRecord>("Category", "CatSpace03", std::nullopt, Value::Dictionary{})}));
+  return catalogue;
+}
+
+enum ListKind : int { kNew, kAll, kCategory, kFavorites };
+const std::map<int, foundation::IndexPath> kListPaths{
+    {kNew, {0, 0}}, {kAll, {0, 1}}, {kCategory, {1, 0}}, {kFavorites, {0, 4}}};
+
+// Selecting a menu entry: the list made from the stored snapshot, filtered, ordered, the promotional
+// entries and the secret wallpaper placed, the notification posted. The snapshot is unchanged between
+// selections, as while the user switches lists.
+void BM_ListBuild(benchmark::State& state) {
+  auto catalogue = listCatalogue(static_cast<int>(state.range(1)));
+  const foundation::IndexPath path = kListPaths.at(static_cast<int>(state.range(0)));
+  catalogue->updateCurrentArray(path, nullptr);  // the first build after a change decodes the snapshot
+  foundation::RunLoop::main().runUntilIdle();
   for (auto _ : state) {
-    catalogue->updateCurrentArray({0, 0}, nullptr);
+    catalogue->updateCurrentArray(path, nullptr);
     benchmark::DoNotOptimize(catalogue->currentWallpappers());
     // The replaced lists are freed on a background queue, which the virtual clock runs on this thread.
     state.PauseTiming();
     foundation::RunLoop::main().runUntilIdle();
     state.ResumeTiming();
   }
+  if (!catalogue->currentWallpappers() || catalogue->currentWallpappers()->empty())
+    state.SkipWithError("the list came out empty");
   DataParseSingleton::setSharedManagerForTesting(nullptr);
+  state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
+// A catalogue answer handled whole, as it arrives from the server: the answer decoded, merged into the
+// stored catalogue, the snapshot written and the current list built.
+void BM_CatalogueAnswer(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  auto& environment = Environment::shared();
+  auto catalogue = listCatalogue(count);
+  // Encoded once: making the server's text is not the app's work.
+  const std::string answer = serverAnswer(count).toJson();
+  const std::string empty = R"({"results":[]})";
+  const std::string pattern = std::string(kServer) + "/classes/Wallpaper";
+  auto transport = net::HttpClient::shared().transport();
+  auto& loop = foundation::RunLoop::main();
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A full page is followed by a request for the next one, which finds nothing.
+    transport->remove(pattern);
+    transport->script(pattern,
+                      {net::FakeTransport::Answer::reply(answer), net::FakeTransport::Answer::reply(empty)});
+    state.ResumeTiming();
+    catalogue->loadWallpappersWithSkip(0);
+    loop.runFor(0.1);
+  }
+  if (!catalogue->currentWallpappers() || catalogue->currentWallpappers()->size() < 10)
+    state.SkipWithError("the answer was not handled");
+  DataParseSingleton::setSharedManagerForTesting(nullptr);
+  transport->remove(pattern);
+  loop.runFor(120);
+  environment.forgetSnapshot();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_SnapshotJsonParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonToValue)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotRestore)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NewListBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBuild)
+    ->ArgNames({"list", "records"})
+    ->ArgsProduct({{kNew, kAll, kCategory, kFavorites}, {1000, 10000}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueAnswer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then each figure at 10,000 records as a multiple of the floor with its target.
+class FloorReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      times_[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the benchmark's unit (ms)
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    GetOutputStream().flush();
+    const auto floor = times_.find("BM_JsonFloor/10000");
+    if (floor == times_.end() || floor->second <= 0) return;
+    struct Figure {
+      const char* name;
+      const char* label;
+      double maxFloors;  // 0: no ratio target
+      double maxMs;      // 0: no time target
+    };
+    const Figure figures[] = {
+        {"BM_JsonToValue/10000", "value tree decode", 0, 0},
+        {"BM_SnapshotRestore/10000", "snapshot restore", 3, 0},
+        {"BM_Merge/10000", "merge", 0, 20},
+        {"BM_SaveSnapshot/10000", "snapshot write", 0, 0},
+        {"BM_ListBuild/list:0/records:10000", "list build New", 0, 8},
+        {"BM_ListBuild/list:1/records:10000", "list build All", 0, 8},
+        {"BM_ListBuild/list:2/records:10000", "list build category", 0, 8},
+        {"BM_ListBuild/list:3/records:10000", "list build Favourites", 0, 8},
+        {"BM_CatalogueAnswer/10000", "catalogue answer whole", 0, 60},
+    };
+    std::printf("\nAt 10,000 records; floor (simdjson parse of the snapshot) %.2f ms\n", floor->second);
+    std::printf("%-26s %10s %9s  %s\n", "figure", "ms", "x floor", "target");
+    for (const Figure& figure : figures) {
+      const auto found = times_.find(figure.name);
+      if (found == times_.end()) continue;
+      const double ms = found->second;
+      const double floors = ms / floor->second;
+      std::string target = "-";
+      if (figure.maxFloors > 0) {
+        target = "<= " + std::to_string(static_cast<int>(figure.maxFloors)) +
+                 "x floor: " + (floors <= figure.maxFloors ? "met" : "MISSED");
+      } else if (figure.maxMs > 0) {
+        target = "<= " + std::to_string(static_cast<int>(figure.maxMs)) +
+                 " ms: " + (ms <= figure.maxMs ? "met" : "MISSED");
+      }
+      std::printf("%-26s %10.2f %9.1f  %s\n", figure.label, ms, floors, target.c_str());
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  FloorReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   Environment::shared().removeHome();
   return 0;

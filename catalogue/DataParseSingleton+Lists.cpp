@@ -155,8 +155,7 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
 }
 
 void DataParseSingleton::reloadCatalogueFromSnapshot() {
-  auto restored = std::make_shared<WallpaperRecords>(
-      convertArrayBack(foundation::UserDefaults::standard().objectForKey(versionedKey("kSaveAll_%@"))));
+  auto restored = std::make_shared<WallpaperRecords>(storedRecords(versionedKey("kSaveAll_%@")));
   removeUnAvailebleObjects(*restored);
   allWallpapers_ = std::move(restored);
 }
@@ -311,8 +310,7 @@ void DataParseSingleton::showStaticTop() {
 
 bool DataParseSingleton::showFavoriteWallpapers(const Sender& sender, const SortDescriptor& /*descriptor*/) {
   currentCategoryId_ = "4";
-  WallpaperRecords favorites =
-      convertArrayBack(foundation::UserDefaults::standard().objectForKey(kFavoriteWallpappers));
+  WallpaperRecords favorites = storedRecords(kFavoriteWallpappers);
   if (!favorites.empty()) {
     currentWallpappers_ = std::make_shared<WallpaperRecords>(std::move(favorites));
     return false;
@@ -322,7 +320,7 @@ bool DataParseSingleton::showFavoriteWallpapers(const Sender& sender, const Sort
 }
 
 WallpaperRecords DataParseSingleton::storedTopList(const std::string& key) const {
-  return convertArrayBack(foundation::UserDefaults::standard().objectForKey(key));
+  return storedRecords(key);
 }
 
 bool DataParseSingleton::isWallpapersShowed(const std::string& objectId) const {

@@ -1,5 +1,6 @@
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace tesvane {
 
@@ -99,6 +100,37 @@ WallpaperRecords DataParseSingleton::convertArrayBack(foundation::Value&& conver
   }
   if (skipped > 0) foundation::print("snapshot: skipped " + std::to_string(skipped) + " malformed records");
   return records;
+}
+
+WallpaperRecords DataParseSingleton::storedRecords(const std::string& key) const {
+  const auto& defaults = foundation::UserDefaults::standard();
+  std::lock_guard<std::mutex> lock(decodedSnapshotsMutex_);
+  const std::uint64_t stamp = defaults.changeStampForKey(key);
+  if (stamp == 0) {
+    decodedSnapshots_.erase(key);
+    return convertArrayBack(defaults.objectForKey(key));  // nothing stored: at most a registered default
+  }
+  DecodedSnapshot& decoded = decodedSnapshots_[key];
+  // A write landing between the stamp and the read is caught by the next call: its stamp differs.
+  if (!decoded.records || decoded.changeStamp != stamp) {
+    decoded.records = nullptr;  // the old records may go before the new ones are made
+    decoded.records = std::make_shared<const WallpaperRecords>(convertArrayBack(defaults.objectForKey(key)));
+    decoded.changeStamp = stamp;
+  }
+  return *decoded.records;
+}
+
+void DataParseSingleton::storeRecords(const WallpaperRecords& records, const std::string& key) {
+  auto& defaults = foundation::UserDefaults::standard();
+  foundation::Value snapshot = convertArray(records);
+  std::lock_guard<std::mutex> lock(decodedSnapshotsMutex_);
+  decodedSnapshots_.erase(key);
+  if (!defaults.setObject(snapshot, key)) return;
+  // Reading back what was written gives these records: the snapshot left out the same keys, and values
+  // survive their encoding (dates to the millisecond, all the server gives).
+  decodedSnapshots_[key] =
+      DecodedSnapshot{defaults.changeStampForKey(key),
+                      std::make_shared<const WallpaperRecords>(convertArrayBack(std::move(snapshot)))};
 }
 
 bool DataParseSingleton::isConvertedArray(const foundation::Value& value) {

@@ -181,8 +181,7 @@ void DataParseSingleton::scheduleCatalogueRetry(std::int64_t skip, bool isUpdate
 
 void DataParseSingleton::mergeAnswer(const WallpaperRecords& records) {
   auto& defaults = foundation::UserDefaults::standard();
-  allWallpapers_ = std::make_shared<WallpaperRecords>(
-      convertArrayBack(defaults.objectForKey(versionedKey("kSaveAll_%@"))));
+  allWallpapers_ = std::make_shared<WallpaperRecords>(storedRecords(versionedKey("kSaveAll_%@")));
   const std::size_t cachedCount = allWallpapers_->size();
 
   std::optional<foundation::Date> newest;
@@ -240,7 +239,7 @@ void DataParseSingleton::mergeRecords(WallpaperRecords& catalogue, const Wallpap
 
 void DataParseSingleton::saveWallpappersDictionary() {
   auto& defaults = foundation::UserDefaults::standard();
-  defaults.setObject(convertArray(*allWallpapers_), versionedKey("kSaveAll_%@"));
+  storeRecords(*allWallpapers_, versionedKey("kSaveAll_%@"));
   defaults.setObject(foundation::Date::now(), versionedKey("kLastDicDate_%@"));
   defaults.synchronize();
 }

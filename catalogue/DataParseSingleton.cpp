@@ -118,8 +118,9 @@ void DataParseSingleton::init() {
   startTimer();
 
   auto& defaults = foundation::UserDefaults::standard();
-  if (auto snapshot = defaults.objectForKey(versionedKey("kSaveAll_%@"))) {
-    allWallpapers_ = std::make_shared<WallpaperRecords>(convertArrayBack(std::move(*snapshot)));
+  const std::string catalogueKey = versionedKey("kSaveAll_%@");
+  if (defaults.changeStampForKey(catalogueKey) != 0 || defaults.objectForKey(catalogueKey)) {
+    allWallpapers_ = std::make_shared<WallpaperRecords>(storedRecords(catalogueKey));
     convertOldFavoritesToNew();
     foundation::NotificationCenter::defaultCenter().postNotificationName(kImagesLoadedNotification, true);
   }

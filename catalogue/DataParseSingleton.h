@@ -300,6 +300,12 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   bool isEligibleForPromos(foundation::IndexPath indexPath) const;
   void placePromosAndSecret(foundation::IndexPath indexPath);
   WallpaperRecords storedTopList(const std::string& key) const;
+  // The records of the snapshot stored under `key`, decoded once per change of the stored value: list
+  // builds share them until the snapshot is written again.
+  WallpaperRecords storedRecords(const std::string& key) const;
+  // Stores records as the snapshot under `key`; the lists built next share records made from what was
+  // written instead of decoding it again.
+  void storeRecords(const WallpaperRecords& records, const std::string& key);
   void sendTimeQuery();
   static std::string lowercaseString(std::string text);
   foundation::Date availabilityInstant();
@@ -345,6 +351,13 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   double retryDelay_ = 0;
   std::shared_ptr<foundation::DispatchWorkItem> pendingRetry_;
   bool initialized_ = false;
+
+  struct DecodedSnapshot {
+    std::uint64_t changeStamp = 0;
+    std::shared_ptr<const WallpaperRecords> records;
+  };
+  mutable std::mutex decodedSnapshotsMutex_;
+  mutable std::map<std::string, DecodedSnapshot> decodedSnapshots_;
 };
 
 }  // namespace tesvane

@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 
 #include "platform/foundation/Console.h"
@@ -29,8 +32,15 @@ std::int64_t newStamp() {
   return static_cast<std::int64_t>(engine() >> 1) + 1;
 }
 
-// Versions are handed out process-wide, so a file reopened under another home never repeats one.
-std::uint64_t nextVersion() {
+// A file closed cleanly is still checked whole this often (seconds).
+constexpr std::int64_t kIntegrityCheckInterval = 7 * 24 * 3600;
+
+std::int64_t secondsSinceEpoch() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::uint64_t nextChange() {
   static std::atomic<std::uint64_t> counter{0};
   return ++counter;
 }
@@ -65,8 +75,15 @@ KeyValueFile::~KeyValueFile() {
     print(label_ + ": " + std::to_string(pending_.size()) + " unsaved change" +
           (pending_.size() == 1 ? "" : "s") + " lost, " + path_ + " could not be written: " + keys);
   }
+  const bool opened = db_ != nullptr;
   close();
+  if (!opened) return;
+  // Says the file was closed cleanly and when it was last checked whole.
+  std::ofstream marker(closedMarkerPath(), std::ios::trunc);
+  marker << lastCheck_.value_or(0) << '\n';  // 0: the check was due and could not run
 }
+
+std::string KeyValueFile::closedMarkerPath() const { return path_ + ".closed"; }
 
 void KeyValueFile::close() {
   if (db_) sqlite3_close_v2(db_);
@@ -106,6 +123,7 @@ void KeyValueFile::moveAsideCorruptFile(const std::string& why) {
   for (int n = 1; std::filesystem::exists(aside, ec); ++n)
     aside = path_ + ".corrupt-" + std::to_string(stamp.count()) + "-" + std::to_string(n);
   std::filesystem::rename(path_, aside, ec);
+  std::filesystem::remove(closedMarkerPath(), ec);
   for (const char* suffix : {"-wal", "-shm"}) {
     std::error_code ignored;
     std::filesystem::rename(path_ + suffix, aside + suffix, ignored);
@@ -115,16 +133,41 @@ void KeyValueFile::moveAsideCorruptFile(const std::string& why) {
         std::filesystem::path(aside).filename().string() + ", starting empty");
 }
 
+bool KeyValueFile::needsIntegrityCheck() {
+  const std::int64_t now = secondsSinceEpoch();
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) {
+    lastCheck_ = now;  // a new file has nothing to check
+    return false;
+  }
+  std::ifstream marker(closedMarkerPath());
+  std::int64_t checkedAt = 0;
+  if (!(marker >> checkedAt)) return true;  // not closed cleanly (or never by this version)
+  if (now - checkedAt >= kIntegrityCheckInterval || checkedAt > now) return true;
+  lastCheck_ = checkedAt;
+  return false;
+}
+
 void KeyValueFile::open() {
   cache_.clear();
+  const bool check = needsIntegrityCheck();
+  // Gone while the file is open, so a process that dies with it open leaves a file that is checked next time.
+  std::error_code ignored;
+  std::filesystem::remove(closedMarkerPath(), ignored);
   int rc = openDatabase();
   std::string why;
   Read read = Read::Busy;
   if (rc == SQLITE_OK) {
-    // A damaged page can leave the table readable but wrong: check the whole file once at opening.
-    Statement check(db_, "PRAGMA quick_check");
-    int step = check.ok() ? check.step() : check.prepareCode();
-    if (step == SQLITE_ROW && check.column(0) != "ok") {
+    // A damaged page can leave the table readable but wrong. Checking reads the whole file, so it is done
+    // only after an unclean close and now and then, not at every opening of a large file.
+    int step = SQLITE_DONE;
+    std::optional<Statement> quickCheck;
+    if (check) {
+      quickCheck.emplace(db_, "PRAGMA quick_check");
+      step = quickCheck->ok() ? quickCheck->step() : quickCheck->prepareCode();
+      if (step == SQLITE_ROW && quickCheck->column(0) == "ok") lastCheck_ = secondsSinceEpoch();
+    }
+    if (step == SQLITE_ROW && quickCheck->column(0) != "ok") {
       read = Read::Corrupt;
       why = "integrity check failed";
     } else if (isCorruption(step)) {
@@ -141,6 +184,7 @@ void KeyValueFile::open() {
   }
   if (read == Read::Corrupt) {
     moveAsideCorruptFile(why);
+    lastCheck_ = secondsSinceEpoch();
     cache_.clear();
     rc = openDatabase();
     if (rc != SQLITE_OK) why = sqlite3_errstr(rc);
@@ -166,14 +210,15 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
     ~Commit() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
   } commit{db_};
 
-  Statement select(db_, "SELECT key, stamp FROM kv");
+  Statement select(db_, "SELECT key, stamp, rowid FROM kv");
   if (!select.ok()) {
     why = sqlite3_errstr(select.prepareCode());
     return isCorruption(select.prepareCode()) ? Read::Corrupt : Read::Busy;
   }
-  std::map<std::string, std::int64_t> stamps;
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> stamps;  // key -> stamp, row id
   int rc;
-  while ((rc = select.step()) == SQLITE_ROW) stamps.emplace(select.column(0), select.integer(1));
+  while ((rc = select.step()) == SQLITE_ROW)
+    stamps.emplace(select.column(0), std::pair{select.integer(1), select.integer(2)});
   if (rc != SQLITE_DONE) {
     why = sqlite3_errstr(rc);
     return isCorruption(rc) ? Read::Corrupt : Read::Busy;
@@ -185,10 +230,25 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
       ++it;
     }
   }
-  for (const auto& [key, stamp] : stamps) {
+  for (const auto& [key, row] : stamps) {
+    const auto [stamp, rowid] = row;
     if (pending_.count(key)) continue;  // this process's newer value is still to be written
     auto cached = cache_.find(key);
     if (cached != cache_.end() && cached->second.stamp == stamp) continue;
+    // The size of a value, without reading it.
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "kv", "value", rowid, 0, &blob) == SQLITE_OK) {
+      const auto bytes = static_cast<std::size_t>(std::max(0, sqlite3_blob_bytes(blob)));
+      sqlite3_blob_close(blob);
+      if (bytes >= kLazyDecodeBytes) {
+        Entry entry{std::nullopt, stamp, bytes, nullptr, nextChange(), {}};
+        entry.deferred = true;
+        cache_[key] = std::move(entry);
+        continue;
+      }
+    } else if (blob) {
+      sqlite3_blob_close(blob);
+    }
     Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
     if (!value.ok()) {
       why = sqlite3_errstr(value.prepareCode());
@@ -205,9 +265,9 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
       return isCorruption(rc) ? Read::Corrupt : Read::Busy;
     }
     std::string text = value.column(0);
-    Entry entry{std::nullopt, stamp, text.size(), nullptr, nextVersion()};
+    Entry entry{std::nullopt, stamp, text.size(), nullptr, nextChange(), {}};
     if (text.size() >= kLazyDecodeBytes) {
-      entry.encoded = std::make_shared<const std::string>(std::move(text));
+      entry.deferred = true;
     } else {
       entry.value = decode(label_, key, text);
     }
@@ -220,20 +280,29 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
 bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
   if (!db_) return false;
   int rc;
-  if (entry && entry->value) {
+  if (entry && entry->present()) {
     std::int64_t stamp = newStamp();
     Statement insert(db_,
                      "INSERT INTO kv (key, value, stamp) VALUES (?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET value = ?2, stamp = ?3");
     if (!insert.ok()) return false;
-    std::string json = entry->value->toJson();
+    if (!entry->encoded && !entry->value) return true;  // stored already
+    std::string json;
+    if (!entry->encoded)
+      json = entry->unwritten.empty() ? entry->value->toJson() : std::move(entry->unwritten);
+    entry->unwritten.clear();
+    const std::string& text = entry->encoded ? *entry->encoded : json;
     insert.bind(1, key);
-    insert.bind(2, json);
+    insert.bind(2, text);
     insert.bindInteger(3, stamp);
     rc = insert.step();
     if (rc == SQLITE_DONE) {
       entry->stamp = stamp;
-      entry->encodedBytes = json.size();
+      entry->encodedBytes = text.size();
+      if (entry->encoded) {  // stored: read again from the file when asked for
+        entry->encoded.reset();
+        entry->deferred = true;
+      }
     }
   } else {
     Statement remove(db_, "DELETE FROM kv WHERE key = ?1");
@@ -266,22 +335,44 @@ std::optional<Value> KeyValueFile::decode(const std::string& label, const std::s
   return std::nullopt;
 }
 
+std::optional<std::string> KeyValueFile::readStoredText(const std::string& key) const {
+  if (!db_) {
+    print(label_ + ": cannot read key '" + key + "' now (the file is not open)");
+    return std::nullopt;
+  }
+  Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
+  value.bind(1, key);
+  const int rc = value.step();
+  if (rc == SQLITE_ROW) return value.column(0);
+  if (rc != SQLITE_DONE) print(label_ + ": cannot read key '" + key + "' now (" + sqlite3_errstr(rc) + ")");
+  return std::nullopt;
+}
+
 std::optional<Value> KeyValueFile::get(const std::string& key) const {
   std::shared_ptr<const std::string> encoded;
+  std::optional<std::string> stored;
   {
     std::lock_guard lock(mutex_);
     auto it = cache_.find(key);
     if (it == cache_.end()) return std::nullopt;
-    if (!it->second.encoded) return it->second.value;
-    encoded = it->second.encoded;
+    if (it->second.encoded) {
+      encoded = it->second.encoded;
+    } else if (it->second.deferred) {
+      // Another process may have written it since the last reload: its newer value is answered, and the
+      // next synchronize moves the change stamp.
+      stored = readStoredText(key);
+      if (!stored) return std::nullopt;
+    } else {
+      return it->second.value;
+    }
   }
-  return decode(label_, key, *encoded);
+  return decode(label_, key, encoded ? *encoded : *stored);
 }
 
-std::uint64_t KeyValueFile::versionOf(const std::string& key) const {
+std::uint64_t KeyValueFile::changeStamp(const std::string& key) const {
   std::lock_guard lock(mutex_);
   auto it = cache_.find(key);
-  return it != cache_.end() && it->second.present() ? it->second.version : 0;
+  return it != cache_.end() && it->second.present() ? it->second.change : 0;
 }
 
 bool KeyValueFile::set(const std::string& key, const Value& value) {
@@ -289,8 +380,19 @@ bool KeyValueFile::set(const std::string& key, const Value& value) {
     print(label_ + ": refused to store a value that is not a property list under key '" + key + "'");
     return false;
   }
+  // Encoded before the lock: other threads keep reading meanwhile.
+  std::string json = value.toJson();
   std::lock_guard lock(mutex_);
-  cache_[key] = Entry{value, 0, 0, nullptr, nextVersion()};
+  Entry& entry = cache_[key] = Entry{std::nullopt, 0, 0, nullptr, nextChange(), {}};
+  if (json.size() >= kLazyDecodeBytes) {
+    // A large value is kept as its text, as if read from the file: the text is a fraction of the tree's
+    // size, and a reader decodes into its own copy anyway.
+    entry.encodedBytes = json.size();
+    entry.encoded = std::make_shared<const std::string>(std::move(json));
+  } else {
+    entry.value = value;
+    entry.unwritten = std::move(json);
+  }
   pending_.insert(key);
   if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
   return true;
@@ -328,6 +430,10 @@ Value::Dictionary KeyValueFile::snapshot() const {
       out.emplace(key, *entry.value);
     } else if (entry.encoded) {
       if (auto v = decode(label_, key, *entry.encoded)) out.emplace(key, std::move(*v));
+    } else if (entry.deferred) {
+      if (auto text = readStoredText(key)) {
+        if (auto v = decode(label_, key, *text)) out.emplace(key, std::move(*v));
+      }
     }
   }
   return out;

@@ -18,7 +18,9 @@ namespace foundation {
 // that cannot be stored now stays in the cache and is retried by `synchronize`. Several processes may open
 // the same file; each sees the others' keys after `synchronize`.
 // A file that is not a readable database is moved aside (printed) and the store starts empty; a row whose
-// value does not decode is skipped (printed). Thread-safe.
+// value does not decode is skipped (printed). The whole file is checked at opening only when it was not
+// closed cleanly, or a week after the last check. Large values are read from the file each time they are
+// asked for, not at opening, so such a read may already see another process's newer value. Thread-safe.
 class KeyValueFile {
  public:
   // `label` names the store in console lines.
@@ -30,9 +32,10 @@ class KeyValueFile {
   const std::string& path() const { return path_; }
 
   std::optional<Value> get(const std::string& key) const;
-  // A number that changes whenever the value under `key` changes: this process's writes, and other
-  // processes' writes once seen. Unique across every file of the process; 0 while the key is absent.
-  std::uint64_t versionOf(const std::string& key) const;
+  // Changes whenever this process sees the key's value change (its own writes and removals, other processes'
+  // writes found by a reload); 0 while the key is absent. Never reused, even across files, so a decoded copy
+  // kept under a stamp cannot be mistaken for another value's.
+  std::uint64_t changeStamp(const std::string& key) const;
   // Stores a property-list value; anything else is refused (printed, false).
   bool set(const std::string& key, const Value& value);
   void remove(const std::string& key);
@@ -54,17 +57,27 @@ class KeyValueFile {
     std::optional<Value> value;
     std::int64_t stamp = 0;
     std::size_t encodedBytes = 0;  // of the value as stored; 0 until written or read
-    // A large value read from the file stays encoded until asked for: such values (catalogue snapshots) are
-    // read once, and decoding straight into the caller's copy spares a deep copy of the tree.
+    // A large value waiting for its write stays encoded: decoding straight into a reader's copy spares a
+    // deep copy of the tree.
     std::shared_ptr<const std::string> encoded;
-    std::uint64_t version = 0;  // see versionOf
-    bool present() const { return value.has_value() || encoded != nullptr; }
+    std::uint64_t change = 0;  // see changeStamp
+    std::string unwritten;     // the encoded value of a write not yet stored, so it is encoded once
+    // A large stored value is read from the file only when asked for, and not kept: such values (catalogue
+    // snapshots) are read once per change by their users, who keep what they make of them.
+    bool deferred = false;
+    bool present() const { return value.has_value() || encoded != nullptr || deferred; }
   };
+  // The stored text of a key, read now (the lock held); none when the row is gone or unreadable.
+  std::optional<std::string> readStoredText(const std::string& key) const;
   static std::optional<Value> decode(const std::string& label, const std::string& key,
                                      const std::string& text);
   static std::size_t bytesOf(const std::string& key, const Entry& entry);
   void open();
   void close();
+  // Beside the database while it is closed: the time of the last whole-file check.
+  std::string closedMarkerPath() const;
+  // Also notes when the file was last checked, as the marker says.
+  bool needsIntegrityCheck();
   int openDatabase();
   void moveAsideCorruptFile(const std::string& why);
   // Brings the cache up to the file: only rows whose stamp changed are decoded again.
@@ -82,6 +95,8 @@ class KeyValueFile {
   std::set<std::string> pending_;
   // SQLite's counter of commits by other connections, as of the last reload.
   std::optional<std::int64_t> dataVersion_;
+  // When the file was last checked whole (seconds since 1970); none when the check was not due this time.
+  std::optional<std::int64_t> lastCheck_;
 };
 
 }  // namespace foundation

@@ -102,7 +102,9 @@ std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {
   return it->second;
 }
 
-std::uint64_t UserDefaults::changeStampForKey(const std::string& key) const { return file()->versionOf(key); }
+std::uint64_t UserDefaults::changeStampForKey(const std::string& key) const {
+  return file()->changeStamp(key);
+}
 
 bool UserDefaults::setObject(const Value& value, const std::string& key) { return file()->set(key, value); }
 void UserDefaults::setBool(bool value, const std::string& key) { setObject(Value(value), key); }

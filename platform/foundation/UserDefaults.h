@@ -25,9 +25,9 @@ class UserDefaults : public KeyValueReader {
 
   // A copy of the stored value; the registered default when absent; none otherwise.
   std::optional<Value> objectForKey(const std::string& key) const override;
-  // A number that changes whenever the stored value of `key` changes (this process's writes, and another
-  // process's once `synchronize` has seen them); 0 while absent. Costs no copy of the value, so a reader
-  // can tell cheaply whether what it read earlier is still current.
+  // A number that changes whenever the stored value of `key` changes (in this process or, after
+  // `synchronize`, in another); 0 while nothing is stored. Lets a caller keep what it derived from a value
+  // until the value changes.
   std::uint64_t changeStampForKey(const std::string& key) const;
 
   // Property lists only: anything else is refused (printed, nothing stored, false).

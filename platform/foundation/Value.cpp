@@ -109,6 +109,18 @@ struct ValueAccess {
     out += '"';
     std::size_t i = 0;
     while (i < s.size()) {
+      // Plain ASCII (most of every snapshot) is copied in runs rather than a character at a time.
+      std::size_t run = i;
+      while (run < s.size()) {
+        const auto p = static_cast<unsigned char>(s[run]);
+        if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+        ++run;
+      }
+      if (run > i) {
+        out.append(s.data() + i, run - i);
+        i = run;
+        continue;
+      }
       unsigned char c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
         switch (c) {
@@ -233,6 +245,12 @@ struct ValueAccess {
         writeString(out, std::get<std::string>(v.v_));
         return;
       case Value::Kind::Date:
+        if (indent < 0) {  // what writeObject writes, without a dictionary made for every date
+          out += R"({"iso":")";
+          out += std::get<Date>(v.v_).iso8601();
+          out += R"(","__type":"Date"})";
+          return;
+        }
         writeObject(out, Value::Dictionary{{"iso", std::get<Date>(v.v_).iso8601()}}, "Date", indent, level);
         return;
       case Value::Kind::Data:
@@ -612,6 +630,7 @@ std::string Value::toJson(bool pretty) const {
 namespace {
 // The decoder recurses; outside input nested deeper than this would exhaust the stack.
 constexpr int kMaxJsonNesting = 256;
+constexpr std::size_t kKeptParserBytes = 64 * 1024;
 
 bool nestedDeeperThan(const std::string& json, int limit) {
   int depth = 0;
@@ -643,7 +662,11 @@ Value::Parsed Value::fromJson(const std::string& text) {
     return out;
   }
   {
-    thread_local simdjson::dom::parser parser;
+    // A parser keeps buffers several times the largest text it has read: the one each thread keeps serves
+    // small texts, a large one (a catalogue) gets a parser of its own that goes with it.
+    thread_local simdjson::dom::parser kept;
+    std::optional<simdjson::dom::parser> own;
+    simdjson::dom::parser& parser = text.size() <= kKeptParserBytes ? kept : own.emplace();
     simdjson::dom::element root;
     if (parser.parse(text).get(root) == simdjson::SUCCESS) {
       out.value = ValueAccess::fromElement(root);

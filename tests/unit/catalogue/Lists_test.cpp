@@ -373,6 +373,8 @@ TEST_F(ListsTest, LegacyConversionNeverOverwritesNewFavourites) {
 namespace testing_support {
 namespace {
 
+// Lists built from an unchanged snapshot share its records (it is decoded once per change); replaced lists
+// are freed, and so are the records once the snapshot changes.
 TEST_F(ListsTest, ReplacedListsAreFreedAfterTheBuild) {
   createWith({record("a", 1), record("b", 2)});
   select({0, 1});
@@ -384,7 +386,25 @@ TEST_F(ListsTest, ReplacedListsAreFreedAfterTheBuild) {
   runUntilIdle();
   EXPECT_TRUE(oldCatalogue.expired());
   EXPECT_TRUE(oldCurrent.expired());
+  EXPECT_EQ(catalogue_->currentWallpappers()->back(), oldRecord.lock());
+
+  defaults().setObject(DataParseSingleton::convertArray({record("a", 3), record("b", 2)}), "kSaveAll_2.5");
+  select({0, 0});
+  EXPECT_EQ(currentIds(), (Ids{"a", "b"}));
+  runUntilIdle();
   EXPECT_TRUE(oldRecord.expired());
+}
+
+// Another process (the widget, an older copy of the app) rewriting the snapshot is seen by the next build.
+TEST_F(ListsTest, SnapshotWrittenByAnotherProcessIsReadAgain) {
+  createWith({record("a", 1), record("b", 2)});
+  select({0, 1});
+  EXPECT_EQ(currentIds(), (Ids{"b", "a"}));
+  auto other = foundation::UserDefaults::openFileForTesting(defaults().databasePath());
+  other->setObject(DataParseSingleton::convertArray({record("c", 5), record("a", 1)}), "kSaveAll_2.5");
+  defaults().synchronize();
+  select({0, 1});
+  EXPECT_EQ(currentIds(), (Ids{"c", "a"}));
 }
 
 }  // namespace

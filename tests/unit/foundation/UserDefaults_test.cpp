@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -204,6 +206,65 @@ TEST_F(UserDefaultsTest, LargeValuesReadBackAfterReopenAndDamagedOnesReadAsAbsen
   ConsoleCapture console;
   EXPECT_FALSE(reopened.objectForKey("damaged").has_value());
   EXPECT_TRUE(console.contains("unreadable value of key 'damaged'"));
+}
+
+// The change stamp moves with every change of a key's value, wherever it came from, and only then.
+TEST_F(UserDefaultsTest, ChangeStampMovesWithEveryChangeOfTheValue) {
+  auto& defaults = UserDefaults::standard();
+  EXPECT_EQ(defaults.changeStampForKey("k"), 0u);
+  Value::Array big;  // large values are kept encoded once written; they must read back the same
+  for (int i = 0; i < 20000; ++i) big.push_back(Value(Value::Dictionary{{"id", "w" + std::to_string(i)}}));
+  auto other = UserDefaults::openFileForTesting(defaults.databasePath());
+  std::vector<std::uint64_t> seen;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool present;
+  } steps[] = {
+      {"first write", [&] { defaults.setInteger(1, "k"); }, true},
+      {"same value again", [&] { defaults.setInteger(1, "k"); }, true},
+      {"large value", [&] { defaults.setObject(Value(big), "k"); }, true},
+      {"another process", [&] { other->setInteger(2, "k"), defaults.synchronize(); }, true},
+      {"removal", [&] { defaults.removeObjectForKey("k"); }, false},
+      {"written again", [&] { defaults.setInteger(3, "k"); }, true},
+      {"reopened", [&] { UserDefaults::resetForTesting(); }, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const std::uint64_t stamp = UserDefaults::standard().changeStampForKey("k");
+    EXPECT_EQ(stamp != 0, step.present);
+    if (stamp != 0) {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), stamp), 0);
+      seen.push_back(stamp);
+    }
+    EXPECT_EQ(UserDefaults::standard().changeStampForKey("k"), stamp);  // reading changes nothing
+    if (std::string(step.what) == "large value") {
+      EXPECT_EQ(defaults.objectForKey("k"), Value(big));
+      EXPECT_EQ(defaults.objectForKey("k"), Value(big));
+    }
+  }
+  EXPECT_EQ(UserDefaults::standard().integerForKey("k"), 3);
+}
+
+// The whole-file check runs after a process died with the file open, not at every opening: a clean close
+// leaves a marker with the time of the last check, which opening removes until the next clean close.
+TEST_F(UserDefaultsTest, FileClosedCleanlyIsMarkedAndTheMarkLastsOnlyWhileClosed) {
+  auto& defaults = UserDefaults::standard();
+  defaults.setInteger(1, "k");
+  const std::string marker = defaults.databasePath() + ".closed";
+  EXPECT_FALSE(fs::exists(marker));
+  UserDefaults::resetForTesting();
+  ASSERT_TRUE(fs::exists(marker));
+  std::int64_t checkedAt = 0;
+  std::ifstream(marker) >> checkedAt;
+  EXPECT_GT(checkedAt, 0);
+  EXPECT_EQ(UserDefaults::standard().integerForKey("k"), 1);
+  EXPECT_FALSE(fs::exists(marker));  // a crash from here on leaves the file unmarked: checked next time
+  UserDefaults::resetForTesting();
+  std::int64_t again = 0;
+  std::ifstream(marker) >> again;
+  EXPECT_EQ(again, checkedAt);  // not checked again: the earlier time stands
 }
 
 TEST_F(UserDefaultsTest, SynchronizeShowsAnotherProcessesWritesAndRemovals) {
