@@ -47,6 +47,8 @@ class Driver {
   bool printLog(const std::string& standIn, std::string& error);
   bool printEvents(std::string& error);
   bool printPhotos(std::string& error);
+  bool widgetCommand(const DriverCommand& command, std::string& error);
+  bool memoryWarning(std::string& error);
   void settle();
 
   Sink out_;
