@@ -236,8 +236,7 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(
 void TodayViewController::widgetActiveDisplayModeDidChange(uikit::WidgetDisplayMode mode,
                                                            uikit::Size maxSize) {
   const uikit::Size current = view()->frame().size;
-  foundation::print("widget size = " + std::to_string(current.width) + " x " +
-                    std::to_string(current.height));
+  foundation::print("widget size = " + points(current.width) + " x " + points(current.height));
   uikit::View::animateWithDuration(kAnimationDuration, [this, mode, maxSize] {
     switch (mode) {
       case uikit::WidgetDisplayMode::compact:

@@ -53,7 +53,8 @@ class TodayWidgetServerTest : public testing_support::ParseServerTest {
   // US, the first three of them.
   std::vector<std::string> expectedIds() const {
     std::set<std::string> upcoming;
-    for (const auto& id : seed_.get("upcoming").array()) upcoming.insert(id.string());
+    const Value upcomingIds = seed_.get("upcoming");
+    for (const auto& id : upcomingIds.array()) upcoming.insert(id.string());
     const Value limited = seed_.get("countryLimited");
     std::vector<std::string> released;
     for (int n = 1; n <= seed_.get("size").integerValue() && released.size() < 10; ++n) {
@@ -86,7 +87,8 @@ class TodayWidgetServerTest : public testing_support::ParseServerTest {
   }
   std::string secretShown() const {
     const auto expected = expectedIds();
-    for (const auto& id : seed_.get("secret").array()) {
+    const Value secretIds = seed_.get("secret");
+    for (const auto& id : secretIds.array()) {
       if (std::find(expected.begin(), expected.end(), id.string()) != expected.end()) return id.string();
     }
     return {};
