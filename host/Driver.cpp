@@ -199,6 +199,9 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
     case Kind::MemoryWarning:
       ok = memoryWarning(error);
       break;
+    case Kind::WidgetLinks:
+      openWidgetLinks();
+      break;
     case Kind::Help:
       out_(DriverCommandParser::usage());
       break;
@@ -439,6 +442,16 @@ bool Driver::memoryWarning(std::string& error) {
   }
   controller->memoryWarning();
   return true;
+}
+
+void Driver::openWidgetLinks() {
+  auto links = uikit::ExtensionContext::takeOutbox(kAppGroup);
+  if (links.empty()) out_("the widget opened no links");
+  for (const auto& url : links) {
+    out_("opening " + url);
+    if (!uikit::Application::sharedApplication().openUrl(url)) out_("the app did not handle " + url);
+    settle();
+  }
 }
 
 int Driver::runScript(std::istream& in, const std::string& name) {

@@ -49,6 +49,7 @@ class Driver {
   bool printPhotos(std::string& error);
   bool widgetCommand(const DriverCommand& command, std::string& error);
   bool memoryWarning(std::string& error);
+  void openWidgetLinks();
   void settle();
 
   Sink out_;

@@ -33,6 +33,7 @@ struct DriverCommand {
     DisplayMode,
     WidgetUpdate,
     MemoryWarning,
+    WidgetLinks,
     Help,
     Quit,
   };

@@ -64,6 +64,7 @@ constexpr CommandForm kCommands[] = {
      "display-mode compact|expanded [<width>x<height>] (widget)"},
     {"widget-update", Kind::WidgetUpdate, Args::None, "widget-update (widget)"},
     {"memory-warning", Kind::MemoryWarning, Args::None, "memory-warning"},
+    {"widget-links", Kind::WidgetLinks, Args::None, "widget-links (opens in the app what the widget opened)"},
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
 };

@@ -120,6 +120,7 @@ TEST(DriverCommandParser, CommandsWithTheirArguments) {
                             {"foreground", Kind::Foreground},
                             {"widget-update", Kind::WidgetUpdate},
                             {"memory-warning", Kind::MemoryWarning},
+                            {"widget-links", Kind::WidgetLinks},
                             {"help", Kind::Help},
                             {"quit", Kind::Quit}}) {
     EXPECT_EQ(parsed(line).kind, kind) << line;

@@ -54,6 +54,11 @@ TEST_F(WidgetDriverTest, TheWidgetHostShowsTheSlotsAndTheDriverReachesTheWidget)
 
   EXPECT_TRUE(driver.executeLine("tap img2"));
   EXPECT_TRUE(console.contains("widget opens tesvane://item/"));
+  // The app's side takes the link from the app group's outbox, once.
+  EXPECT_TRUE(driver.executeLine("widget-links"));
+  EXPECT_EQ(out.front(), "opening tesvane://item/");
+  EXPECT_TRUE(driver.executeLine("widget-links"));
+  EXPECT_EQ(out.back(), "the widget opened no links");
   EXPECT_TRUE(driver.executeLine("display-mode expanded"));
   EXPECT_NEAR(app.keyWindow()->frame().size.height, 137.333 + 16, 0.001);
   EXPECT_TRUE(driver.executeLine("widget-update"));

@@ -32,4 +32,10 @@ printf 'wait 5\nquit\n' >"$home/app.tvs"
 out=$("$app" --home "$home" --virtual-time --clock +30d --settings "$env_file" --open-url "$url" --script "$home/app.tvs") ||
   fail "the app's script failed: $out"
 grep -qx "tesvane: launched to open $url" <<<"$out" || fail "the app was not launched with $url: $out"
+
+# A running app picks the link up from the app group's outbox.
+printf 'widget-links\nquit\n' >"$home/links.tvs"
+out=$("$app" --home "$home" --virtual-time --clock +30d --settings "$env_file" --script "$home/links.tvs") ||
+  fail "the app's script failed: $out"
+grep -qx "opening $url" <<<"$out" || fail "the running app did not pick $url up: $out"
 rm -rf -- "$home"
