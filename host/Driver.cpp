@@ -29,6 +29,8 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DumpTree.h"
+#include "platform/uikit/ExtensionContext.h"
+#include "platform/uikit/Screen.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
 
@@ -189,6 +191,16 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       break;
     case Kind::Log:
       ok = printLog(command.text, error);
+      break;
+    case Kind::DisplayMode:
+    case Kind::WidgetUpdate:
+      ok = widgetCommand(command, error);
+      break;
+    case Kind::MemoryWarning:
+      ok = memoryWarning(error);
+      break;
+    case Kind::WidgetLinks:
+      openWidgetLinks();
       break;
     case Kind::Help:
       out_(DriverCommandParser::usage());
@@ -388,6 +400,58 @@ bool Driver::printPhotos(std::string&) {
   out_("not in an album: " + std::to_string(loose.size()) + " asset(s)");
   for (const auto& line : loose) out_(line);
   return true;
+}
+
+bool Driver::widgetCommand(const DriverCommand& command, std::string& error) {
+  auto window = uikit::Application::sharedApplication().keyWindow();
+  auto controller = window ? window->rootViewController() : nullptr;
+  auto widget = std::dynamic_pointer_cast<uikit::WidgetProviding>(controller);
+  if (!widget) {
+    error = "there is no widget here (the widget runs in tesvane-widget)";
+    return false;
+  }
+  if (command.kind == Kind::WidgetUpdate) {
+    widget->widgetPerformUpdateWithCompletionHandler([this](uikit::WidgetUpdateResult result) {
+      out_(std::string("widget update: ") + (result == uikit::WidgetUpdateResult::newData  ? "new data"
+                                             : result == uikit::WidgetUpdateResult::noData ? "no data"
+                                                                                           : "failed"));
+    });
+    return true;
+  }
+  // The system offers the screen's width less its margins; 110 points high compact, 616 expanded.
+  const double screenWidth = uikit::Screen::mainScreen().bounds().size.width;
+  const uikit::Size maxSize{command.width > 0 ? command.width : screenWidth - 16,
+                            command.height > 0 ? command.height : (command.on ? 616 : 110)};
+  widget->widgetActiveDisplayModeDidChange(
+      command.on ? uikit::WidgetDisplayMode::expanded : uikit::WidgetDisplayMode::compact, maxSize);
+  // The system then gives the widget the size it asked for.
+  const uikit::Size size = controller->preferredContentSize();
+  if (size.width > 0 && size.height > 0) {
+    window->setFrame(uikit::Rect(0, 0, size.width, size.height));
+    controller->view()->setFrame(uikit::Rect(0, 0, size.width, size.height));
+  }
+  return true;
+}
+
+bool Driver::memoryWarning(std::string& error) {
+  auto window = uikit::Application::sharedApplication().keyWindow();
+  auto controller = window ? window->rootViewController() : nullptr;
+  if (!controller) {
+    error = "there is no screen yet";
+    return false;
+  }
+  controller->memoryWarning();
+  return true;
+}
+
+void Driver::openWidgetLinks() {
+  auto links = uikit::ExtensionContext::takeOutbox(kAppGroup);
+  if (links.empty()) out_("the widget opened no links");
+  for (const auto& url : links) {
+    out_("opening " + url);
+    if (!uikit::Application::sharedApplication().openUrl(url)) out_("the app did not handle " + url);
+    settle();
+  }
 }
 
 int Driver::runScript(std::istream& in, const std::string& name) {

@@ -47,6 +47,9 @@ class Driver {
   bool printLog(const std::string& standIn, std::string& error);
   bool printEvents(std::string& error);
   bool printPhotos(std::string& error);
+  bool widgetCommand(const DriverCommand& command, std::string& error);
+  bool memoryWarning(std::string& error);
+  void openWidgetLinks();
   void settle();
 
   Sink out_;

@@ -30,6 +30,10 @@ struct DriverCommand {
     Photos,
     Events,
     Log,
+    DisplayMode,
+    WidgetUpdate,
+    MemoryWarning,
+    WidgetLinks,
     Help,
     Quit,
   };
@@ -59,8 +63,11 @@ struct DriverCommand {
   double number = 0;
   Direction direction = Direction::Left;
   Orientation orientation = Orientation::Portrait;
-  // Network on/off.
+  // Network on/off; the widget's display mode: expanded (on) or compact.
   bool on = false;
+  // The widget's largest size for a display mode; 0 = the host's default.
+  double width = 0;
+  double height = 0;
 
   bool operator==(const DriverCommand&) const = default;
 };

@@ -26,6 +26,7 @@ enum class Args {
   Seconds,         // wait <seconds>
   OnOff,           // network on|off
   Orientation,     // rotate <orientation>
+  DisplayMode,     // display-mode compact|expanded [<width>x<height>]
 };
 
 struct CommandForm {
@@ -59,6 +60,11 @@ constexpr CommandForm kCommands[] = {
     {"photos", Kind::Photos, Args::None, "photos"},
     {"events", Kind::Events, Args::None, "events"},
     {"log", Kind::Log, Args::OptionalWord, "log [<stand-in>]"},
+    {"display-mode", Kind::DisplayMode, Args::DisplayMode,
+     "display-mode compact|expanded [<width>x<height>] (widget)"},
+    {"widget-update", Kind::WidgetUpdate, Args::None, "widget-update (widget)"},
+    {"memory-warning", Kind::MemoryWarning, Args::None, "memory-warning"},
+    {"widget-links", Kind::WidgetLinks, Args::None, "widget-links (opens in the app what the widget opened)"},
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
 };
@@ -350,6 +356,21 @@ DriverCommandParser::Result DriverCommandParser::parse(const std::string& line) 
       auto o = parseOrientation(w[1]);
       if (!o) return usageError();
       cmd.orientation = *o;
+      break;
+    }
+    case Args::DisplayMode: {
+      if (argc < 1 || argc > 2 || (w[1] != "compact" && w[1] != "expanded")) return usageError();
+      cmd.on = w[1] == "expanded";
+      if (argc == 2) {
+        const auto x = w[2].find('x');
+        auto width = x == std::string::npos ? std::nullopt : parseNumber(w[2].substr(0, x));
+        auto height = x == std::string::npos ? std::nullopt : parseNumber(w[2].substr(x + 1));
+        if (!width || !height || *width <= 0 || *height <= 0) {
+          return failure("a widget size is <width>x<height> in points, like 359x110, not \"" + w[2] + "\"");
+        }
+        cmd.width = *width;
+        cmd.height = *height;
+      }
       break;
     }
   }

@@ -88,7 +88,8 @@ bool Host::configure() {
     printLine(stderr, "tesvane: cannot create the home folder " + options_.home + ": " + ec.message());
     return false;
   }
-  foundation::DeviceHome::configure(std::filesystem::absolute(options_.home).string(), "com.tesvane.app");
+  foundation::DeviceHome::configure(std::filesystem::absolute(options_.home).string(),
+                                    options_.bundleIdentifier);
 
   uikit::Device::currentDevice().applyProfile(*profile);
   foundation::Locale::setCurrent(foundation::Locale(profile->localeIdentifier));
@@ -158,7 +159,12 @@ void Host::applySettings() {
 int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate) {
   auto& app = uikit::Application::sharedApplication();
   app.setDelegate(std::move(delegate));
-  app.launch();
+  foundation::Value::Dictionary launchOptions;
+  if (!options_.launchURL.empty()) {
+    launchOptions[uikit::Application::launchOptionsURLKey] = options_.launchURL;
+    foundation::print("tesvane: launched to open " + options_.launchURL);
+  }
+  app.launch(launchOptions.empty() ? foundation::Value() : foundation::Value(launchOptions));
   foundation::RunLoop::main().runUntilIdle();
 
   Driver driver([](const std::string& line) { printLine(stdout, line); },

@@ -19,6 +19,10 @@ struct HostOptions {
   std::string timeZone;
   // The folder of this source tree (for the local server's env file).
   std::string sourceDir;
+  // Whose container the executable gets in the home.
+  std::string bundleIdentifier = "com.tesvane.app";
+  // Launched to open this URL (as when another app or the widget opens a link into the app).
+  std::string launchURL;
 };
 
 }  // namespace tesvane::host

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
                  "build settings file (KEY=VALUE); default: the local server's env file");
   cli.add_option("--locale", options.locale, "locale identifier instead of the profile's (en_US)");
   cli.add_option("--time-zone", options.timeZone, "time zone instead of the machine's");
+  cli.add_option("--open-url", options.launchURL,
+                 "launch to open URL (a link from the widget or another app)");
   cli.add_flag("--list-devices", listDevices, "print the device profiles and exit");
   cli.add_flag("--list-commands", listCommands, "print the driver commands and exit");
   cli.add_flag("--list-locales", listLocales, "print the locale identifiers --locale takes and exit");

@@ -1,17 +1,52 @@
-// The Today widget's own process. It shares the app-group container with the app.
+// The Today widget's own process: its own container in the home, the app group shared with the app.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <iostream>
 
-#include "platform/foundation/DeviceHome.h"
+#include "host/DeviceProfiles.h"
+#include "host/DriverCommandParser.h"
+#include "host/Host.h"
+#include "host/WidgetHostDelegate.h"
+#include "platform/foundation/Bundle.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Tesvane Today widget"};
-  std::string home = "./tesvane-home";
-  cli.add_option("--home", home, "device home folder")->capture_default_str();
+  tesvane::host::HostOptions options;
+  options.sourceDir = TESVANE_SOURCE_DIR;
+  options.bundleIdentifier = "com.tesvane.app.widget";
+  bool listCommands = false;
+
+  CLI::App cli{
+      "The Tesvane Today widget on a simulated device. Commands come from --script, or standard input; "
+      "`tap img1` touches the left wallpaper and prints the link that opens the app (tesvane --open-url)."};
+  cli.add_option("--home", options.home, "device home folder (the app's, to share its app group)")
+      ->capture_default_str();
+  cli.add_option("--device", options.device, "device profile (see tesvane --list-devices)")
+      ->capture_default_str();
+  cli.add_option("--script", options.script, "run the commands of FILE (- for standard input)");
+  cli.add_flag("--virtual-time", options.virtualTime,
+               "run on the virtual clock: time moves only with `wait`");
+  cli.add_option("--settings", options.settings,
+                 "build settings file (KEY=VALUE); default: the local server's env file");
+  cli.add_option("--locale", options.locale, "locale identifier instead of the profile's (en_US)");
+  cli.add_option("--time-zone", options.timeZone, "time zone instead of the machine's");
+  cli.add_flag("--list-commands", listCommands, "print the driver commands and exit");
   cli.set_version_flag("--version", std::string("tesvane-widget ") + TESVANE_VERSION);
-  CLI11_PARSE(cli, argc, argv);
-  foundation::DeviceHome::configure(home, "com.tesvane.app.widget");
-  std::cout << "tesvane-widget: the widget's screens are not available yet" << std::endl;
-  return 0;
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
+  if (listCommands) {
+    std::cout << tesvane::host::DriverCommandParser::usage();
+    return 0;
+  }
+  // The widget's own images (the locked-wallpaper thumbnail) come from this source tree's resources unless
+  // the environment names them.
+  if (!std::getenv("TESVANE_RESOURCES") && !std::getenv("TESVANE_SOURCE_DIR")) {
+    foundation::Bundle::main().setResourcesRoot(options.sourceDir + "/resources");
+  }
+  tesvane::host::Host host(options);
+  if (!host.configure()) return 2;
+  return host.run(std::make_shared<tesvane::host::WidgetHostDelegate>());
 }

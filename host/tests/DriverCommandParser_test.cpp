@@ -104,12 +104,23 @@ TEST(DriverCommandParser, CommandsWithTheirArguments) {
   EXPECT_EQ(parsed("screen wallpaperTable").target.accessibilityId, "wallpaperTable");
   EXPECT_EQ(parsed("log").text, "");
   EXPECT_EQ(parsed("log photos").text, "photos");
+  auto compact = parsed("display-mode compact");
+  EXPECT_EQ(compact.kind, Kind::DisplayMode);
+  EXPECT_FALSE(compact.on);
+  EXPECT_EQ(compact.width, 0);
+  auto expanded = parsed("display-mode expanded 359x616.5");
+  EXPECT_TRUE(expanded.on);
+  EXPECT_EQ(expanded.width, 359);
+  EXPECT_EQ(expanded.height, 616.5);
   for (auto [line, kind] : {std::pair{"screen", Kind::Screen},
                             {"defaults", Kind::Defaults},
                             {"photos", Kind::Photos},
                             {"events", Kind::Events},
                             {"background", Kind::Background},
                             {"foreground", Kind::Foreground},
+                            {"widget-update", Kind::WidgetUpdate},
+                            {"memory-warning", Kind::MemoryWarning},
+                            {"widget-links", Kind::WidgetLinks},
                             {"help", Kind::Help},
                             {"quit", Kind::Quit}}) {
     EXPECT_EQ(parsed(line).kind, kind) << line;
@@ -148,6 +159,11 @@ TEST(DriverCommandParser, MalformedLinesSayWhatWasExpected) {
       {"open-url a b", "usage: open-url <url>"},
       {"type", "usage: type [<view>] <text> (quote text with blanks)"},
       {"type a b c", "usage: type [<view>] <text> (quote text with blanks)"},
+      {"display-mode", "usage: display-mode compact|expanded [<width>x<height>] (widget)"},
+      {"display-mode wide", "usage: display-mode compact|expanded [<width>x<height>] (widget)"},
+      {"display-mode compact 300", "a widget size is <width>x<height> in points, like 359x110, not \"300\""},
+      {"display-mode compact 0x110",
+       "a widget size is <width>x<height> in points, like 359x110, not \"0x110\""},
   };
   for (const auto& c : cases) {
     auto r = DriverCommandParser::parse(c.line);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The widget against the local server: it shows the newest wallpapers, a touch on the left one gives the item
+# link, and the app launched with that link receives it.
+#   widget-opens-app.sh <tesvane-widget> <tesvane> <home folder>
+set -euo pipefail
+widget=$1 app=$2 home=$3
+source_dir=${TESVANE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
+env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
+[[ -f $env_file ]] || { echo "e2e: no server env file at $env_file (is the server running?)" >&2; exit 1; }
+bash "$source_dir/server/tesvane-server" seed >/dev/null || { echo "e2e: seeding the demo catalogue failed" >&2; exit 1; }
+rm -rf -- "$home"
+mkdir -p -- "$home"
+fail() { echo "e2e: $*" >&2; echo "e2e: the device home is kept in $home" >&2; exit 1; }
+
+cat >"$home/widget.tvs" <<'SCRIPT'
+wait 5
+screen
+tap img1
+quit
+SCRIPT
+out=$("$widget" --home "$home" --virtual-time --settings "$env_file" --script "$home/widget.tvs") ||
+  fail "the widget's script failed: $out"
+echo "$out"
+# The newest wallpaper of the demo catalogue is released and shown everywhere.
+url="tesvane://item/Wp00000001"
+grep -qx "widget opens $url" <<<"$out" || fail "the widget did not open $url"
+grep -q "image=secret_wallpaper-42.jpg" <<<"$out" || fail "the secret wallpaper is not shown locked"
+grep -qx "$url" "$home/AppGroup/group.tesvane.widget/widget-outbox.txt" || fail "the link is not in the app group's outbox"
+[[ -n $(ls "$home/Containers/com.tesvane.app.widget/Library/Preferences/") ]] || fail "the widget kept nothing in its container"
+
+printf 'wait 5\nquit\n' >"$home/app.tvs"
+out=$("$app" --home "$home" --virtual-time --clock +30d --settings "$env_file" --open-url "$url" --script "$home/app.tvs") ||
+  fail "the app's script failed: $out"
+grep -qx "tesvane: launched to open $url" <<<"$out" || fail "the app was not launched with $url: $out"
+
+# A running app picks the link up from the app group's outbox.
+printf 'widget-links\nquit\n' >"$home/links.tvs"
+out=$("$app" --home "$home" --virtual-time --clock +30d --settings "$env_file" --script "$home/links.tvs") ||
+  fail "the app's script failed: $out"
+grep -qx "opening $url" <<<"$out" || fail "the running app did not pick $url up: $out"
+rm -rf -- "$home"
