@@ -4,6 +4,7 @@
 
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
+#include "platform/imagecache/ImageViewBinding.h"
 #include "platform/uikit/Image.h"
 
 namespace tesvane {
@@ -67,6 +68,8 @@ double CategoryTableViewCell::separatorLeftInset(const uikit::Label& label) {
 
 void CategoryTableViewCell::resetCell() {
   imageViewNew_->setAlpha(0);
+  // A load still on its way for the row's previous use must not land on its new one.
+  imagecache::cancelCurrentImageLoad(image_);
   image_->setImage(nullptr);
   label_->setText("");
   arrowImageView_->setAlpha(0);

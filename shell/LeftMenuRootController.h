@@ -20,7 +20,6 @@ class LeftMenuRootController : public uikit::ViewController {
   void loadView() override;
   void viewDidLoad() override;
 
- protected:
   // The standard row height of the menu's tables: fixed on iPad, scaled to the screen on a phone.
   static double standardRowHeight();
 

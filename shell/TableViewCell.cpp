@@ -7,13 +7,14 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/uikit/Image.h"
 #include "shell/CategoryTableViewCell.h"
+#include "shell/LeftMenuRootController.h"
 #include "shell/MenuIndexPath.h"
 
 namespace tesvane {
 
 TableViewCell::TableViewCell()
     : uikit::TableViewCell(uikit::TableViewCellStyle::defaultStyle, kReuseIdentifier) {
-  const double rowHeight = isIPad() ? 42 : getScreenWidth() / 414 * 43;
+  const double rowHeight = LeftMenuRootController::standardRowHeight();
   setFrame(uikit::Rect(0, 0, getScreenWidth(), 0));
   setClipsToBounds(true);
   table_ = std::make_shared<uikit::TableView>(
@@ -74,7 +75,7 @@ std::shared_ptr<uikit::TableViewCell> TableViewCell::cellForRowAtIndexPath(
 }
 
 std::optional<double> TableViewCell::heightForRowAtIndexPath(uikit::TableView&, const uikit::IndexPath&) {
-  return isIPad() ? 42 : getScreenWidth() / 414 * 43;
+  return LeftMenuRootController::standardRowHeight();
 }
 
 void TableViewCell::didSelectRowAtIndexPath(uikit::TableView&, const uikit::IndexPath& indexPath) {

@@ -19,7 +19,7 @@ class TableViewCell : public uikit::TableViewCell,
 
   TableViewCell();
   static std::shared_ptr<TableViewCell> create();
-  std::string className() const override { return "TopListsTableViewCell"; }
+  std::string className() const override { return "TableViewCell"; }
 
   void awakeFromNib() override;
   // The current calendar year minus one.

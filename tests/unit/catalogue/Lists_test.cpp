@@ -306,9 +306,10 @@ TEST_F(ListsTest, FavouritesInStoredOrderOrThePopupWhenThereAreNone) {
 
   defaults().setObject(DataParseSingleton::convertArray({record("y", 1), record("z", 5)}),
                        "kFavoriteWallpappers");
+  // Now a change from the list shown: back to the first page.
   select({0, 4});
   EXPECT_EQ(currentIds(), (Ids{"y", "z"}));
-  EXPECT_EQ(loadedNotifications, std::vector<bool>{false});
+  EXPECT_EQ(loadedNotifications, std::vector<bool>{true});
 }
 
 class ICloudFavouritesTest : public ListsTest {

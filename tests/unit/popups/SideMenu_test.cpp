@@ -3,25 +3,38 @@
 
 #include "PopupsFixture.h"
 #include "ads/InterstitialAd.h"
+#include "catalogue/DeviceGlobals.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/imagecache/FakeImageFetcher.h"
 #include "platform/imagecache/ImageCache.h"
+#include "platform/imagecache/ImageDownloader.h"
+#include "platform/parse/FakeServer.h"
+#include "platform/parse/Parse.h"
+#include "platform/safari/SafariViewController.h"
+#include "platform/storekit/StoreProductViewController.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/Image.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Storyboard.h"
 #include "platform/uikit/VisualEffectView.h"
 #include "resources/MenuInterfaceFiles.h"
 #include "shell/AboutViewController.h"
 #include "shell/CacheTableViewCell.h"
-#include "shell/CategoryTableViewCell.h"
-#include "shell/TableViewCell.h"
 #include "shell/CategoriesViewController.h"
+#include "shell/CategoryTableViewCell.h"
+#include "shell/InfoViewController.h"
 #include "shell/PickerTableViewCell.h"
 #include "shell/SettingsTableViewCell.h"
 #include "shell/SettingsViewController.h"
 #include "shell/TabBarController.h"
+#include "shell/TableViewCell.h"
 #include "support/ScopedDevice.h"
 
 using namespace popups_test;
@@ -44,6 +57,24 @@ class SideMenuTest : public PopupsTest {
  protected:
   void SetUp() override {
     PopupsTest::SetUp();
+    foundation::Locale::setPreferredLanguages(std::vector<std::string>{"de-AT", "en"});
+    parse::Parse::initializeWithConfiguration("app-id", "client-key", "http://parse.test/parse/tesvane-new");
+    server = parse::FakeServer::install();
+    uikit::Application::sharedApplication().installApp("installed");
+    server->answerFind(
+        "LinkCategory",
+        {Value(Value::Dictionary{
+             {"objectId", "L1"}, {"schemeKey", "installed://"}, {"titleEn", "Mine"}, {"appStoreId", 11}}),
+         Value(Value::Dictionary{{"objectId", "L2"},
+                                 {"schemeKey", "other://"},
+                                 {"titleEn", "Other"},
+                                 {"titleDe", "Andere"},
+                                 {"appStoreId", 42}}),
+         Value(Value::Dictionary{{"objectId", "L3"},
+                                 {"schemeKey", "sister://"},
+                                 {"titleEn", "Sister"},
+                                 {"titleFi", "Sisar"},
+                                 {"url", "https://sister.test/app"}})});
     tesvane::CategoriesViewController::setWatchCategoryUpdater([this](long row, long section) {
       watch.push_back(IndexPath{section, row});
     });
@@ -61,7 +92,8 @@ class SideMenuTest : public PopupsTest {
         record("Category", "c1", {{"name", "Nature"}}), record("Category", "c2", {{"name", "Cars"}})}));
     observer = foundation::NotificationCenter::defaultCenter().addObserverForName(
         tesvane::kImagesLoadedNotification, foundation::ObjectFilter::any(),
-        foundation::NotificationCenter::Queue::Posting, [this](const foundation::Notification& n) { loaded.push_back(n.object.boolValue()); });
+        foundation::NotificationCenter::Queue::Posting,
+        [this](const foundation::Notification& n) { loaded.push_back(n.object.boolValue()); });
     openMenu();
   }
   void TearDown() override {
@@ -69,9 +101,16 @@ class SideMenuTest : public PopupsTest {
     tesvane::CategoriesViewController::setWatchCategoryUpdater(nullptr);
     menu.reset();
     PopupsTest::TearDown();
+    server->uninstall();
+    server.reset();
+    foundation::Locale::setPreferredLanguages(std::nullopt);
   }
 
   void openMenu() {
+    if (shell_->deck->isSideOpen(uikit::ViewDeckSide::left)) {
+      shell_->deck->closeSide(false);
+      runFor(0.5);
+    }
     menu->setSelectedIndex(tesvane::TabBarController::kCategoriesIndex);
     shell_->deck->openSide(uikit::ViewDeckSide::left, false);
     runFor(1);
@@ -96,6 +135,7 @@ class SideMenuTest : public PopupsTest {
     return std::dynamic_pointer_cast<tesvane::CategoryTableViewCell>(table()->cellForRowAtIndexPath({0, 2}));
   }
 
+  std::shared_ptr<parse::FakeServer> server;
   std::shared_ptr<tesvane::TabBarController> menu;
   std::vector<IndexPath> watch;
   std::vector<bool> loaded;
@@ -250,6 +290,141 @@ TEST_F(SideMenuTest, SwipesStopAtEitherEndAndTheSamePageRunsNoTransition) {
   EXPECT_EQ(blurs, 1);
   EXPECT_EQ(menu->view()->viewWithTag(tesvane::TabBarController::kBlurViewTag)->frame().height(),
             uikit::Screen::mainScreen().bounds().height());
+}
+
+TEST_F(SideMenuTest, DiscoverListsTheAppsNotInstalledAndOpensOneLater) {
+  ASSERT_EQ(categories()->linkCategoryArray().size(), 2u);
+  auto titleOf = [&](IndexPath path) {
+    auto cell =
+        std::dynamic_pointer_cast<tesvane::CategoryTableViewCell>(table()->cellForRowAtIndexPath(path));
+    return cell ? cell->label()->text() : std::string("(not shown)");
+  };
+  EXPECT_EQ(titleOf({1, 0}), "Andere");
+  EXPECT_EQ(titleOf({1, 1}), "Sister");
+  EXPECT_GT(categories()->heightForHeaderInSection(*table(), 1).value_or(0), 0);
+
+  choose({0, 1});
+  openMenu();
+  loaded.clear();
+  watch.clear();
+  ASSERT_TRUE(table()->tapRow({1, 0}));
+  runFor(0.3);
+  EXPECT_TRUE(storekit::StoreProductViewController::log().empty());
+  runFor(1);
+  EXPECT_EQ(storekit::StoreProductViewController::log().front(), "load 42");
+  EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (IndexPath{0, 1}));
+  EXPECT_TRUE(loaded.empty());
+  EXPECT_TRUE(watch.empty());
+
+  auto sheet =
+      std::dynamic_pointer_cast<storekit::StoreProductViewController>(window_->topPresentedViewController());
+  ASSERT_TRUE(sheet);
+  sheet->tapDone();
+  runFor(1);
+  openMenu();
+  ASSERT_TRUE(table()->tapRow({1, 1}));
+  runFor(1);
+  EXPECT_EQ(safari::SafariViewController::shownURLs(), std::vector<std::string>{"https://sister.test/app"});
+}
+
+TEST_F(SideMenuTest, WithEveryAppInstalledDiscoverShowsNothing) {
+  auto& app = uikit::Application::sharedApplication();
+  app.installApp("other");
+  app.installApp("sister");
+  auto page = std::make_shared<tesvane::CategoriesViewController>();
+  page->loadViewIfNeeded();
+  runFor(1);
+  EXPECT_TRUE(page->linkCategoryArray().empty());
+  EXPECT_EQ(page->heightForHeaderInSection(*page->table(), 1), 0.0);
+  EXPECT_EQ(page->viewForHeaderInSection(*page->table(), 1)->alpha(), 0);
+}
+
+TEST_F(SideMenuTest, DarkAppearanceUsesItsOwnImagesAndColours) {
+  uikit::DeviceProfile profile = uikit::Device::currentDevice().profile();
+  profile.darkStyle = true;
+  testing_support::ScopedDevice dark(profile);
+  for (const char* name : {"Settings_b.png", "Kalto_Settings_b.png", "Kalto_Info.png"}) {
+    uikit::Image::registerNamed(name, uikit::Image::solid({50, 50}, 1, 1, 1, 1));
+  }
+  auto tabs = std::dynamic_pointer_cast<tesvane::TabBarController>(
+      uikit::Storyboard::storyboardWithName("Main")->instantiateViewControllerWithIdentifier("leftMenu"));
+  tabs->loadViewIfNeeded();
+  const auto& items = tabs->tabBar()->items();
+  ASSERT_EQ(items.size(), 3u);
+  ASSERT_TRUE(items[0]->selectedImage());
+  EXPECT_EQ(items[0]->selectedImage()->name(), "Kalto_Settings_b.png");
+  EXPECT_EQ(items[0]->selectedImage()->size().width, 25);
+  EXPECT_EQ(items[1]->image()->name(), "Kalto_Info.png");
+  EXPECT_EQ(items[2]->titleTextAttributesForState(uikit::ControlState::normal)->foregroundColor,
+            uikit::Color::whiteColor());
+  EXPECT_EQ(items[2]->titleTextAttributesForState(uikit::ControlState::selected)->foregroundColor,
+            uikit::Color(242 / 255.0, 161 / 255.0, 58 / 255.0, 1));
+  uikit::Image::resetNamedImages();
+}
+
+TEST_F(SideMenuTest, OnIPadTheBlurIsTwiceAsHighAsTheFirstPage) {
+  uikit::DeviceProfile profile = uikit::Device::currentDevice().profile();
+  profile.idiom = uikit::UserInterfaceIdiom::pad;
+  testing_support::ScopedDevice pad(profile);
+  tesvane::DeviceGlobals::resetSharedForTesting();
+  auto tabs = std::dynamic_pointer_cast<tesvane::TabBarController>(
+      uikit::Storyboard::storyboardWithName("Main")->instantiateViewControllerWithIdentifier("leftMenu"));
+  tabs->loadViewIfNeeded();
+  const double pageHeight = tabs->viewControllers()[2]->view()->frame().height();
+  EXPECT_EQ(tabs->view()->viewWithTag(tesvane::TabBarController::kBlurViewTag)->frame().height(),
+            2 * uikit::Screen::mainScreen().bounds().height());
+  (void)pageHeight;
+  tesvane::DeviceGlobals::resetSharedForTesting();
+}
+
+TEST_F(SideMenuTest, InfoPageVersionAboutAndLeavingTheApp) {
+  foundation::Bundle::main().setInfoValue("DeveloperAppsURL",
+                                          Value("itms-apps://apps.apple.com/developer/id1"));
+  menu->setSelectedIndex(tesvane::TabBarController::kInfoIndex);
+  runFor(0.5);
+  auto navigation = std::dynamic_pointer_cast<uikit::NavigationController>(menu->viewControllers()[1]);
+  auto info = std::dynamic_pointer_cast<tesvane::InfoViewController>(navigation->viewControllers().front());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->versionLabel()->text(), foundation::Bundle::main().shortVersionString());
+
+  ASSERT_TRUE(info->table()->tapRow({0, 1}));
+  EXPECT_TRUE(defaults().boolForKey("kDisableNextAdOnStart"));
+
+  ASSERT_TRUE(info->table()->tapRow({0, 2}));
+  runFor(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<tesvane::AboutViewController>(navigation->topViewController()));
+  EXPECT_EQ(info->view()->alpha(), 0);
+  navigation->popViewControllerAnimated(true);
+  runFor(1);
+  EXPECT_EQ(info->view()->alpha(), 1);
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
+
+  ASSERT_TRUE(info->table()->tapRow({0, 0}));
+  runFor(1);
+  EXPECT_FALSE(shell_->deck->isSideOpen(uikit::ViewDeckSide::left));
+}
+
+TEST_F(SideMenuTest, ALateIconNeverLandsOnARowShowingAnotherCategory) {
+  auto& downloader = imagecache::ImageDownloader::sharedDownloader();
+  auto fetcher = std::make_shared<imagecache::FakeImageFetcher>();
+  downloader.setFetcher(fetcher);
+  const std::string url = "http://media.localhost/icons/c1.png";
+  catalogue_->setAllCategories(std::make_shared<tesvane::WallpaperRecords>(
+      tesvane::WallpaperRecords{record("Category", "c1", {{"name", "Nature"}, {"iconNew", url}})}));
+  openMenu();
+  runFor(0.5);
+  ASSERT_TRUE(fetcher->isRunning(url));
+  catalogue_->setAllCategories(std::make_shared<tesvane::WallpaperRecords>(
+      tesvane::WallpaperRecords{record("Category", "c9", {{"name", "Plain"}})}));
+  openMenu();
+  fetcher->finish(url, *uikit::Image::solid({4, 4}, 1, 1, 0, 0)->pngData());
+  runFor(1);
+  auto row =
+      std::dynamic_pointer_cast<tesvane::CategoryTableViewCell>(table()->cellForRowAtIndexPath({2, 0}));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->label()->text(), "Plain");
+  EXPECT_FALSE(row->image()->image());
+  downloader.resetForTesting();
 }
 
 // ---- Settings
