@@ -88,7 +88,15 @@ void DataParseSingleton::sortRecords(WallpaperRecords& records, const SortDescri
 }
 
 void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, const Sender& sender) {
-  const bool scrollToFirst = !(indexPath == lastCategoryIndexPath());
+  const foundation::IndexPath previousPath = lastCategoryIndexPath();
+  const bool scrollToFirst = !(indexPath == previousPath);
+  // A category row past the list (a stale watch, a deep link or a list that shrank) selects nothing: the
+  // list shown and the path that names it stay.
+  const bool isCategory = indexPath.section != 0 && indexPath.section != 10 && indexPath.section != 500;
+  if (isCategory && (indexPath.row < 0 || !allCategories_ ||
+                     static_cast<std::size_t>(indexPath.row) >= allCategories_->size())) {
+    return;
+  }
   const RetiredLists retired(allWallpapers_, currentWallpappers_);
   setLastCategoryIndexPath(indexPath);
   sendTimeQuery();
@@ -109,9 +117,16 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
         currentCategoryId_ = "2";
         showTop100Wallpapers("kTop100", foundation::Value());
         break;
-      case 4:
-        if (showFavoriteWallpapers(sender, byOrder)) return;
+      case 4: {
+        const std::string previousCategoryId = currentCategoryId_;
+        if (showFavoriteWallpapers(sender, byOrder)) {
+          // Nothing to show: the popup says so and the previous list stays the selected one.
+          setLastCategoryIndexPath(previousPath);
+          currentCategoryId_ = previousCategoryId;
+          return;
+        }
         break;
+      }
       default:
         return;
     }
@@ -133,14 +148,14 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
   } else if (indexPath.section == 500) {
     return;
   } else {
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= allCategories_->size()) return;
     const WallpaperRecordPtr category = (*allCategories_)[static_cast<std::size_t>(indexPath.row)];
     currentCategoryId_ = category->objectId();
     const std::string id = lowercaseString(category->objectId());
     auto list = std::make_shared<WallpaperRecords>();
+    // An empty id (a damaged snapshot) is in every text; it names no wallpaper.
     for (const auto& record : *allWallpapers_) {
       const foundation::Value* categories = record->valueForKey("categories");
-      if (categories && categories->isString() &&
+      if (!id.empty() && categories && categories->isString() &&
           lowercaseString(categories->string()).find(id) != std::string::npos) {
         list->push_back(record);
       }

@@ -18,6 +18,10 @@ class SharingSingletone {
                      const std::string& wallpaperID);
   // The next start interstitial is skipped: the user leaves the application on purpose.
   void disableNextAdOnStart();
+  // The product's social pages: the app when it is installed, else the web page (Instagram: the app only).
+  void fbPress();
+  void instaPress();
+  void twPress();
 
   // Test hook: the texts of the mails asked for, in order.
   const std::vector<std::string>& requestedMails() const { return requestedMails_; }

@@ -249,14 +249,31 @@ TEST_F(ListsTest, EntriesOutsideTheMenuSelectNothing) {
   const auto shown = catalogue_->currentWallpappers();
   loadedNotifications.clear();
   for (IndexPath path : {IndexPath{0, 3}, IndexPath{0, 7}, IndexPath{10, 10}, IndexPath{10, -1},
-                         IndexPath{500, 0}, IndexPath{1, 1}, IndexPath{2, -1}}) {
+                         IndexPath{500, 0}}) {
     SCOPED_TRACE(std::to_string(path.section) + "," + std::to_string(path.row));
     select(path);
     EXPECT_EQ(catalogue_->currentWallpappers(), shown);
     EXPECT_EQ(catalogue_->lastCategoryIndexPath(), path);
     EXPECT_EQ(catalogue_->currentCategoryId(), "1");
   }
+  // A category row past the list is no change at all: the path naming the list shown stays too.
+  select({0, 1});
+  loadedNotifications.clear();
+  for (IndexPath path : {IndexPath{1, 1}, IndexPath{2, -1}, IndexPath{2, 7}}) {
+    SCOPED_TRACE(std::to_string(path.section) + "," + std::to_string(path.row));
+    select(path);
+    EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (IndexPath{0, 1}));
+    EXPECT_EQ(catalogue_->currentCategoryId(), "1");
+  }
   EXPECT_TRUE(loadedNotifications.empty());
+}
+
+TEST_F(ListsTest, ACategoryWithAnEmptyIdListsNothing) {
+  createWith({record("a", 1, {{"categories", "k1"}}), record("b", 2)});
+  catalogue_->setAllCategories(std::make_shared<WallpaperRecords>(
+      WallpaperRecords{std::make_shared<WallpaperRecord>("Category", "")}));
+  select({2, 0});
+  EXPECT_EQ(currentIds(), Ids{});
 }
 
 TEST_F(ListsTest, CategoryListsMatchTheIdWithoutRegardToCase) {
@@ -283,13 +300,16 @@ TEST_F(ListsTest, FavouritesInStoredOrderOrThePopupWhenThereAreNone) {
   EXPECT_EQ(catalogue_->popups[0].name, "NoFavorites");
   EXPECT_EQ(catalogue_->currentWallpappers(), shown);
   EXPECT_TRUE(loadedNotifications.empty());
-  EXPECT_EQ(catalogue_->currentCategoryId(), "4");
+  // The list shown stays the selected one: a later iCloud refresh must not swap favourites in.
+  EXPECT_EQ(catalogue_->currentCategoryId(), "1");
+  EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (IndexPath{0, 1}));
 
   defaults().setObject(DataParseSingleton::convertArray({record("y", 1), record("z", 5)}),
                        "kFavoriteWallpappers");
+  // Now a change from the list shown: back to the first page.
   select({0, 4});
   EXPECT_EQ(currentIds(), (Ids{"y", "z"}));
-  EXPECT_EQ(loadedNotifications, std::vector<bool>{false});
+  EXPECT_EQ(loadedNotifications, std::vector<bool>{true});
 }
 
 class ICloudFavouritesTest : public ListsTest {
