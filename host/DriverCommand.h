@@ -30,6 +30,7 @@ struct DriverCommand {
     Photos,
     Events,
     Log,
+    Ads,
     Help,
     Quit,
   };

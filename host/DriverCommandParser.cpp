@@ -59,6 +59,7 @@ constexpr CommandForm kCommands[] = {
     {"photos", Kind::Photos, Args::None, "photos"},
     {"events", Kind::Events, Args::None, "events"},
     {"log", Kind::Log, Args::OptionalWord, "log [<stand-in>]"},
+    {"ads", Kind::Ads, Args::Text, "ads fill|no-fill|empty [<network> <format>]"},
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
 };
