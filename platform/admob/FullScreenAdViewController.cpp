@@ -28,7 +28,7 @@ FullScreenAdViewController::FullScreenAdViewController(std::string sdkClassName,
 
 void FullScreenAdViewController::loadView() {
   ViewController::loadView();
-  auto label = std::make_shared<uikit::Label>();
+  auto label = std::make_shared<uikit::Label>(uikit::Rect{16, 20, 343, 30});
   label->setText(description_);
   label->setAccessibilityIdentifier("fullScreenAd");
   view()->addSubview(label);
