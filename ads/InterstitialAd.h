@@ -1,62 +1,53 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <string>
 
+#include "ads/IInterstitialInput.h"
+#include "ads/IInterstitialOutput.h"
 #include "ads/InterstitialAdDelegate.h"
-#include "platform/admob/InterstitialAd.h"
-#include "platform/applovin/MAInterstitialAd.h"
+#include "ads/InterstitialType.h"
 #include "platform/uikit/ViewController.h"
 
 namespace tesvane {
 
-// The interstitial facade: AdMob first; after an AdMob load failure AppLovin MAX, for the rest of the
-// process. (The least form: the retry after a failed AppLovin load and the event table come with the ad
-// core.)
-class InterstitialAd : public admob::FullScreenContentDelegate,
-                       public applovin::MAAdDelegate,
-                       public std::enable_shared_from_this<InterstitialAd> {
+// The interstitial facade: one network wrapper at a time, AdMob first and AppLovin MAX after an AdMob load
+// failure, for the rest of this facade's life. Make it with std::make_shared: the wrappers report to it
+// through a weak reference.
+class InterstitialAd : public IInterstitialOutput, public std::enable_shared_from_this<InterstitialAd> {
  public:
   InterstitialAd() = default;
 
-  // Occasion of the next presentation: 0 secret_wallpaper, 1 after_swipe, 2 start, 3 category,
-  // 4 image_save, 5 favorite.
-  std::int32_t type() const { return type_; }
-  void setType(std::int32_t type) { type_ = type; }
-  static std::string typeName(std::int32_t type);
+  // The occasion reported with the next presentation; kept until set again.
+  InterstitialType type() const { return type_; }
+  void setType(InterstitialType type) { type_ = type; }
+  // A raw occasion value; one outside 0...5 leaves the occasion as it was (with a console line).
+  void setType(std::int64_t rawValue);
 
   std::shared_ptr<InterstitialAdDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<InterstitialAdDelegate> d) { delegate_ = std::move(d); }
+  const std::shared_ptr<IInterstitialInput>& interstitial() const { return interstitial_; }
 
-  void createInterstitialAd();
-  // YES when the current network holds a loaded interstitial; NO without a network wrapper.
+  // The current wrapper's readiness; NO without one.
   bool isReady() const;
+  // With ads switched off remotely: tells the delegate `receiveAd` at once and loads nothing. Otherwise
+  // makes the AdMob wrapper when there is none and loads on the current wrapper.
+  void createInterstitialAd();
+  // Hands a ready ad to its network and logs "interstitial_shown" with the occasion; nothing without one.
   void presentFromRootViewController(const std::shared_ptr<uikit::ViewController>& vc);
-  bool usesAppLovin() const { return appLovin_ != nullptr; }
 
-  // AdMob.
-  void adWillDismissFullScreenContent() override;
-  void adDidDismissFullScreenContent() override;
-  void didFailToPresentFullScreenContentWithError(const foundation::Error& error) override;
-  // AppLovin MAX.
-  void didLoadAd() override;
-  void didFailToLoadAdForAdUnitIdentifier(const std::string& unitId, const foundation::Error& error) override;
-  void didHideAd() override;
-  void didFailToDisplayAd(const foundation::Error& error) override;
+  void interstitialDidReceive() override;
+  void interstitialWillDisappear() override;
+  void interstitialDidDisappear() override;
+  // Moves to a new AppLovin MAX wrapper and loads there.
+  void interstitialDidFailToLoad() override;
 
  private:
-  void loadAdMob();
-  void loadAppLovin();
-  void closed();
+  void logPresentation();
 
-  std::int32_t type_ = 2;
+  InterstitialType type_ = InterstitialType::start;
+  // Weak: the catalogue that owns this facade is its delegate.
   std::weak_ptr<InterstitialAdDelegate> delegate_;
-  bool adMobCreated_ = false;
-  bool loadingAdMob_ = false;
-  std::shared_ptr<admob::InterstitialAd> adMobAd_;
-  // Kept while on screen: the SDK holds its delegate weakly.
-  std::shared_ptr<admob::InterstitialAd> presentedAdMob_;
-  std::shared_ptr<applovin::MAInterstitialAd> appLovin_;
+  std::shared_ptr<IInterstitialInput> interstitial_;
 };
 
 }  // namespace tesvane

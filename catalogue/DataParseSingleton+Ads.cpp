@@ -1,4 +1,5 @@
 #include "ads/InterstitialAd.h"
+#include "ads/RewardedAd.h"
 #include "browsing/BasicWallpapperViewController.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
@@ -100,7 +101,8 @@ void DataParseSingleton::checkStartShowInterstitial() {
     auto shell = AppShell::current();
     auto container = shell ? shell->viewDeckController() : nullptr;
     if (auto center = container ? container->centerController() : nullptr) {
-      self->interstitial_->setType(2);
+      // The start ad reports its own occasion, not whichever one a screen set last.
+      self->interstitial_->setType(InterstitialType::start);
       self->interstitial_->presentFromRootViewController(center);
     }
   });
@@ -136,11 +138,9 @@ void DataParseSingleton::showSecretWallaper() {
 }
 
 void DataParseSingleton::loadRewardedAd() {
-  // No rewarded network yet: the overlay hears at once that no video will come.
-  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
-  foundation::DispatchQueue::main().async([weak] {
-    if (auto self = weak.lock()) self->rewardAdDidFailToLoad();
-  });
+  auto rewarded = RewardedAd::shared();
+  rewarded->setDelegate(weak_from_this());
+  rewarded->createRewardAd();
 }
 
 void DataParseSingleton::rewardAdReceived() {

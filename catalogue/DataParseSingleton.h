@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/InterstitialAdDelegate.h"
+#include "ads/RewardedAdDelegate.h"
 #include "catalogue/DeviceImageUrl.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/foundation/IndexPath.h"
@@ -58,6 +59,7 @@ inline constexpr const char* kImagesLoadedNotification = "ImagesLoadedNotificati
 // release-time filter), +Services, +Popups and +Ads (the small services the screens call).
 class DataParseSingleton : public net::NetworkTimeDelegate,
                            public InterstitialAdDelegate,
+                           public RewardedAdDelegate,
                            public storekit::StoreProductViewControllerDelegate,
                            public std::enable_shared_from_this<DataParseSingleton> {
  public:
@@ -263,10 +265,10 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   void didDissapearAd() override;
   void showSecretWallaper();
   void loadRewardedAd();
-  void rewardAdReceived();
-  void rewardAdDidFailToLoad();
-  void rewardAdUserSaw();
-  void rewardAdDidClose();
+  void rewardAdReceived() override;
+  void rewardAdDidFailToLoad() override;
+  void rewardAdUserSaw() override;
+  void rewardAdDidClose() override;
   bool isNeedShowNonPersonalizedAd() const;
   bool tryToShowInterstitialOnEnter() const { return tryToShowInterstitialOnEnter_; }
   void setTryToShowInterstitialOnEnter(bool v) { tryToShowInterstitialOnEnter_ = v; }

@@ -132,6 +132,44 @@ bool Driver::executeLine(const std::string& line) {
   return true;
 }
 
+namespace {
+
+// `ads fill|no-fill|empty [<network> <format>]`: the simulated networks' answer to the next request of that
+// network and format, or without them to every later request.
+bool scriptAdNetworks(const std::string& text, std::string& error,
+                      const std::function<void(const std::string&)>& out) {
+  std::istringstream words(text);
+  std::string answer, network, format, extra;
+  words >> answer >> network >> format >> extra;
+  admob::AdOutcome outcome;
+  if (answer == "fill") {
+    outcome = admob::AdOutcome::fill();
+  } else if (answer == "no-fill") {
+    outcome = admob::AdOutcome::error();
+  } else if (answer == "empty") {
+    outcome = admob::AdOutcome::empty();
+  } else {
+    error = "ads: say fill, no-fill or empty (then, for one request only, a network and a format)";
+    return false;
+  }
+  const bool known = (network == "admob" || network == "applovin" || network == "unity") &&
+                     (format == "interstitial" || format == "rewarded" || format == "banner");
+  if (!extra.empty() || network.empty() != format.empty() || (!network.empty() && !known)) {
+    error = "ads: the network is admob, applovin or unity and the format interstitial, rewarded or banner";
+    return false;
+  }
+  if (network.empty()) {
+    admob::AdSimulator::shared().setDefault(outcome);
+    out("ads: every request answers " + answer);
+  } else {
+    admob::AdSimulator::shared().script(network, format, "", outcome);
+    out("ads: the next " + network + " " + format + " request answers " + answer);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Driver::execute(const DriverCommand& command, std::string& error) {
   bool ok = true;
   auto& app = uikit::Application::sharedApplication();
@@ -201,6 +239,9 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       break;
     case Kind::WidgetLinks:
       openWidgetLinks();
+      break;
+    case Kind::Ads:
+      ok = scriptAdNetworks(command.text, error, out_);
       break;
     case Kind::Help:
       out_(DriverCommandParser::usage());

@@ -34,6 +34,7 @@ struct DriverCommand {
     WidgetUpdate,
     MemoryWarning,
     WidgetLinks,
+    Ads,
     Help,
     Quit,
   };

@@ -65,6 +65,7 @@ constexpr CommandForm kCommands[] = {
     {"widget-update", Kind::WidgetUpdate, Args::None, "widget-update (widget)"},
     {"memory-warning", Kind::MemoryWarning, Args::None, "memory-warning"},
     {"widget-links", Kind::WidgetLinks, Args::None, "widget-links (opens in the app what the widget opened)"},
+    {"ads", Kind::Ads, Args::Text, "ads fill|no-fill|empty [<network> <format>]"},
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
 };

@@ -135,12 +135,9 @@ void Host::applySettings() {
   if (auto host = bundle.objectForInfoDictionaryKey("NetworkCheckHost"); host && host->isString()) {
     net::Reachability::setProbeHost(host->string());
   }
-  // The simulated ad networks answer every request with an ad when the settings ask for it (no fill
-  // otherwise, so that scripted sessions see no ads unless they want them).
-  if (auto fill = settings_.values.find("SimulatedAdFill");
-      fill != settings_.values.end() && fill->second == "1") {
-    admob::AdSimulator::shared().setDefault(admob::AdOutcome::fill());
-  }
+  // The simulated ad networks answer from the settings ("SimulatedAdFill", "SimulatedAdFillRate", ...);
+  // without them nothing fills, so that scripted sessions see no ads unless they ask for them.
+  admob::AdSimulator::shared().configureFromSettings();
   // Analytics go to local sinks here, which take any well-formed key; a real key comes from the settings
   // file.
   if (!settings_.values.count("AmplitudeApiKey")) {

@@ -17,6 +17,9 @@ echo "demo: local Parse Server is running; its addresses and keys are in $env_fi
 grep -v MASTER "$env_file" | sed 's/^/  /'
 
 home=${TESVANE_DEMO_HOME:-$root/tesvane-home}
+# The app's own build settings for the demo (ad units; the simulated ad networks fill some requests and fail
+# the others, so both paths show).
+export TESVANE_SETTINGS=${TESVANE_SETTINGS:-$root/host/demo/settings.json}
 if [ -x "$build/host/tesvane" ]; then
   script=$root/host/demo/first-session.tvs
   if [ -f "$script" ]; then

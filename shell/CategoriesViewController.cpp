@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kCategoryTimerKey = "interstitialNinetySeconds";
 constexpr const char* kFavoritesKey = "kFavoriteWallpappers";
-constexpr std::int32_t kCategoryInterstitialType = 3;
 constexpr std::int32_t kCategoryChangePlacement = 3;
 
 struct FixedRow {
@@ -351,7 +350,7 @@ void CategoriesViewController::showCategoryInterstitial() {
   if (!ad || !ad->isReady()) return;
   // Asked even when the category timer then blocks: a YES records the time.
   if (!canShowInterstitialWithMinimalTimeout() || timerBlocks) return;
-  ad->setType(kCategoryInterstitialType);
+  ad->setType(InterstitialType::category);
   auto deck = drawer();
   ad->presentFromRootViewController(deck ? deck->centerController() : nullptr);
   FirebaseAnalyticsSender::sendAnalyticsToFirebase(kCategoryChangePlacement, false);

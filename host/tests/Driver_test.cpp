@@ -10,6 +10,7 @@
 
 #include "host/Driver.h"
 #include "host/DriverCommandParser.h"
+#include "platform/admob/AdSimulator.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/photos/AssetChangeRequest.h"
@@ -346,4 +347,30 @@ TEST_F(DriverTest, CommandsThatReachNothingSaySo) {
   EXPECT_EQ(err.back(), "error: the swipe did not reach the view");
   EXPECT_TRUE(console.contains("touch: no view takes touches at 35,125"))
       << testing::PrintToString(console.lines());
+}
+
+TEST_F(DriverTest, AdsScriptTheSimulatedNetworks) {
+  auto& simulator = admob::AdSimulator::shared();
+  simulator.reset();
+  const struct {
+    const char* line;
+    bool ok;
+    admob::AdOutcome::Kind adMob;
+    admob::AdOutcome::Kind appLovin;
+  } cases[] = {
+      {"ads fill", true, admob::AdOutcome::Kind::fill, admob::AdOutcome::Kind::fill},
+      {"ads no-fill applovin banner", true, admob::AdOutcome::Kind::fill, admob::AdOutcome::Kind::error},
+      {"ads empty admob banner", true, admob::AdOutcome::Kind::empty, admob::AdOutcome::Kind::fill},
+      {"ads maybe", false, admob::AdOutcome::Kind::fill, admob::AdOutcome::Kind::fill},
+      {"ads fill admob", false, admob::AdOutcome::Kind::fill, admob::AdOutcome::Kind::fill},
+      {"ads fill google banner", false, admob::AdOutcome::Kind::fill, admob::AdOutcome::Kind::fill},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(driver.executeLine(c.line), c.ok);
+    // The scripted answer goes to one request; the default to every other.
+    EXPECT_EQ(simulator.nextOutcome("admob", "banner", "u").kind, c.adMob);
+    EXPECT_EQ(simulator.nextOutcome("applovin", "banner", "u").kind, c.appLovin);
+  }
+  simulator.reset();
 }

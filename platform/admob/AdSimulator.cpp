@@ -1,6 +1,8 @@
 #include "platform/admob/AdSimulator.h"
 
 #include "platform/firebase/JsonLinesSink.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 
@@ -43,12 +45,54 @@ void AdSimulator::setDefault(AdOutcome outcome) {
   default_ = std::move(outcome);
 }
 
+void AdSimulator::setFillRate(double rate, unsigned seed) {
+  std::lock_guard lock(mutex_);
+  fillRate_ = rate;
+  randomState_ = seed == 0 ? 1 : seed;
+}
+
+void AdSimulator::configureFromSettings() {
+  auto setting = [](const char* key) -> std::optional<double> {
+    const auto value = foundation::Bundle::main().objectForInfoDictionaryKey(key);
+    if (!value) return std::nullopt;
+    try {
+      if (value->isString()) return std::stod(value->string());
+      return value->doubleValue();
+    } catch (...) {
+      foundation::print(std::string("ad simulator: the setting ") + key + " is not a number; ignored");
+      return std::nullopt;
+    }
+  };
+  auto outcome = AdOutcome::error();
+  if (const auto time = setting("SimulatedAdDisplayTime"); time && *time >= 0) outcome.displayTime = *time;
+  if (const auto fill = setting("SimulatedAdFill"); fill && *fill == 1) {
+    auto filled = AdOutcome::fill(0, outcome.displayTime);
+    setDefault(filled);
+  } else {
+    setDefault(outcome);
+  }
+  if (const auto rate = setting("SimulatedAdFillRate"); rate && *rate >= 0 && *rate <= 1) {
+    const auto seed = setting("SimulatedAdSeed");
+    setFillRate(*rate, seed && *seed >= 0 && *seed < 4e9 ? static_cast<unsigned>(*seed) : 1);
+  }
+}
+
 AdOutcome AdSimulator::nextOutcome(const std::string& network, const std::string& format,
                                    const std::string& unitId, const foundation::Value::Dictionary& extras) {
   AdOutcome outcome;
   {
     std::lock_guard lock(mutex_);
     outcome = default_;
+    if (fillRate_ >= 0) {
+      // A small xorshift: the same seed gives the same run of fills and failures on every machine.
+      randomState_ ^= randomState_ << 13;
+      randomState_ ^= randomState_ >> 7;
+      randomState_ ^= randomState_ << 17;
+      const double draw = static_cast<double>(randomState_ % 1000000) / 1000000.0;
+      const double displayTime = default_.displayTime;
+      outcome = draw < fillRate_ ? AdOutcome::fill(0, displayTime) : AdOutcome::error();
+      outcome.displayTime = displayTime;
+    }
     for (const auto& key : {keyOf(network, format, unitId), keyOf(network, format, "")}) {
       auto it = scripts_.find(key);
       if (it != scripts_.end() && !it->second.empty()) {
@@ -69,7 +113,9 @@ AdOutcome AdSimulator::nextOutcome(const std::string& network, const std::string
 }
 
 void AdSimulator::deliver(const AdOutcome& outcome, std::function<void()> answer) {
-  if (outcome.latency > 0) {
+  if (outcome.latency <= 0 && shared().inlineCallbacks()) {
+    answer();
+  } else if (outcome.latency > 0) {
     foundation::DispatchQueue::main().asyncAfter(outcome.latency, std::move(answer));
   } else {
     foundation::DispatchQueue::main().async(std::move(answer));
@@ -85,6 +131,8 @@ void AdSimulator::reset() {
     std::lock_guard lock(mutex_);
     scripts_.clear();
     default_ = AdOutcome::error();
+    fillRate_ = -1;
+    inline_ = false;
   }
   firebase::JsonLinesSink::named(kRequestLog).clear();
 }

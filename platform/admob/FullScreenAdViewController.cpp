@@ -6,6 +6,20 @@
 
 namespace admob {
 
+namespace {
+
+std::shared_ptr<uikit::Button> makeButton(const std::string& title, const std::string& id, uikit::Rect frame,
+                                          std::function<void()> action) {
+  auto button = std::make_shared<uikit::Button>(frame);
+  button->setTitle(title, uikit::ControlState::normal);
+  button->setAccessibilityIdentifier(id);
+  button->addAction([action = std::move(action)](uikit::Control&) { action(); },
+                    uikit::ControlEvents::touchUpInside);
+  return button;
+}
+
+}  // namespace
+
 FullScreenAdViewController::FullScreenAdViewController(std::string sdkClassName, std::string description,
                                                        double displayTime)
     : sdkClassName_(std::move(sdkClassName)),
@@ -14,21 +28,18 @@ FullScreenAdViewController::FullScreenAdViewController(std::string sdkClassName,
 
 void FullScreenAdViewController::loadView() {
   ViewController::loadView();
-  auto label = std::make_shared<uikit::Label>();
+  auto label = std::make_shared<uikit::Label>(uikit::Rect{16, 20, 343, 30});
   label->setText(description_);
   label->setAccessibilityIdentifier("fullScreenAd");
   view()->addSubview(label);
-  // The ad's own close button, which the driver answers with `answer Close`.
-  auto close = std::make_shared<uikit::Button>(uikit::Rect{16, 60, 80, 32});
-  close->setTitle("Close", uikit::ControlState::normal);
-  close->setAccessibilityIdentifier("closeAd");
   std::weak_ptr<FullScreenAdViewController> weak = self<FullScreenAdViewController>();
-  close->addAction(
-      [weak](uikit::Control&) {
-        if (auto me = weak.lock()) me->close();
-      },
-      uikit::ControlEvents::touchUpInside);
-  view()->addSubview(close);
+  // The ad's own buttons, which the driver answers with `answer Close` and `answer Learn more`.
+  view()->addSubview(makeButton("Close", "closeAd", uikit::Rect{16, 60, 80, 32}, [weak] {
+    if (auto me = weak.lock()) me->close();
+  }));
+  view()->addSubview(makeButton("Learn more", "adAction", uikit::Rect{16, 120, 160, 44}, [weak] {
+    if (auto me = weak.lock()) me->click();
+  }));
 }
 
 void FullScreenAdViewController::viewDidAppear(bool animated) {
@@ -38,8 +49,19 @@ void FullScreenAdViewController::viewDidAppear(bool animated) {
   if (displayTime_ <= 0) return;
   std::weak_ptr<FullScreenAdViewController> weak = self<FullScreenAdViewController>();
   foundation::DispatchQueue::main().asyncAfter(displayTime_, [weak] {
-    if (auto me = weak.lock()) me->close();
+    auto me = weak.lock();
+    if (!me || me->closing_) return;
+    me->completed_ = true;
+    if (auto f = std::move(me->onComplete_)) f();
+    me->onComplete_ = nullptr;
+    me->close();
   });
+}
+
+void FullScreenAdViewController::click() {
+  if (closing_ || !presentingViewController()) return;
+  // Copied: a click may be reported more than once.
+  if (auto f = onClick_) f();
 }
 
 void FullScreenAdViewController::close() {

@@ -7,8 +7,9 @@
 
 namespace admob {
 
-// The SDK-owned controller that shows a full-screen ad. It closes itself after its display time, or when the
-// driver or a test closes it; `onClose` runs once the dismissal is done.
+// The SDK-owned controller that shows a full-screen ad (all three simulated networks use it). It plays for
+// its display time, then completes and closes itself; the driver or a test may close it earlier (the ad is
+// then skipped) or tap its content (a click). `onClose` runs once the dismissal is done.
 class FullScreenAdViewController : public uikit::ViewController {
  public:
   FullScreenAdViewController(std::string sdkClassName, std::string description, double displayTime);
@@ -18,18 +19,28 @@ class FullScreenAdViewController : public uikit::ViewController {
   void viewDidAppear(bool animated) override;
   // Test hook and driver: the user closes the ad.
   void close();
-  void setOnClose(std::function<void()> f) { onClose_ = std::move(f); }
+  // Test hook and driver: the user taps the ad's content.
+  void click();
+  // The ad played to its end (a rewarded video earned its reward).
+  bool completed() const { return completed_; }
+
   void setOnAppear(std::function<void()> f) { onAppear_ = std::move(f); }
+  void setOnComplete(std::function<void()> f) { onComplete_ = std::move(f); }
+  void setOnClick(std::function<void()> f) { onClick_ = std::move(f); }
   void setOnWillClose(std::function<void()> f) { onWillClose_ = std::move(f); }
+  void setOnClose(std::function<void()> f) { onClose_ = std::move(f); }
 
  private:
   std::string sdkClassName_;
   std::string description_;
   double displayTime_;
   bool closing_ = false;
-  std::function<void()> onClose_;
+  bool completed_ = false;
   std::function<void()> onAppear_;
+  std::function<void()> onComplete_;
+  std::function<void()> onClick_;
   std::function<void()> onWillClose_;
+  std::function<void()> onClose_;
 };
 
 }  // namespace admob

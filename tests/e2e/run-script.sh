@@ -12,6 +12,9 @@ env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
 bash "$source_dir/server/tesvane-server" seed >/dev/null || { echo "e2e: seeding the demo catalogue failed" >&2; exit 1; }
 rm -rf -- "$home"
 mkdir -p -- "$home"
+# Build settings of one script, when it has its own: <script name>.settings.json beside it.
+settings=${script%.tvs}.settings.json
+if [[ -f $settings ]]; then export TESVANE_SETTINGS=$settings; fi
 status=0
 "$exe" --home "$home" --virtual-time --clock +30d --settings "$env_file" --script "$script" || status=$?
 # Keep the home of a failed run for a look; remove it otherwise.

@@ -1,4 +1,5 @@
 #include "PopupsFixture.h"
+#include "ads/AppLovinInterstitial.h"
 #include "ads/InterstitialAd.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
@@ -126,7 +127,7 @@ TEST_F(AdHooksTest, AdMobFailureMovesTheProcessToAppLovin) {
   runFor(1);
   auto ad = catalogue_->interstitial();
   ASSERT_TRUE(ad->isReady());
-  EXPECT_TRUE(ad->usesAppLovin());
+  EXPECT_TRUE(std::dynamic_pointer_cast<tesvane::AppLovinInterstitial>(ad->interstitial()));
   EXPECT_TRUE(opportunity());
   // The next ad comes from AppLovin again.
   runFor(1);

@@ -260,7 +260,7 @@ TEST_F(SideMenuTest, CategoryInterstitialsKeepTheirSpacing) {
   };
   choose({2, 0});
   EXPECT_TRUE(shown());
-  EXPECT_EQ(catalogue_->interstitial()->type(), 3);
+  EXPECT_EQ(catalogue_->interstitial()->type(), tesvane::InterstitialType::category);
   // 10 s later: still inside the 40 s category spacing.
   runFor(10);
   openMenu();

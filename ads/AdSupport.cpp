@@ -1,0 +1,32 @@
+#include "ads/AdSupport.h"
+
+#include "catalogue/DataParseSingleton.h"
+#include "catalogue/Logger.h"
+#include "platform/amplitude/Amplitude.h"
+#include "platform/foundation/Bundle.h"
+
+namespace tesvane::AdSupport {
+
+std::string setting(const char* key) {
+  const auto value = foundation::Bundle::main().objectForInfoDictionaryKey(key);
+  return value && value->isString() ? value->string() : "";
+}
+
+admob::Request admobRequest() {
+  admob::Request request;
+  if (DataParseSingleton::sharedManager()->isNeedShowNonPersonalizedAd()) {
+    request.registerAdNetworkExtras({{"npa", "1"}});
+  }
+  return request;
+}
+
+void logClick(const char* adType) {
+  Logger::log(LoggerEvent::ad_click, Logger::Properties{{"ad_type", adType}});
+}
+
+void logBannerClick() {
+  logClick("banner");
+  amplitude::Amplitude::instance().logEvent("click_bottom_banner");
+}
+
+}  // namespace tesvane::AdSupport
