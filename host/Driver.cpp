@@ -31,6 +31,7 @@
 #include "platform/uikit/DumpTree.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
+#include "shell/TutorialView.h"
 
 namespace tesvane::host {
 
@@ -195,6 +196,9 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       break;
     case Kind::Quit:
       quit_ = true;
+      break;
+    case Kind::Tutorial:
+      ok = showTutorial(error);
       break;
   }
   settle();
@@ -387,6 +391,18 @@ bool Driver::printPhotos(std::string&) {
   }
   out_("not in an album: " + std::to_string(loose.size()) + " asset(s)");
   for (const auto& line : loose) out_(line);
+  return true;
+}
+
+bool Driver::showTutorial(std::string& error) {
+  auto window = uikit::Application::sharedApplication().keyWindow();
+  auto screen = window ? window->rootViewController() : nullptr;
+  while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+  if (!screen) {
+    error = "no screen to show the tutorial over";
+    return false;
+  }
+  tesvane::TutorialView::showOver(screen->view(), {});
   return true;
 }
 

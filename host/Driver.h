@@ -47,6 +47,8 @@ class Driver {
   bool printLog(const std::string& standIn, std::string& error);
   bool printEvents(std::string& error);
   bool printPhotos(std::string& error);
+  // Lays the first-run tutorial over the screen in front, as the first launch does.
+  bool showTutorial(std::string& error);
   void settle();
 
   Sink out_;

@@ -32,6 +32,7 @@ struct DriverCommand {
     Log,
     Help,
     Quit,
+    Tutorial,
   };
 
   // How a command names a view: its accessibility id, a path of tags (each found under the previous one,

@@ -61,6 +61,7 @@ constexpr CommandForm kCommands[] = {
     {"log", Kind::Log, Args::OptionalWord, "log [<stand-in>]"},
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
+    {"tutorial", Kind::Tutorial, Args::None, "tutorial"},
 };
 
 std::optional<double> parseNumber(const std::string& text) {
