@@ -61,8 +61,10 @@ void TutorialViewCell::setupVideo(const std::optional<std::string>& videoUrlKey)
   playerViewController_ = std::make_shared<avfoundation::PlayerViewController>();
   playerViewController_->setShowsPlaybackControls(true);
   playerViewController_->setPlayer(player_);
-  playerViewController_->setEntersFullScreenWhenPlaybackBegins(true);
-  playerViewController_->setExitsFullScreenWhenPlaybackEnds(true);
+  if (systemMajorVersion() >= 11) {
+    playerViewController_->setEntersFullScreenWhenPlaybackBegins(true);
+    playerViewController_->setExitsFullScreenWhenPlaybackEnds(true);
+  }
   player_->setMuted(true);
   auto playerView = playerViewController_->view();
   playerView->setFrame(host->bounds());

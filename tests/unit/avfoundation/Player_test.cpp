@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/avfoundation/AudioSession.h"
 #include "platform/avfoundation/Player.h"
 #include "platform/avfoundation/PlayerView.h"
 #include "platform/avfoundation/PlayerViewController.h"
@@ -97,6 +98,24 @@ TEST_F(PlayerTest, TheControllerPlaysOnATapAndFollowsPlaybackInAndOutOfFullScree
 
   controller->setShowsPlaybackControls(false);
   EXPECT_TRUE(controller->playPauseButton()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioSessionTest, KeepsWhatTheLaunchAskedForInOrder) {
+  auto& session = avfoundation::AudioSession::sharedInstance();
+  session.resetForTesting();
+  using namespace avfoundation;
+  EXPECT_FALSE(session.setCategory(AudioSessionCategory::multiRoute, AudioSessionCategoryOption::duckOthers));
+  EXPECT_FALSE(session.overrideOutputAudioPort(AudioSessionPortOverride::none));
+  EXPECT_TRUE(session.overrideOutputAudioPort(AudioSessionPortOverride::speaker)) << "not while only playing";
+  EXPECT_EQ(session.category(), AudioSessionCategory::multiRoute);
+  EXPECT_EQ(session.log(),
+            (std::vector<std::string>{"setCategory multiRoute options=2", "overrideOutputAudioPort none",
+                                      "overrideOutputAudioPort speaker refused"}));
+  session.resetForTesting();
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "TutorialFixture.h"
+#include "catalogue/AppShell.h"
 #include "platform/avfoundation/Player.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/uikit/NavigationController.h"
+#include "platform/uikit/ViewDeckController.h"
 #include "shell/TutorialView.h"
 #include "shell/TutorialViewCell.h"
 
@@ -32,6 +35,19 @@ class RecordingDelegate : public tesvane::TutorialViewDelegate {
   std::vector<std::string> calls;
   std::shared_ptr<TutorialView> tutorial;
   bool onScreenWhenTold = false;
+};
+
+// An application shell whose side drawer shows `center` in a navigation stack.
+class ShellDelegate : public uikit::ApplicationDelegate, public tesvane::AppShell {
+ public:
+  explicit ShellDelegate(std::shared_ptr<uikit::ViewController> center)
+      : deck_(
+            std::make_shared<uikit::ViewDeckController>(std::make_shared<uikit::NavigationController>(center),
+                                                        std::make_shared<uikit::ViewController>())) {}
+  std::shared_ptr<uikit::ViewDeckController> viewDeckController() const override { return deck_; }
+
+ private:
+  std::shared_ptr<uikit::ViewDeckController> deck_;
 };
 
 class TutorialTest : public FirstRunTest {
@@ -205,6 +221,8 @@ TEST_F(TutorialTest, RemoteTextsReplaceTheFileTextsOnlyWhenTheyExist) {
 
 TEST_F(TutorialTest, EndingTheTutorialStopsAndDetachesTheVideoPage) {
   setRemote({{"onboarding_instructions_video_url", "https://media.localhost/guide.mp4"}});
+  auto home = std::make_shared<uikit::ViewController>();
+  uikit::Application::sharedApplication().setDelegate(std::make_shared<ShellDelegate>(home));
   show();
   next();
   auto video = pageView();
@@ -219,8 +237,10 @@ TEST_F(TutorialTest, EndingTheTutorialStopsAndDetachesTheVideoPage) {
   EXPECT_TRUE(video->playerViewController()->isFullScreen());
   EXPECT_EQ(video->playerViewController()->fullScreenEntries(), 1);
 
+  EXPECT_EQ(video->playerViewController()->parentViewController(), home);
   tutorial_->skipButton()->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
   EXPECT_EQ(player->rate(), 0) << "a page left behind would play on";
+  EXPECT_TRUE(home->childViewControllers().empty()) << "no player controller left with the home screen";
   EXPECT_EQ(video->superview(), nullptr);
   EXPECT_EQ(video->playerViewController()->viewIfLoaded()->superview(), nullptr);
 }
