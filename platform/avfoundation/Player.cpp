@@ -78,7 +78,7 @@ void Player::setRate(double rate) {
     ++generation_;
     if (rate_ > 0) scheduleEndLocked();
   }
-  post(rateDidChangeNotification, shared_from_this());
+  post(rateDidChangeNotification, weak_from_this().lock());
 }
 
 void Player::seekToTime(Time time) {
@@ -92,7 +92,9 @@ void Player::seekToTime(Time time) {
 
 void Player::scheduleEndLocked() {
   const double remaining = std::max(0.0, (item_->duration() - position_) / rate_);
+  // A player nobody shares (not made by make_shared) has no clock to end on.
   std::weak_ptr<Player> weak = weak_from_this();
+  if (weak.expired()) return;
   const std::uint64_t generation = generation_;
   foundation::DispatchQueue::main().asyncAfter(remaining, [weak, generation] {
     if (auto self = weak.lock()) self->reachEnd(generation);
@@ -110,7 +112,7 @@ void Player::reachEnd(std::uint64_t generation) {
     ++generation_;
     item = item_;
   }
-  post(rateDidChangeNotification, shared_from_this());
+  post(rateDidChangeNotification, weak_from_this().lock());
   post(PlayerItem::didPlayToEndTimeNotification, item);
 }
 
