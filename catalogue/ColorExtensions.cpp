@@ -10,6 +10,9 @@ uikit::Color appDeepPink() { return uikit::Color(235 / 255.0, 0, 120 / 255.0, 1)
 uikit::Color shadowBlack32() { return uikit::Color(0, 0, 0, 0.32); }
 uikit::Color shadowBlack50() { return uikit::Color(0, 0, 0, 0.5); }
 uikit::Color pageDotInactive() { return uikit::Color(1, 1, 1, 0.3); }
+uikit::Color onboardingDotInactive() { return uikit::Color(1, 1, 1, 0.3); }
+uikit::Color clearBlack() { return uikit::Color(0, 0, 0, 0); }
+uikit::Color opaqueBlack() { return uikit::Color(0, 0, 0, 1); }
 uikit::Color pageDotActive() { return uikit::Color(1, 1, 1, 1); }
 
 uikit::Color initWithHex(const std::string& hex) {

@@ -365,4 +365,9 @@ std::int64_t DataParseSingleton::loadThreadCount() const {
                                      FirRemoteConfigConstants::load_threads_default(), true);
 }
 
+bool DataParseSingleton::storeV2isActive() {
+  const auto value = foundation::Bundle::main().objectForInfoDictionaryKey("StoreV2IsActive");
+  return value && value->boolValue();
+}
+
 }  // namespace tesvane

@@ -229,6 +229,9 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   // The look-up off the main thread; the answer comes on main.
   void isNetworkAvailable(std::function<void(bool)> completion);
   static bool isDarkTheme();
+  // The second first-run variant (onboarding screens, and the instructions page after the first save):
+  // the build setting "StoreV2IsActive", NO when unset.
+  static bool storeV2isActive();
   void startTimer();
   virtual void checkCache();
   virtual void opaqueBackgroundImageView();

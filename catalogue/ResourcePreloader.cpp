@@ -104,13 +104,7 @@ void ResourcePreloader::preloadOne(const foundation::Url& url,
         [weak, group, name](const std::optional<foundation::Url>& local) {
           // The cache answers on main (or at once, on this main-queue call, for a file it holds).
           auto self = weak.lock();
-          if (self && local) {
-            self->urls_.insert_or_assign(name, *local);
-            auto player =
-                std::make_shared<avfoundation::Player>(std::make_shared<avfoundation::PlayerItem>(*local));
-            player->setMuted(true);
-            self->videoItems_[name] = std::move(player);
-          }
+          if (self && local) self->holdVideo(name, *local);
           group->leave();
         });
     return;
@@ -174,6 +168,21 @@ std::optional<foundation::Url> ResourcePreloader::localUrlForUrl(const foundatio
 std::shared_ptr<uikit::Image> ResourcePreloader::imageForUrl(const foundation::Url& url) const {
   auto found = images_.find(url.lastPathComponent());
   return found == images_.end() ? nullptr : found->second;
+}
+
+void ResourcePreloader::holdVideo(const std::string& name, const foundation::Url& local) {
+  urls_.insert_or_assign(name, local);
+  auto player = std::make_shared<avfoundation::Player>(std::make_shared<avfoundation::PlayerItem>(local));
+  player->setMuted(true);
+  videoItems_[name] = std::move(player);
+}
+
+void ResourcePreloader::holdVideoForTesting(const foundation::Url& url, const foundation::Url& local) {
+  holdVideo(url.lastPathComponent(), local);
+}
+
+void ResourcePreloader::holdImageForTesting(const foundation::Url& url, std::shared_ptr<uikit::Image> image) {
+  images_[url.lastPathComponent()] = std::move(image);
 }
 
 }  // namespace tesvane

@@ -55,12 +55,16 @@ class ResourcePreloader : public std::enable_shared_from_this<ResourcePreloader>
   // cache (the catalogue's by default).
   void setImageFetcher(ImageFetcher fetcher) { imageFetcher_ = std::move(fetcher); }
   void setVideoCache(std::shared_ptr<LiveWallpaperCache> cache) { videoCache_ = std::move(cache); }
+  // Test hooks: hold a video (with a muted player of the local file) or an image as if a batch had loaded it.
+  void holdVideoForTesting(const foundation::Url& url, const foundation::Url& local);
+  void holdImageForTesting(const foundation::Url& url, std::shared_ptr<uikit::Image> image);
   // Test hook: replaces the shared instance (none: the next `shared` makes a fresh one).
   static void setSharedForTesting(std::shared_ptr<ResourcePreloader> instance);
 
  private:
   void preloadLists(const std::shared_ptr<foundation::DispatchGroup>& group);
   void preloadOne(const foundation::Url& url, const std::shared_ptr<foundation::DispatchGroup>& group);
+  void holdVideo(const std::string& name, const foundation::Url& local);
   std::shared_ptr<LiveWallpaperCache> videoCache() const;
   void fetchImage(const std::string& url, std::function<void(std::shared_ptr<uikit::Image>)> done) const;
 

@@ -33,6 +33,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
+#include "shell/TutorialView.h"
 
 namespace tesvane::host {
 
@@ -248,6 +249,9 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       break;
     case Kind::Quit:
       quit_ = true;
+      break;
+    case Kind::Tutorial:
+      ok = showTutorial(error);
       break;
   }
   settle();
@@ -493,6 +497,18 @@ void Driver::openWidgetLinks() {
     if (!uikit::Application::sharedApplication().openUrl(url)) out_("the app did not handle " + url);
     settle();
   }
+}
+
+bool Driver::showTutorial(std::string& error) {
+  auto window = uikit::Application::sharedApplication().keyWindow();
+  auto screen = window ? window->rootViewController() : nullptr;
+  while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+  if (!screen) {
+    error = "no screen to show the tutorial over";
+    return false;
+  }
+  tesvane::TutorialView::showOver(screen->view(), {});
+  return true;
 }
 
 int Driver::runScript(std::istream& in, const std::string& name) {

@@ -50,6 +50,8 @@ class Driver {
   bool widgetCommand(const DriverCommand& command, std::string& error);
   bool memoryWarning(std::string& error);
   void openWidgetLinks();
+  // Lays the first-run tutorial over the screen in front, as the first launch does.
+  bool showTutorial(std::string& error);
   void settle();
 
   Sink out_;

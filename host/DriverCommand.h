@@ -37,6 +37,7 @@ struct DriverCommand {
     Ads,
     Help,
     Quit,
+    Tutorial,
   };
 
   // How a command names a view: its accessibility id, a path of tags (each found under the previous one,

@@ -68,6 +68,7 @@ constexpr CommandForm kCommands[] = {
     {"ads", Kind::Ads, Args::Text, "ads fill|no-fill|empty [<network> <format>]"},
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
+    {"tutorial", Kind::Tutorial, Args::None, "tutorial"},
 };
 
 std::optional<double> parseNumber(const std::string& text) {

@@ -1,0 +1,43 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace tesvane {
+
+// The kind of a tutorial page; its raw value names the page's interface file.
+enum class TutorialViewCellType {
+  TutorialViewCellTypeWelcome,
+  TutorialViewCellTypeVideo,
+  TutorialViewCellTypePush,
+  TutorialViewCellTypeGeo,
+  TutorialViewCellTypeReady,
+};
+
+constexpr std::string_view rawValue(TutorialViewCellType type) {
+  switch (type) {
+    case TutorialViewCellType::TutorialViewCellTypeWelcome:
+      return "TutorialViewCell1";
+    case TutorialViewCellType::TutorialViewCellTypeVideo:
+      return "TutorialViewCell2";
+    case TutorialViewCellType::TutorialViewCellTypePush:
+      return "TutorialViewCell3";
+    case TutorialViewCellType::TutorialViewCellTypeGeo:
+      return "TutorialViewCell4";
+    case TutorialViewCellType::TutorialViewCellTypeReady:
+      return "TutorialViewCell5";
+  }
+  return "";
+}
+
+// Exactly one of the five raw values (case-sensitive), else none.
+constexpr std::optional<TutorialViewCellType> tutorialViewCellTypeFromRawValue(std::string_view raw) {
+  for (auto type :
+       {TutorialViewCellType::TutorialViewCellTypeWelcome, TutorialViewCellType::TutorialViewCellTypeVideo,
+        TutorialViewCellType::TutorialViewCellTypePush, TutorialViewCellType::TutorialViewCellTypeGeo,
+        TutorialViewCellType::TutorialViewCellTypeReady}) {
+    if (rawValue(type) == raw) return type;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tesvane
