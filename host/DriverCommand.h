@@ -30,6 +30,9 @@ struct DriverCommand {
     Photos,
     Events,
     Log,
+    Push,
+    PushPrompt,
+    Notifications,
     Help,
     Quit,
   };
@@ -53,7 +56,8 @@ struct DriverCommand {
 
   Kind kind = Kind::Help;
   Target target;
-  // Typed text, alert button title, URL, quick-action type, expected-dump file, stand-in name.
+  // Typed text, alert button title, URL, quick-action type, expected-dump file, stand-in name, push payload
+  // file, prompt answer.
   std::string text;
   // Slider value, seconds to wait, or seconds to move the device clock by.
   double number = 0;

@@ -59,6 +59,9 @@ constexpr CommandForm kCommands[] = {
     {"photos", Kind::Photos, Args::None, "photos"},
     {"events", Kind::Events, Args::None, "events"},
     {"log", Kind::Log, Args::OptionalWord, "log [<stand-in>]"},
+    {"push", Kind::Push, Args::Word, "push <payload.json>"},
+    {"push-prompt", Kind::PushPrompt, Args::Word, "push-prompt allow|deny"},
+    {"notifications", Kind::Notifications, Args::None, "notifications"},
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
 };
