@@ -40,6 +40,9 @@ std::shared_ptr<ConfigurationRefresh> ConfigurationRefresh::make(Presenter prese
   return std::shared_ptr<ConfigurationRefresh>(new ConfigurationRefresh(std::move(presenter)));
 }
 
+// The run loop keeps a scheduled timer until it is invalidated.
+ConfigurationRefresh::~ConfigurationRefresh() { stopCountdown(); }
+
 std::string ConfigurationRefresh::maintenanceMessage(long long seconds) {
   const long long hours = seconds / 3600;
   const long long minutes = seconds / 60 - hours * 60;

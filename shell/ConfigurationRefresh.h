@@ -25,6 +25,7 @@ class ConfigurationRefresh : public std::enable_shared_from_this<ConfigurationRe
   using Presenter = std::function<std::shared_ptr<uikit::ViewController>()>;
 
   static std::shared_ptr<ConfigurationRefresh> make(Presenter presenter = {});
+  ~ConfigurationRefresh();
 
   void updateFirRemoteConfig();
   void startUpdateDictionary();

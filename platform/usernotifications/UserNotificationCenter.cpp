@@ -37,7 +37,8 @@ Value encode(const ScheduledNotification& n) {
 }
 
 std::optional<ScheduledNotification> decode(const Value& v) {
-  const auto* id = v.get("identifier").ifString();
+  const Value* idValue = v.find("identifier");
+  const std::string* id = idValue ? idValue->ifString() : nullptr;
   if (!id) return std::nullopt;
   ScheduledNotification n;
   n.request.identifier = *id;

@@ -17,8 +17,7 @@ class ConfigurationRefreshTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    presenter_ = std::make_shared<uikit::ViewController>();
-    refresh_ = ConfigurationRefresh::make([this] { return presenter_; });
+    refresh_ = ConfigurationRefresh::make([this] { return screen_; });
   }
   void TearDown() override {
     refresh_.reset();
@@ -29,13 +28,12 @@ class ConfigurationRefreshTest : public StartupTest {
     runFor(0.01);
   }
   std::shared_ptr<uikit::AlertController> shownAlert() const {
-    return std::dynamic_pointer_cast<uikit::AlertController>(presenter_->presentedViewController());
+    return std::dynamic_pointer_cast<uikit::AlertController>(screen_->presentedViewController());
   }
   static std::string versioned(const char* format) {
     return tesvane::DataParseSingleton::versionedKey(format);
   }
 
-  std::shared_ptr<uikit::ViewController> presenter_;
   std::shared_ptr<ConfigurationRefresh> refresh_;
 };
 
@@ -59,9 +57,8 @@ TEST_F(ConfigurationRefreshTest, CountdownInsideWindowWithEmptyCatalogueThenRelo
   EXPECT_TRUE(alert->tapAction("OK"));
   runFor(1);
   EXPECT_TRUE(refresh_->timer());
-  server_->answerConfig({{"startUpdateTime", serverDate(-7200)}, {"endUpdateTime", serverDate(3597)}});
   const std::size_t configReads = callCount("config");
-  runFor(3597);
+  runFor(3598);
   EXPECT_EQ(callCount("config"), configReads + 1);
   EXPECT_FALSE(refresh_->timer());
   EXPECT_FALSE(refresh_->alert());

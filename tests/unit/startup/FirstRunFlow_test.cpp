@@ -21,7 +21,7 @@ class FirstRunFlowTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    controller_ = std::make_shared<uikit::ViewController>();
+    controller_ = screen_;
     FirstRunFlow::Screen screen;
     screen.controller = controller_;
     screen.startImageAlpha = [this] { return startImageAlpha_; };
@@ -184,7 +184,8 @@ TEST_F(FirstRunFlowTest, SecondLaunchEndsTheStartScreenAfterThePreloader) {
 }
 
 TEST_F(FirstRunFlowTest, PendingOnboardingIsNotReplacedByTheStartScreenEnd) {
-  foundation::Bundle::main().setInfoValue("StoreV2IsActive", foundation::Value(true));
+  const std::optional<foundation::Value> on = foundation::Value("YES");
+  foundation::Bundle::main().setInfoValue("StoreV2IsActive", on);
   defaults().setInteger(1, "kConsentGDRP");
   check();
   EXPECT_TRUE(flow_->onboardingOnScreen());
@@ -214,7 +215,8 @@ TEST_F(FirstRunFlowTest, TutorialAnswers) {
   EXPECT_EQ(banners_, 2);
   std::vector<std::string> skips;
   for (const auto& e : firebase::Analytics::sentEvents()) {
-    if (e.get("name").string() == "onboarding_completed") skips.push_back(e.get("parameters").get("skip").string());
+    if (e.get("name").string() == "onboarding_completed")
+      skips.push_back(e.get("parameters").get("skip").string());
   }
   EXPECT_EQ(skips, (std::vector<std::string>{"2", "0"}));
 }

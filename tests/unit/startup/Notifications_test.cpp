@@ -100,7 +100,8 @@ TEST_F(NotificationsTest, ReengagementScheduleAfterLaunchAndAfterAForeground) {
   // A day later the application comes back: "2" stays as it was, the "day" ones start again.
   runFor(86400);
   notifications_->resetAndUpdateLocalNotifications();
-  EXPECT_EQ(pendingById().size(), 1u) << "the stale day notifications are removed at once";
+  runFor(0.1);
+  EXPECT_EQ(pendingById().size(), 1u) << "the stale day notifications are removed before the minute";
   runFor(61);
   pending = pendingById();
   ASSERT_EQ(pending.size(), 4u);

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/parse/FakeServer.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "support/VirtualClockTest.h"
 #include "unit/catalogue/CatalogueProcess.h"
 
@@ -23,12 +25,15 @@ class StartupTest : public testing_support::VirtualClockTest, protected testing_
 
   // Fake-server calls on one path ("classes/Wallpaper", "config").
   std::size_t callCount(const std::string& path) const;
-  // Puts `count` records into the cached catalogue (in memory).
+  // Puts `count` available records into the cached catalogue (in memory and its snapshot).
   void cacheRecords(std::size_t count);
   // Server date value at `offset` seconds from now.
   static foundation::Value serverDate(double offset);
 
   std::shared_ptr<parse::FakeServer> server_;
+  // The key window's root screen.
+  std::shared_ptr<uikit::ViewController> screen_;
+  std::shared_ptr<uikit::Window> window_;
 };
 
 }  // namespace startup_test

@@ -1,10 +1,12 @@
 #include "StartupFixture.h"
 
+#include "catalogue/DataParseSingleton.h"
 #include "catalogue/ResourcePreloader.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/consent/ConsentInformation.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/onesignal/OneSignal.h"
 #include "platform/tracking/LocationManager.h"
 #include "platform/uikit/ActivityOverlay.h"
@@ -43,10 +45,17 @@ void StartupTest::SetUp() {
   }
   resetServices();
   createCatalogue();
+  screen_ = std::make_shared<uikit::ViewController>();
+  window_ = std::make_shared<uikit::Window>();
+  window_->setRootViewController(screen_);
+  window_->makeKeyAndVisible();
 }
 
 void StartupTest::TearDown() {
   runFor(120);
+  window_.reset();
+  screen_.reset();
+  uikit::Application::sharedApplication().resetForTesting();
   resetServices();
   stopProcess();
   server_->uninstall();
@@ -64,10 +73,16 @@ std::size_t StartupTest::callCount(const std::string& path) const {
 void StartupTest::cacheRecords(std::size_t count) {
   auto records = std::make_shared<tesvane::WallpaperRecords>();
   for (std::size_t i = 0; i < count; ++i) {
-    records->push_back(
-        tesvane::WallpaperRecord::objectWithoutDataWithClassName("Wallpaper", "w" + std::to_string(i)));
+    const Value::Dictionary data{
+        {"order", Value(static_cast<std::int64_t>(i))},
+        {"availableFrom", Value(foundation::Date::now().dateByAddingTimeInterval(-86400 * 30))},
+        {"ipadRetina_RU", Value("http://media.test/w/w" + std::to_string(i) + ".jpg")}};
+    records->push_back(std::make_shared<tesvane::WallpaperRecord>("Wallpaper", "w" + std::to_string(i),
+                                                                  foundation::Date::now(), data));
   }
   catalogue_->setAllWallpapers(records);
+  foundation::UserDefaults::standard().setObject(tesvane::DataParseSingleton::convertArray(*records),
+                                                 tesvane::DataParseSingleton::versionedKey("kSaveAll_%@"));
 }
 
 Value StartupTest::serverDate(double offset) {
