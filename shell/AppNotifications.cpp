@@ -116,6 +116,7 @@ void AppNotifications::addLocalNotification(const std::string& body, double dela
 }
 
 void AppNotifications::startPushIfDecided() {
+  onesignal::OneSignal::addPermissionObserver(shared_from_this());
   const auto status = onesignal::OneSignal::getDeviceState().notificationPermissionStatus;
   const bool decided =
       status == NotificationPermission::authorized || status == NotificationPermission::denied;

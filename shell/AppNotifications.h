@@ -32,8 +32,8 @@ class AppNotifications : public onesignal::PermissionObserver,
   void resetAndUpdateLocalNotifications();
   void addLocalNotification(const std::string& body, double delay, const std::string& identifier);
 
-  // At launch: starts the push service when the permission was decided earlier or the user accepted the
-  // application's own push popup.
+  // At launch: observes the push permission, and starts the push service when the permission was decided
+  // earlier or the user accepted the application's own push popup.
   void startPushIfDecided();
   void enablePush();
   void enablePush(const foundation::Value::Dictionary& launchOptions);
