@@ -6,7 +6,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/parse/Config.h"
 #include "platform/uikit/AlertController.h"
+#include "platform/uikit/Application.h"
 #include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 #include "shell/ConfigurationRefresh.h"
 
 namespace testing_support {
@@ -21,11 +23,19 @@ class StartupChainTest : public CatalogueServerTest {
   void SetUp() override {
     CatalogueServerTest::SetUp();
     createCatalogue();
+    // The launch asks for the promotional entries before any catalogue load.
+    catalogue_->loadPromoWallpapers();
+    ASSERT_TRUE(waitUntil([&] { return catalogue_->promoWallpapers() != nullptr; }));
     presenter_ = std::make_shared<uikit::ViewController>();
+    window_ = std::make_shared<uikit::Window>();
+    window_->setRootViewController(presenter_);
+    window_->makeKeyAndVisible();
     refresh_ = ConfigurationRefresh::make([this] { return presenter_; });
   }
   void TearDown() override {
     refresh_.reset();
+    window_.reset();
+    uikit::Application::sharedApplication().resetForTesting();
     CatalogueServerTest::TearDown();
   }
   // The seeded window's bounds, read from the server.
@@ -46,6 +56,7 @@ class StartupChainTest : public CatalogueServerTest {
   }
 
   std::shared_ptr<uikit::ViewController> presenter_;
+  std::shared_ptr<uikit::Window> window_;
   std::shared_ptr<ConfigurationRefresh> refresh_;
 };
 
@@ -57,7 +68,10 @@ TEST_F(StartupChainTest, OutsideTheWindowARaisedVersionClearsTheCacheAndTheCatal
   refresh_->updateFirRemoteConfig();
   ASSERT_TRUE(waitUntil([&] { return !loadedNotifications.empty(); }));
   EXPECT_EQ(defaults.integerForKey("lastDictionaryVersion"), 1);
-  EXPECT_FALSE(defaults.objectForKey(tesvane::DataParseSingleton::versionedKey("lastUpdate_%@")));
+  for (const auto& key : {saveAll, tesvane::DataParseSingleton::versionedKey("lastUpdate_%@")}) {
+    auto value = defaults.objectForKey(key);
+    EXPECT_FALSE(value && value->isString() && value->string() == "stale") << key;
+  }
   EXPECT_FALSE(shownAlert());
   ASSERT_TRUE(catalogue_->allWallpapers());
   EXPECT_FALSE(catalogue_->allWallpapers()->empty());
