@@ -16,6 +16,7 @@
 
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
+#include "host/DriverNotifications.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
@@ -244,6 +245,18 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
     case Kind::Ads:
       ok = scriptAdNetworks(command.text, error, out_);
       break;
+    case Kind::Push:
+      ok = deliverPushFromFile(std::filesystem::path(command.text).is_relative()
+                                   ? (std::filesystem::path(baseDirectory_) / command.text).string()
+                                   : command.text,
+                               out_, error);
+      break;
+    case Kind::PushPrompt:
+      ok = answerPushPrompt(command.text, out_, error);
+      break;
+    case Kind::Notifications:
+      printNotifications(out_);
+      break;
     case Kind::Help:
       out_(DriverCommandParser::usage());
       break;
@@ -388,7 +401,11 @@ bool Driver::printLog(const std::string& standIn, std::string& error) {
     out_("== safari");
     for (const auto& url : safari::SafariViewController::shownURLs()) out_(url);
   }
-  if (!known) error = "no call log for \"" + standIn + "\" (there are: ads, storekit, safari)";
+  known = printNotificationLogs(standIn, out_) || known;
+  if (!known) {
+    error = "no call log for \"" + standIn +
+            "\" (there are: ads, storekit, safari, onesignal, consent, notifications)";
+  }
   return known;
 }
 

@@ -35,6 +35,9 @@ struct DriverCommand {
     MemoryWarning,
     WidgetLinks,
     Ads,
+    Push,
+    PushPrompt,
+    Notifications,
     Help,
     Quit,
     Tutorial,
@@ -59,7 +62,8 @@ struct DriverCommand {
 
   Kind kind = Kind::Help;
   Target target;
-  // Typed text, alert button title, URL, quick-action type, expected-dump file, stand-in name.
+  // Typed text, alert button title, URL, quick-action type, expected-dump file, stand-in name, push payload
+  // file, prompt answer.
   std::string text;
   // Slider value, seconds to wait, or seconds to move the device clock by.
   double number = 0;

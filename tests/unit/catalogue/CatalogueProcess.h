@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/icloud/UbiquitousKeyValueStore.h"
 #include "platform/parse/Config.h"
+#include "platform/parse/FakeServer.h"
 #include "platform/parse/Parse.h"
 #include "support/TempHome.h"
 
@@ -77,6 +78,17 @@ class CatalogueProcess {
   std::vector<std::string> currentIds() const {
     if (!catalogue_ || !catalogue_->currentWallpappers()) return {};
     return ids(*catalogue_->currentWallpappers());
+  }
+
+  // A fake Parse server whose every class the catalogue reads answers no records.
+  static std::shared_ptr<parse::FakeServer> installEmptyServer() {
+    auto server = parse::FakeServer::install();
+    for (const char* cls : {"Category", "WallpaperTitles", "PromoWallpapers", "Wallpaper", "Saves3",
+                            "TopNorthAmerica", "TopLatinAmerica", "TopAfrica", "TopMiddleEast", "TopEurope",
+                            "TopAsia", "TopPacific", "TopAnother"}) {
+      server->answerFind(cls, {});
+    }
+    return server;
   }
 
   std::vector<bool> loadedNotifications;

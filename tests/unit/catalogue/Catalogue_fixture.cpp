@@ -23,12 +23,7 @@ void CatalogueTest::SetUp() {
   VirtualClockTest::SetUp();
   startProcess("app-id", "client-key", kServer);
   foundation::TimeZone::setDefault(foundation::TimeZone::gmt());
-  server_ = parse::FakeServer::install();
-  for (const char* cls : {"Category", "WallpaperTitles", "PromoWallpapers", "Wallpaper", "Saves3",
-                          "TopNorthAmerica", "TopLatinAmerica", "TopAfrica", "TopMiddleEast", "TopEurope",
-                          "TopAsia", "TopPacific", "TopAnother"}) {
-    server_->answerFind(cls, {});
-  }
+  server_ = installEmptyServer();
 }
 
 void CatalogueTest::TearDown() {
