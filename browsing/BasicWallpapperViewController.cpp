@@ -42,6 +42,12 @@ void setConstant(const std::shared_ptr<uikit::LayoutConstraint>& constraint, dou
   if (constraint) constraint->setConstant(value);
 }
 
+// The shortcut buttons keep their 40-pt square inside the stack whatever their image.
+class ShortcutButton : public uikit::Button {
+ public:
+  uikit::Size intrinsicContentSize() const override { return {40, 40}; }
+};
+
 }  // namespace
 
 BasicWallpapperViewController::BasicWallpapperViewController() : bannerAd_(std::make_shared<BannerAreaAd>()) {}
@@ -72,6 +78,7 @@ void BasicWallpapperViewController::loadView() {
 // menu button at the bottom left, a banner area above the bottom edge and one below the top edge.
 void BasicWallpapperViewController::buildInterface(const std::shared_ptr<uikit::View>& root) {
   root->setFrame(uikit::Screen::mainScreen().bounds());
+  root->setAccessibilityIdentifier("homeScreen");
   auto list = std::make_shared<WallpapesCollectionView>(root->bounds());
   list->setAutoresizingMask(uikit::Autoresizing::flexibleWidth | uikit::Autoresizing::flexibleHeight);
   root->addSubview(list);
@@ -211,7 +218,7 @@ void BasicWallpapperViewController::addShortcutStack() {
   auto self = this->self<BasicWallpapperViewController>();
   auto makeButton = [&](const std::string& image, void (BasicWallpapperViewController::*action)(),
                         const std::string& id) {
-    auto button = std::make_shared<uikit::Button>();
+    auto button = std::make_shared<ShortcutButton>();
     button->setImage(uikit::Image::imageNamed(image), uikit::ControlState::normal);
     button->addTarget(self, action, uikit::ControlEvents::touchUpInside);
     button->setAccessibilityIdentifier(id);
@@ -232,6 +239,9 @@ void BasicWallpapperViewController::addShortcutStack() {
   stack->setTranslatesAutoresizingMaskIntoConstraints(false);
   decoration->addSubview(stack);
   stack->sizeToFit();
+  // Sized as its two buttons and the gap between them.
+  stack->widthAnchor().constraintEqualToConstant(40)->setActive(true);
+  stack->heightAnchor().constraintEqualToConstant(90)->setActive(true);
   double leading = 0;
   if (isIPad()) {
     leading = 345;

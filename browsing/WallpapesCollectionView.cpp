@@ -73,13 +73,13 @@ std::shared_ptr<uikit::CollectionViewCell> WallpapesCollectionView::cellForItemA
     label->setTag(kTitleTag);
     content->addSubview(label);
   }
-  label->setFrame(uikit::Rect(0, 0, cell->bounds().width(), 40));
   std::string text;
   if (array_ && indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < array_->size()) {
     const auto& record = (*array_)[static_cast<std::size_t>(indexPath.row)];
     text = record ? record->className() + " " + record->objectId() : "";
   }
   label->setText(text);
+  label->setFrame(uikit::Rect(0, 0, collectionViewLayout()->itemSize().width, 40));
   return cell;
 }
 

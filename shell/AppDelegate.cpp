@@ -202,6 +202,9 @@ void AppDelegate::loadApp() {
   setWindow(window);
   window->setRootViewController(viewDeckController_);
   window->makeKeyAndVisible();
+  // Names the driver and the screen dump show.
+  viewDeckController_->view()->setAccessibilityIdentifier("sideDrawer");
+  center_->view()->setAccessibilityIdentifier("centerStack");
 }
 
 bool AppDelegate::shouldOpenSide(uikit::ViewDeckController&, uikit::ViewDeckSide) { return true; }

@@ -21,11 +21,15 @@ printf '%s\n' 'wait 5' 'screen' 'tap leftMenuButton' 'wait 1' 'screen' 'tap shor
 expect "launch order" "launch: audio session, social SDK, logger, firebase, badge, defaults, rating prompt off, quick actions, status bar, parse, ad SDK, session start, promos, window, launch trace, local notifications, push, push observer" "$first"
 for key in first kAutoHideTheCounter kAppRunCount userSaves1 userReloads; do expect "defaults" "$key" "$first"; done
 expect "session start event" "session_start" "$first"
-expect "the drawer" "CustomIIViewDeckController" "$first"
-expect "the centre stack" "CustomNavigationController" "$first"
-expect "the home screen" "BasicWallpapperViewController" "$first"
-expect "the list filled from the catalogue" "Wallpaper " "$first"
-expect "the menu's shortcut stack" "shortcutMenu" "$first"
+expect "the drawer" "#sideDrawer" "$first"
+expect "the centre stack" "#centerStack" "$first"
+expect "the home screen" "#homeScreen" "$first"
+expect "the list filled from the catalogue" '"Wallpaper Wp' "$first"
+expect "the menu open with its shortcut stack" "Button #shortcutMenu" "$first"
+expect "the dimming over the centre" "#drawer.dimming" "$first"
+# Closed again: the menu button is back in place and fully shown.
+expect "the menu closed" "Button #leftMenuButton (13," "$first"
+[[ $(grep -c '#drawer.dimming' "$first") == 1 ]] || fail "the menu did not close" "$first"
 
 # Second launch: the server's address points nowhere, so only the cached catalogue can fill the list.
 offline=$home/offline.env
@@ -33,7 +37,7 @@ sed -E 's#^(TESVANE_SERVER_URL|SERVER_URL|PARSE_SERVER_URL)=.*#\1=http://127.0.0
 second=$home/second.out
 printf '%s\n' 'network off' 'wait 5' 'screen' 'defaults' | "$exe" --home "$home/device" --virtual-time --clock +30d --settings "$offline" --script - >"$second" 2>&1 ||
   fail "the second launch failed" "$second"
-expect "the cached catalogue" "Wallpaper " "$second"
+expect "the cached catalogue" '"Wallpaper Wp' "$second"
 grep -q 'kAppRunCount.*2' "$second" || fail "the second launch counts 2" "$second"
 rm -rf -- "$home"
 echo "e2e launch: passed"

@@ -16,6 +16,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Window.h"
+#include "support/OfflineServices.h"
 
 namespace shell_test {
 
@@ -25,16 +26,7 @@ void ShellTest::SetUp() {
   VirtualClockTest::SetUp();
   home_ = std::make_unique<testing_support::TempHome>();
   foundation::UserDefaults::resetForTesting();
-  foundation::Bundle::main().resetForTesting();
-  foundation::Bundle::main().setInfoValue("NetworkCheckHost", Value("check.test"));
-  firebase::RemoteConfig::remoteConfig().resetForTesting();
-  parse::Config::resetCurrentForTesting();
-  parse::Config::setCurrentForTesting({});
-  transport_ = std::make_shared<net::FakeTransport>();
-  net::HttpClient::shared().setTransport(transport_);
-  net::HostResolver::clearScript();
-  net::HostResolver::scriptAnswer("check.test", true);
-  net::Reachability::resetForTesting();
+  transport_ = testing_support::goOffline();
   useDevice(uikit::DeviceProfile{});
   firebase::Analytics::resetForTesting();
   tesvane::BasicWallpapperViewController::setDeepLinkHandler(
@@ -64,12 +56,7 @@ void ShellTest::TearDown() {
   tesvane::BasicWallpapperViewController::setDeepLinkHandler(nullptr);
   tesvane::BasicWallpapperViewController::setLeftMenuOpen(false);
   useDevice(uikit::DeviceProfile{});
-  net::HttpClient::shared().setTransport(nullptr);
-  net::HostResolver::clearScript();
-  net::Reachability::resetForTesting();
-  parse::Config::resetCurrentForTesting();
-  firebase::RemoteConfig::remoteConfig().resetForTesting();
-  foundation::Bundle::main().resetForTesting();
+  testing_support::endOffline();
   foundation::UserDefaults::resetForTesting();
   home_.reset();
   VirtualClockTest::TearDown();
