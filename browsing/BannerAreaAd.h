@@ -25,7 +25,8 @@ class BannerAreaAd {
   void setDelegate(const std::weak_ptr<BasicWallpapperViewController>& d) { delegate_ = d; }
 
   // Loads a banner into the top or the bottom area (either may be missing) for that root controller.
-  virtual void load(const std::shared_ptr<uikit::View>& /*top*/, const std::shared_ptr<uikit::View>& /*bottom*/,
+  virtual void load(const std::shared_ptr<uikit::View>& /*top*/,
+                    const std::shared_ptr<uikit::View>& /*bottom*/,
                     const std::shared_ptr<uikit::ViewController>& /*root*/) {}
 
   // The loading side reports here (tests too).

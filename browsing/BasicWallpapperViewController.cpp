@@ -7,9 +7,9 @@
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "catalogue/LiveWallpaperCache.h"
+#include "platform/firebase/Trace.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
-#include "platform/firebase/Trace.h"
 #include "platform/foundation/Url.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/uikit/Application.h"
@@ -25,7 +25,8 @@ namespace tesvane {
 namespace {
 
 bool gLeftMenuOpen = false;
-BasicWallpapperViewController::ScrollDirection gScrollDirection = BasicWallpapperViewController::ScrollDirection::down;
+BasicWallpapperViewController::ScrollDirection gScrollDirection =
+    BasicWallpapperViewController::ScrollDirection::down;
 
 constexpr long kPopupTag = 789;
 constexpr double kMenuAnimation = 0.2;
@@ -50,7 +51,8 @@ class ShortcutButton : public uikit::Button {
 
 }  // namespace
 
-BasicWallpapperViewController::BasicWallpapperViewController() : bannerAd_(std::make_shared<BannerAreaAd>()) {}
+BasicWallpapperViewController::BasicWallpapperViewController()
+    : bannerAd_(std::make_shared<BannerAreaAd>()) {}
 
 BasicWallpapperViewController::~BasicWallpapperViewController() {
   auto& center = foundation::NotificationCenter::defaultCenter();
@@ -65,7 +67,9 @@ void BasicWallpapperViewController::setLeftMenuOpen(bool open) { gLeftMenuOpen =
 BasicWallpapperViewController::ScrollDirection BasicWallpapperViewController::scrollDirection() {
   return gScrollDirection;
 }
-void BasicWallpapperViewController::setScrollDirection(ScrollDirection direction) { gScrollDirection = direction; }
+void BasicWallpapperViewController::setScrollDirection(ScrollDirection direction) {
+  gScrollDirection = direction;
+}
 
 // ---- Interface
 
@@ -93,8 +97,9 @@ void BasicWallpapperViewController::buildInterface(const std::shared_ptr<uikit::
   button->setImage(uikit::Image::imageNamed("Menu_icon.png"), uikit::ControlState::normal);
   auto self = this->self<BasicWallpapperViewController>();
   button->addTarget(self, &BasicWallpapperViewController::openLeftMenu, uikit::ControlEvents::touchUpInside);
-  for (const auto& v : {std::static_pointer_cast<uikit::View>(bottom), std::static_pointer_cast<uikit::View>(top),
-                        std::static_pointer_cast<uikit::View>(button)}) {
+  for (const auto& v :
+       {std::static_pointer_cast<uikit::View>(bottom), std::static_pointer_cast<uikit::View>(top),
+        std::static_pointer_cast<uikit::View>(button)}) {
     v->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(v);
   }
@@ -104,7 +109,8 @@ void BasicWallpapperViewController::buildInterface(const std::shared_ptr<uikit::
   root->addSubview(image);
 
   auto bottomHeight = bottom->heightAnchor().constraintEqualToConstant(bannerAd_->bannerHeight());
-  auto bottomPlace = root->bottomAnchor().constraintEqualToAnchor(bottom->bottomAnchor(), -bannerAd_->bannerHeight());
+  auto bottomPlace =
+      root->bottomAnchor().constraintEqualToAnchor(bottom->bottomAnchor(), -bannerAd_->bannerHeight());
   auto topHeight = top->heightAnchor().constraintEqualToConstant(bannerAd_->bannerHeight());
   auto topPlace = root->topAnchor().constraintEqualToAnchor(top->bottomAnchor(), 0);
   auto menuX = button->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kClosedMenuX);
@@ -157,7 +163,8 @@ void BasicWallpapperViewController::viewDidLoad() {
   checkNewVersion();
   addShortcutStack();
   DispatchQueue::once("watchStart", [] { WatchPhoneManager::shared()->start(); });
-  if (!catalogue->adsDisabledOnFirebaseServer()) bannerAd_->setDelegate(weakSelf<BasicWallpapperViewController>());
+  if (!catalogue->adsDisabledOnFirebaseServer())
+    bannerAd_->setDelegate(weakSelf<BasicWallpapperViewController>());
   bannerAd_->load(topBanerView(), bannerView(), self<BasicWallpapperViewController>());
 }
 
@@ -181,12 +188,11 @@ void BasicWallpapperViewController::observeNotifications() {
           if (auto self = weak.lock()) self->rotation();
         });
       }));
-  observers_.push_back(center.addObserverForName(uikit::Application::didBecomeActiveNotification,
-                                                 foundation::ObjectFilter::any(),
-                                                 foundation::NotificationCenter::Queue::Posting,
-                                                 [weak](const foundation::Notification&) {
-                                                   if (auto self = weak.lock()) self->checkIfAppOpenFromUrl();
-                                                 }));
+  observers_.push_back(center.addObserverForName(
+      uikit::Application::didBecomeActiveNotification, foundation::ObjectFilter::any(),
+      foundation::NotificationCenter::Queue::Posting, [weak](const foundation::Notification&) {
+        if (auto self = weak.lock()) self->checkIfAppOpenFromUrl();
+      }));
 }
 
 // The store lookup behind the answer is a network call: it runs off the main thread, bounded by the HTTP
@@ -202,8 +208,9 @@ void BasicWallpapperViewController::checkNewVersion() {
       auto& bundle = foundation::Bundle::main();
       auto host = bundle.objectForInfoDictionaryKey("AppStoreHost");
       auto id = bundle.objectForInfoDictionaryKey("AppStoreId");
-      std::string address = (host && host->isString() ? host->string() : std::string("https://apps.apple.com")) +
-                            "/app/id" + (id ? id->stringValue().value_or("") : std::string()) + "?mt=8&uo=4";
+      std::string address =
+          (host && host->isString() ? host->string() : std::string("https://apps.apple.com")) + "/app/id" +
+          (id ? id->stringValue().value_or("") : std::string()) + "?mt=8&uo=4";
       DataParseSingleton::sharedManager()->openURL(address, self);
     });
   });
@@ -308,7 +315,8 @@ std::function<void(BasicWallpapperViewController&)>& deepLinkHandler() {
 }
 }  // namespace
 
-void BasicWallpapperViewController::setDeepLinkHandler(std::function<void(BasicWallpapperViewController&)> h) {
+void BasicWallpapperViewController::setDeepLinkHandler(
+    std::function<void(BasicWallpapperViewController&)> h) {
   deepLinkHandler() = std::move(h);
 }
 
@@ -441,7 +449,8 @@ void BasicWallpapperViewController::ratePress() {
 
 // ---- Transition
 
-void BasicWallpapperViewController::willStartAnimatingFrom(const std::shared_ptr<uikit::ViewController>& from) {
+void BasicWallpapperViewController::willStartAnimatingFrom(
+    const std::shared_ptr<uikit::ViewController>& from) {
   auto list = collectionView();
   if (!list) return;
   view()->transitionOptions().modifiers.clear();
@@ -463,8 +472,9 @@ void BasicWallpapperViewController::willStartAnimatingFrom(const std::shared_ptr
   pagerList->transitionOptions().modifiers = {cascade, delay};
   if (list->array() && path.row < static_cast<long>(list->array()->size())) {
     list->scrollToItemAtIndexPath(path,
-                                  gScrollDirection == ScrollDirection::down ? uikit::CollectionViewScrollPosition::top
-                                                                            : uikit::CollectionViewScrollPosition::bottom,
+                                  gScrollDirection == ScrollDirection::down
+                                      ? uikit::CollectionViewScrollPosition::top
+                                      : uikit::CollectionViewScrollPosition::bottom,
                                   false);
   }
 }

@@ -30,8 +30,8 @@ class WallpapesCollectionView : public uikit::CollectionView, public uikit::Coll
   bool isAdOnScreenWithNeedNotify(bool notify) const;
 
   long numberOfItemsInSection(uikit::CollectionView& collectionView, long section) override;
-  std::shared_ptr<uikit::CollectionViewCell> cellForItemAtIndexPath(uikit::CollectionView& collectionView,
-                                                                    const uikit::IndexPath& indexPath) override;
+  std::shared_ptr<uikit::CollectionViewCell> cellForItemAtIndexPath(
+      uikit::CollectionView& collectionView, const uikit::IndexPath& indexPath) override;
   void layoutSubviews() override;
 
  private:

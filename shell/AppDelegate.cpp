@@ -13,8 +13,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Console.h"
-#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/parse/Config.h"
 #include "platform/parse/Parse.h"
@@ -81,8 +81,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   step("parse");
   // The mediation SDK starts muted.
   step("ad SDK");
-  const bool fromPush = launchOptions.isDictionary() && launchOptions.dictionary().count(
-                                                             kLaunchOptionsRemoteNotificationKey) > 0;
+  const bool fromPush = launchOptions.isDictionary() &&
+                        launchOptions.dictionary().count(kLaunchOptionsRemoteNotificationKey) > 0;
   FirebaseAnalyticsSender::sessionStart(fromPush ? 0 : 2);
   step("session start");
   DataParseSingleton::sharedManager()->loadPromoWallpapers();
@@ -147,11 +147,11 @@ void AppDelegate::createDynamicShortcutItems() {
   if (compareSystemVersion(uikit::Device::currentDevice().systemVersion(), "9.0") < 0) return;
   auto& bundle = foundation::Bundle::main();
   std::vector<uikit::ShortcutItem> items;
-  for (const auto& [type, icon] : std::vector<std::pair<std::string, std::string>>{
-           {"NEW", "tesvane_new.png"},
-           {"All", "tesvane_all.png"},
-           {"Popular", "tesvane_popular.png"},
-           {"Favorites", "tesvane_favorites.png"}}) {
+  for (const auto& [type, icon] :
+       std::vector<std::pair<std::string, std::string>>{{"NEW", "tesvane_new.png"},
+                                                        {"All", "tesvane_all.png"},
+                                                        {"Popular", "tesvane_popular.png"},
+                                                        {"Favorites", "tesvane_favorites.png"}}) {
     uikit::ShortcutItem item;
     item.type = type;
     item.localizedTitle = bundle.localizedString(type);
@@ -225,7 +225,9 @@ std::shared_ptr<uikit::ViewController> AppDelegate::visibleViewController(
   return visibleViewController(presented);
 }
 
-std::shared_ptr<uikit::ViewDeckController> AppDelegate::viewDeckController() const { return viewDeckController_; }
+std::shared_ptr<uikit::ViewDeckController> AppDelegate::viewDeckController() const {
+  return viewDeckController_;
+}
 std::shared_ptr<uikit::NavigationController> AppDelegate::center() const { return center_; }
 
 std::shared_ptr<firebase::Trace> AppDelegate::startAppTrace() const {
@@ -254,17 +256,17 @@ void AppDelegate::updateFirRemoteConfig() {
   auto& config = firebase::RemoteConfig::remoteConfig();
   config.setMinimumFetchInterval(kConfigInterval);
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  config.fetchWithExpirationDuration(
-      kConfigInterval, [weak](firebase::RemoteConfigFetchStatus status, std::optional<foundation::Error> error) {
-        if (status == firebase::RemoteConfigFetchStatus::Success && !error) {
-          firebase::RemoteConfig::remoteConfig().activateWithCompletion();
-          foundation::print("Config fetched!");
-        } else {
-          foundation::print("Config not fetched " + (error ? error->localizedDescription : std::string()));
-        }
-        ResourcePreloader::shared()->preloadResource();
-        if (auto self = weak.lock()) self->readServerConfiguration();
-      });
+  config.fetchWithExpirationDuration(kConfigInterval, [weak](firebase::RemoteConfigFetchStatus status,
+                                                             std::optional<foundation::Error> error) {
+    if (status == firebase::RemoteConfigFetchStatus::Success && !error) {
+      firebase::RemoteConfig::remoteConfig().activateWithCompletion();
+      foundation::print("Config fetched!");
+    } else {
+      foundation::print("Config not fetched " + (error ? error->localizedDescription : std::string()));
+    }
+    ResourcePreloader::shared()->preloadResource();
+    if (auto self = weak.lock()) self->readServerConfiguration();
+  });
 }
 
 // The server configuration may raise the catalogue's version, which drops the cached catalogue first. A

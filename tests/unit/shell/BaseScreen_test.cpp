@@ -1,5 +1,10 @@
 #include "ShellFixture.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/parse/Config.h"
+#include "platform/uikit/Application.h"
+#include "shell/SplashWindow.h"
+
 namespace shell_test {
 
 // What a list notification did to the home screen.
@@ -85,7 +90,8 @@ TEST_F(ListNotificationTest, ARotationKeepsThePage) {
 
 TEST_F(ListNotificationTest, IndexMappingSkipsEverySeventhCell) {
   const std::pair<int, int> cases[] = {{6, 6}, {7, 6}, {13, 12}, {14, 12}, {20, 18}};
-  for (auto [idx, expected] : cases) EXPECT_EQ(tesvane::BasicWallpapperViewController::indxWAWithIdx(idx), expected);
+  for (auto [idx, expected] : cases)
+    EXPECT_EQ(tesvane::BasicWallpapperViewController::indxWAWithIdx(idx), expected);
 }
 
 TEST_F(ListNotificationTest, APopupRequestWhileOneStandsIsDropped) {
@@ -99,6 +105,29 @@ TEST_F(ListNotificationTest, APopupRequestWhileOneStandsIsDropped) {
   runFor(1);
   EXPECT_EQ(screen->view()->subviews().back(), marker);
   EXPECT_FALSE(called);
+}
+
+}  // namespace shell_test
+
+namespace shell_test {
+
+TEST_F(ListNotificationTest, TheNewVersionPopupWaitsForTheStoresAnswer) {
+  parse::Config::setCurrentForTesting({{"showNewVersionWindow", foundation::Value(true)}});
+  foundation::Bundle::main().setInfoValue("AppStoreLookupURL", foundation::Value("http://store.test/lookup"));
+  transport_->answer("store.test/lookup",
+                     net::FakeTransport::Answer::reply(R"({"resultCount":1,"results":[{"version":"99.0",)"
+                                                       R"("trackId":1440000001}]})"));
+  app_ = std::make_shared<tesvane::AppDelegate>();
+  auto& application = uikit::Application::sharedApplication();
+  application.setDelegate(app_);
+  application.launch();
+  // The screen is up before the store has answered: the look-up does not hold the launch.
+  ASSERT_TRUE(home());
+  EXPECT_FALSE(home()->view()->viewWithTag(789));
+  runFor(2);
+  auto popup = std::dynamic_pointer_cast<tesvane::SplashWindow>(home()->view()->viewWithTag(789));
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->accessibilityIdentifier(), "popupNewVersion");
 }
 
 }  // namespace shell_test

@@ -14,8 +14,8 @@ namespace {
 int closeNotifications() {
   static int count = 0;
   static auto token = foundation::NotificationCenter::defaultCenter().addObserverForName(
-      "kCloseMenuNotification", foundation::ObjectFilter::any(), foundation::NotificationCenter::Queue::Posting,
-      [](const foundation::Notification&) { ++count; });
+      "kCloseMenuNotification", foundation::ObjectFilter::any(),
+      foundation::NotificationCenter::Queue::Posting, [](const foundation::Notification&) { ++count; });
   return count;
 }
 }  // namespace
@@ -34,7 +34,8 @@ TEST_F(ShellTest, TheWindowHoldsTheDrawerWithTheHomeScreenInTheCentreStack) {
     }
     useDevice(profile);
     auto app = launch();
-    auto deck = std::dynamic_pointer_cast<tesvane::CustomIIViewDeckController>(app->window()->rootViewController());
+    auto deck =
+        std::dynamic_pointer_cast<tesvane::CustomIIViewDeckController>(app->window()->rootViewController());
     ASSERT_TRUE(deck);
     EXPECT_EQ(deck, app->viewDeckController());
     auto center = std::dynamic_pointer_cast<tesvane::CustomNavigationController>(deck->centerController());

@@ -10,10 +10,24 @@ using foundation::Value;
 
 TEST_F(ShellTest, LaunchRunsItsStepsInOrderAndSetsTheFirstRunDefaults) {
   auto app = launch();
-  const std::vector<std::string> order = {
-      "audio session", "social SDK", "logger", "firebase", "badge", "defaults", "rating prompt off",
-      "quick actions", "status bar", "parse", "ad SDK", "session start", "promos", "window", "launch trace",
-      "local notifications", "push", "push observer"};
+  const std::vector<std::string> order = {"audio session",
+                                          "social SDK",
+                                          "logger",
+                                          "firebase",
+                                          "badge",
+                                          "defaults",
+                                          "rating prompt off",
+                                          "quick actions",
+                                          "status bar",
+                                          "parse",
+                                          "ad SDK",
+                                          "session start",
+                                          "promos",
+                                          "window",
+                                          "launch trace",
+                                          "local notifications",
+                                          "push",
+                                          "push observer"};
   EXPECT_EQ(app->launchSteps(), order);
   auto& defaults = foundation::UserDefaults::standard();
   for (const char* key : {"first", "kAutoHideTheCounter", "firstiCloud", "kSaveToICloud"}) {
@@ -64,7 +78,8 @@ TEST_F(ShellTest, SessionStartNamesWhatLaunchedTheApp) {
     launch(c.options);
     std::string source;
     for (const auto& event : firebase::Analytics::sentEvents()) {
-      if (event.get("name").stringValue().value_or("") == "session_start") source = event.get("parameters").get("source").stringValue().value_or("");
+      if (event.get("name").stringValue().value_or("") == "session_start")
+        source = event.get("parameters").get("source").stringValue().value_or("");
     }
     EXPECT_EQ(source, c.source);
   }
@@ -96,7 +111,9 @@ TEST_F(ShellTest, FiveSecondsAfterLaunchThePushPermissionIsReportedOnce) {
   auto count = [] {
     int n = 0;
     for (const auto& line : firebase::Analytics::sentLines()) {
-      if (line.get("type").stringValue().value_or("") == "user_property" && line.get("name").stringValue().value_or("") == "push_permission") ++n;
+      if (line.get("type").stringValue().value_or("") == "user_property" &&
+          line.get("name").stringValue().value_or("") == "push_permission")
+        ++n;
     }
     return n;
   };

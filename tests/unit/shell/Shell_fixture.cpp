@@ -87,7 +87,7 @@ std::shared_ptr<tesvane::WallpaperRecords> ShellTest::setCurrentList(int count, 
 
 void ShellTest::postImagesLoaded(bool toTop) {
   foundation::NotificationCenter::defaultCenter().postNotificationName(tesvane::kImagesLoadedNotification,
-                                                                      Value(toTop));
+                                                                       Value(toTop));
   runUntilIdle();
 }
 
