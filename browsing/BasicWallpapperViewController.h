@@ -1,28 +1,160 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "browsing/BannerAreaAd.h"
 #include "browsing/InternetAlertViewController.h"
-#include "platform/uikit/CollectionView.h"
+#include "browsing/WallpapesCollectionView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
+#include "platform/uikit/LayoutConstraint.h"
+#include "platform/uikit/ViewDeckController.h"
 
 namespace tesvane {
 
-// The base of both home screens. Here only what the catalogue's services reach: the start-screen image that
-// covers the screen until the catalogue has answered, and the collection view of the current list.
-class BasicWallpapperViewController : public InternetAlertViewController {
+// The base of both home screens: the list of the current wallpapers, the start image, the side-menu button
+// and its animation, the shortcut stack beside the open menu, rotation, the pending deep link, the watch
+// link's start and the two banner areas.
+class BasicWallpapperViewController : public InternetAlertViewController,
+                                      public uikit::ViewDeckControllerDelegate {
  public:
-  using InternetAlertViewController::InternetAlertViewController;
+  enum class ScrollDirection { up, down };
+  static constexpr const char* kCloseMenuNotification = "kCloseMenuNotification";
+
+  BasicWallpapperViewController();
+  ~BasicWallpapperViewController() override;
   std::string className() const override { return "BasicWallpapperViewController"; }
 
-  std::shared_ptr<uikit::ImageView> backgroundImageView() const { return backgroundImageView_; }
-  void setBackgroundImageView(std::shared_ptr<uikit::ImageView> v) { backgroundImageView_ = std::move(v); }
-  std::shared_ptr<uikit::CollectionView> collectionView() const { return collectionView_; }
-  void setCollectionView(std::shared_ptr<uikit::CollectionView> v) { collectionView_ = std::move(v); }
+  // Subclasses load an interface file that connects the outlets; the base screen builds its own.
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  // Outlets.
+  std::shared_ptr<uikit::LayoutConstraint> yMenuConstraint() const { return yMenuConstraint_.lock(); }
+  void setYMenuConstraint(const std::shared_ptr<uikit::LayoutConstraint>& c) { yMenuConstraint_ = c; }
+  std::shared_ptr<uikit::LayoutConstraint> xMenuConstraint() const { return xMenuConstraint_.lock(); }
+  void setXMenuConstraint(const std::shared_ptr<uikit::LayoutConstraint>& c) { xMenuConstraint_ = c; }
+  std::shared_ptr<uikit::ImageView> backgroundImageView() const { return backgroundImageView_.lock(); }
+  void setBackgroundImageView(const std::shared_ptr<uikit::ImageView>& v) { backgroundImageView_ = v; }
+  std::shared_ptr<WallpapesCollectionView> collectionView() const { return collectionView_.lock(); }
+  void setCollectionView(const std::shared_ptr<WallpapesCollectionView>& v) { collectionView_ = v; }
+  std::shared_ptr<uikit::Button> leftMenuButton() const { return leftMenuButton_.lock(); }
+  void setLeftMenuButton(const std::shared_ptr<uikit::Button>& b) { leftMenuButton_ = b; }
+  std::shared_ptr<uikit::LayoutConstraint> bottomBannerHeight() const { return bottomBannerHeight_.lock(); }
+  void setBottomBannerHeight(const std::shared_ptr<uikit::LayoutConstraint>& c) { bottomBannerHeight_ = c; }
+  std::shared_ptr<uikit::View> bannerView() const { return bannerView_.lock(); }
+  void setBannerView(const std::shared_ptr<uikit::View>& v) { bannerView_ = v; }
+  std::shared_ptr<uikit::LayoutConstraint> bannerViewBottomConstraint() const {
+    return bannerViewBottomConstraint_.lock();
+  }
+  void setBannerViewBottomConstraint(const std::shared_ptr<uikit::LayoutConstraint>& c) {
+    bannerViewBottomConstraint_ = c;
+  }
+  std::shared_ptr<uikit::LayoutConstraint> topBannerHeight() const { return topBannerHeight_.lock(); }
+  void setTopBannerHeight(const std::shared_ptr<uikit::LayoutConstraint>& c) { topBannerHeight_ = c; }
+  std::shared_ptr<uikit::View> topBanerView() const { return topBanerView_.lock(); }
+  void setTopBanerView(const std::shared_ptr<uikit::View>& v) { topBanerView_ = v; }
+  std::shared_ptr<uikit::LayoutConstraint> topBannerViewConstraint() const {
+    return topBannerViewConstraint_.lock();
+  }
+  void setTopBannerViewConstraint(const std::shared_ptr<uikit::LayoutConstraint>& c) {
+    topBannerViewConstraint_ = c;
+  }
+
+  const std::shared_ptr<BannerAreaAd>& bannerAd() const { return bannerAd_; }
+  // Before the view loads (the advertising side hands in its facade).
+  void setBannerAd(std::shared_ptr<BannerAreaAd> ad) { bannerAd_ = std::move(ad); }
+  bool isAppOpen() const { return isAppOpen_; }
+  void setIsAppOpen(bool open) { isAppOpen_ = open; }
+  bool onboardingOnScreen() const { return onboardingOnScreen_; }
+  void setOnboardingOnScreen(bool on) { onboardingOnScreen_ = on; }
+
+  // Shared by every home screen; main thread only.
+  static bool leftMenuOpen();
+  static void setLeftMenuOpen(bool open);
+  static ScrollDirection scrollDirection();
+  static void setScrollDirection(ScrollDirection direction);
+
+  // The list.
+  void imagesLoaded(const foundation::Notification& notification);
+  void checkIfAppOpenFromUrl();
+  void rotation();
+  bool isSecretWallpaperShow() const;
+  bool isImageForCurrentWallpaperAvailableWithObject(const WallpaperRecordPtr& record) const;
+  bool isDataForCurrentWallpaperAvailableWithObject(const WallpaperRecordPtr& record) const;
+  static std::int64_t indxWAWithIdx(std::int64_t idx) { return idx - idx / 7; }
+  static std::int64_t fullIdxWithIdx(std::int64_t idx) { return idx; }
+  static double getSIZE();
+
+  // Popups: dropped, block never called, while a popup stands on this screen.
+  void createSplash(const std::string& name, std::function<void(std::int64_t)> reseultBlock);
+
+  // Side menu.
+  void openLeftMenu();
+  void openMenuAnimation();
+  void closeAll();
+  void settingsPress();
+  void infoPress();
+  void ratePress();
+  bool willCloseSide(uikit::ViewDeckController& container, uikit::ViewDeckSide side) override;
+
+  // Shared-element transition from another screen.
+  void willStartAnimatingFrom(const std::shared_ptr<uikit::ViewController>& from) override;
+
+  // Banner areas.
+  void showBottomBanner();
+  void showBottomBanner(bool flag);
+  void hideBottomBanner(bool flag);
+  void showBottomBannerWithoutChecks();
+  void hideBottomBannerWithoutChecks();
+  void bannerAdLoad();
+  void bannerHeightChangedWithNewHeight(double height);
+  virtual void showBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
+  virtual void hideBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
+
+  // Consent, tutorial and the end of the start screen are the first-run flow's; until it lands the list
+  // handler ends the start screen here.
+  virtual void checkConset();
+
+  // Carries out a pending deep link on this screen (the deep-link navigator installs it).
+  static void setDeepLinkHandler(std::function<void(BasicWallpapperViewController&)> handler);
+
+  // The shortcut stack beside the open menu, once placed.
+  std::shared_ptr<uikit::View> shortcutStack() const { return shortcutStack_.lock(); }
 
  private:
-  std::shared_ptr<uikit::ImageView> backgroundImageView_;
-  std::shared_ptr<uikit::CollectionView> collectionView_;
+  void buildInterface(const std::shared_ptr<uikit::View>& root);
+  void observeNotifications();
+  void checkNewVersion();
+  void addShortcutStack();
+  void refill();
+  void layoutAnimated();
+  static std::shared_ptr<uikit::ViewDeckController> container();
+  bool showsPopup() const;
+
+  std::weak_ptr<uikit::LayoutConstraint> yMenuConstraint_;
+  std::weak_ptr<uikit::LayoutConstraint> xMenuConstraint_;
+  std::weak_ptr<uikit::ImageView> backgroundImageView_;
+  std::weak_ptr<WallpapesCollectionView> collectionView_;
+  std::weak_ptr<uikit::Button> leftMenuButton_;
+  std::weak_ptr<uikit::LayoutConstraint> bottomBannerHeight_;
+  std::weak_ptr<uikit::View> bannerView_;
+  std::weak_ptr<uikit::LayoutConstraint> bannerViewBottomConstraint_;
+  std::weak_ptr<uikit::LayoutConstraint> topBannerHeight_;
+  std::weak_ptr<uikit::View> topBanerView_;
+  std::weak_ptr<uikit::LayoutConstraint> topBannerViewConstraint_;
+  std::shared_ptr<BannerAreaAd> bannerAd_;
+  std::vector<foundation::ObserverToken> observers_;
+  bool isAppOpen_ = false;
+  bool onboardingOnScreen_ = false;
+  std::weak_ptr<uikit::View> shortcutStack_;
+  // Keep the constraints and the banner areas the built-in interface makes (the outlets hold them weakly).
+  std::vector<std::shared_ptr<uikit::LayoutConstraint>> ownConstraints_;
 };
 
 }  // namespace tesvane

@@ -21,6 +21,9 @@ class AppShell {
   virtual std::shared_ptr<uikit::ViewDeckController> viewDeckController() const = 0;
   // The launch performance trace, while it runs.
   virtual std::shared_ptr<firebase::Trace> startAppTrace() const { return nullptr; }
+  // The navigation stack in the drawer's centre, and the side menu on its left.
+  virtual std::shared_ptr<uikit::NavigationController> center() const { return nullptr; }
+  virtual std::shared_ptr<uikit::ViewController> tabbar() const { return nullptr; }
 
   // The application delegate when it is a shell.
   static std::shared_ptr<AppShell> current();

@@ -343,7 +343,7 @@ void DataParseSingleton::opaqueBackgroundImageView() {
   removeBgAnimation(screen);
 }
 
-bool DataParseSingleton::isDarkTheme() { return isDarkThemeOf<AppShell, BasicWallpapperViewController>(); }
+bool DataParseSingleton::isDarkTheme() { return tesvane::isDarkTheme(); }
 
 bool DataParseSingleton::showSplashScreenBeforeAd() const {
   const auto value = parse::Config::currentConfig()->objectForKey("showSplashScreenBeforeAd");

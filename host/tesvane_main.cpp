@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "host/DemoAppDelegate.h"
+#include "shell/AppDelegate.h"
 #include "host/DeviceProfiles.h"
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
@@ -68,5 +68,5 @@ int main(int argc, char** argv) {
   }
   tesvane::host::Host host(options);
   if (!host.configure()) return 2;
-  return host.run(std::make_shared<tesvane::host::DemoAppDelegate>());
+  return host.run(std::make_shared<tesvane::AppDelegate>());
 }

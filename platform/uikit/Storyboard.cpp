@@ -27,6 +27,11 @@ void Storyboard::registerInitialController(const std::string& storyboard, Builde
   builders()[{storyboard, ""}] = std::move(builder);
 }
 
+bool Storyboard::hasController(const std::string& storyboard, const std::string& identifier) {
+  auto it = builders().find({storyboard, identifier});
+  return it != builders().end() && it->second;
+}
+
 std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& name) {
   return std::make_shared<Storyboard>(name);
 }

@@ -17,6 +17,8 @@ class Storyboard {
   // The controller made by instantiateInitialViewController.
   static void registerInitialController(const std::string& storyboard, Builder builder);
   static std::shared_ptr<Storyboard> storyboardWithName(const std::string& name);
+  // Whether the storyboard was packaged with that controller (an empty builder takes it out).
+  static bool hasController(const std::string& storyboard, const std::string& identifier);
 
   explicit Storyboard(std::string name) : name_(std::move(name)) {}
   const std::string& name() const { return name_; }

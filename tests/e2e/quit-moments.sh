@@ -13,7 +13,7 @@ mkdir -p -- "$scratch"
 # A moment: the commands before `quit` (blank: at once). "eof" quits by the end of the script, "prompt" by the
 # end of standard input at the prompt.
 moments=("" "wait 0.01" "wait 0.05" "wait 0.1" "wait 0.2" "wait 0.3" "wait 0.5" "wait 0.8" "wait 1.2" "wait 2"
-  "wait 0.2|network off|wait 0.1" "wait 0.1|swipe left listTitle" "eof" "prompt")
+  "wait 0.2|network off|wait 0.1" "wait 0.1|rotate landscape-left|screen" "eof" "prompt")
 failures=0
 n=0
 for moment in "${moments[@]}"; do

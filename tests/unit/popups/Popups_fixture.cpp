@@ -15,6 +15,7 @@
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/TouchDispatcher.h"
+#include "support/OfflineServices.h"
 #include "support/RemoteConfigValues.h"
 
 namespace popups_test {
@@ -25,17 +26,8 @@ void PopupsTest::SetUp() {
   VirtualClockTest::SetUp();
   home_ = std::make_unique<testing_support::TempHome>();
   foundation::UserDefaults::resetForTesting();
-  foundation::Bundle::main().resetForTesting();
+  transport_ = testing_support::goOffline();
   foundation::Bundle::main().setInfoValue("AppStoreLookupURL", Value("http://store.test/lookup"));
-  foundation::Bundle::main().setInfoValue("NetworkCheckHost", Value("check.test"));
-  firebase::RemoteConfig::remoteConfig().resetForTesting();
-  parse::Config::resetCurrentForTesting();
-  parse::Config::setCurrentForTesting({});
-  transport_ = std::make_shared<net::FakeTransport>();
-  net::HttpClient::shared().setTransport(transport_);
-  net::HostResolver::clearScript();
-  net::HostResolver::scriptAnswer("check.test", true);
-  net::Reachability::resetForTesting();
   admob::AdSimulator::shared().reset();
   storekit::StoreProductViewController::resetForTesting();
   safari::SafariViewController::resetForTesting();
@@ -69,14 +61,9 @@ void PopupsTest::TearDown() {
   shell_.reset();
   tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
   catalogue_.reset();
-  net::HttpClient::shared().setTransport(nullptr);
-  net::HostResolver::clearScript();
-  net::Reachability::resetForTesting();
   uikit::ActivityOverlay::shared().reset();
   tesvane::InternetAlertViewController::setOfflineReported(false);
-  parse::Config::resetCurrentForTesting();
-  firebase::RemoteConfig::remoteConfig().resetForTesting();
-  foundation::Bundle::main().resetForTesting();
+  testing_support::endOffline();
   foundation::UserDefaults::resetForTesting();
   runUntilIdle();
   home_.reset();

@@ -1,0 +1,129 @@
+#include "ShellFixture.h"
+
+#include "platform/firebase/Analytics.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Application.h"
+
+namespace shell_test {
+
+using foundation::Value;
+
+TEST_F(ShellTest, LaunchRunsItsStepsInOrderAndSetsTheFirstRunDefaults) {
+  auto app = launch();
+  const std::vector<std::string> order = {"audio session",
+                                          "social SDK",
+                                          "logger",
+                                          "firebase",
+                                          "badge",
+                                          "defaults",
+                                          "rating prompt off",
+                                          "quick actions",
+                                          "status bar",
+                                          "parse",
+                                          "ad SDK",
+                                          "session start",
+                                          "promos",
+                                          "window",
+                                          "launch trace",
+                                          "local notifications",
+                                          "push",
+                                          "push observer"};
+  EXPECT_EQ(app->launchSteps(), order);
+  auto& defaults = foundation::UserDefaults::standard();
+  for (const char* key : {"first", "kAutoHideTheCounter", "firstiCloud", "kSaveToICloud"}) {
+    EXPECT_TRUE(defaults.boolForKey(key)) << key;
+  }
+  EXPECT_EQ(defaults.integerForKey("kAppRunCount"), 1);
+  EXPECT_EQ(defaults.integerForKey("userSaves1"), 1);
+  EXPECT_EQ(defaults.integerForKey("userReloads"), 4);
+  auto& application = uikit::Application::sharedApplication();
+  EXPECT_TRUE(application.isStatusBarHidden());
+  EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+  std::vector<std::string> types;
+  for (const auto& item : application.shortcutItems()) types.push_back(item.type);
+  EXPECT_EQ(types, (std::vector<std::string>{"NEW", "All", "Popular", "Favorites"}));
+  EXPECT_TRUE(app->logger());
+  EXPECT_TRUE(app->startAppTrace());
+}
+
+TEST_F(ShellTest, LaterLaunchesCountUpAndKeepTheUsersSwitches) {
+  launch();
+  auto& defaults = foundation::UserDefaults::standard();
+  defaults.setBool(false, "kAutoHideTheCounter");
+  defaults.setBool(false, "kSaveToICloud");
+  defaults.setInteger(7, "userSaves1");
+  defaults.setInteger(0, "userReloads");
+  newProcess();
+  launch();
+  EXPECT_EQ(defaults.integerForKey("kAppRunCount"), 2);
+  EXPECT_FALSE(defaults.boolForKey("kAutoHideTheCounter"));
+  EXPECT_FALSE(defaults.boolForKey("kSaveToICloud"));
+  EXPECT_EQ(defaults.integerForKey("userSaves1"), 1);
+  EXPECT_EQ(defaults.integerForKey("userReloads"), 4);
+}
+
+TEST_F(ShellTest, SessionStartNamesWhatLaunchedTheApp) {
+  struct Case {
+    Value options;
+    const char* source;
+  };
+  const Case cases[] = {
+      {Value(), "app"},
+      {Value(Value::Dictionary{{tesvane::AppDelegate::kLaunchOptionsRemoteNotificationKey,
+                                Value(Value::Dictionary{{"aps", Value(Value::Dictionary{})}})}}),
+       "push"}};
+  for (const auto& c : cases) {
+    firebase::Analytics::resetForTesting();
+    newProcess();
+    launch(c.options);
+    std::string source;
+    for (const auto& event : firebase::Analytics::sentEvents()) {
+      if (event.get("name").stringValue().value_or("") == "session_start")
+        source = event.get("parameters").get("source").stringValue().value_or("");
+    }
+    EXPECT_EQ(source, c.source);
+  }
+}
+
+TEST_F(ShellTest, NoQuickActionsBelowSystemNine) {
+  uikit::DeviceProfile old;
+  old.systemVersion = "8.4";
+  useDevice(old);
+  auto app = launch();
+  EXPECT_TRUE(uikit::Application::sharedApplication().shortcutItems().empty());
+  EXPECT_EQ(app->launchSteps().back(), "push observer");
+}
+
+TEST_F(ShellTest, PushStartsAtLaunchOnlyOnceDecidedAndItsObserverRegistersOnce) {
+  auto app = launch();
+  auto& defaults = foundation::UserDefaults::standard();
+  EXPECT_FALSE(defaults.objectForKey("kKeyPush"));  // never asked, popup not accepted
+  EXPECT_TRUE(app->pushPermissionObserverAdded());
+
+  newProcess();
+  defaults.setBool(true, "kShowPushWindow");
+  launch();
+  EXPECT_TRUE(defaults.boolForKey("kKeyPush"));
+}
+
+TEST_F(ShellTest, FiveSecondsAfterLaunchThePushPermissionIsReportedOnce) {
+  launch();
+  auto count = [] {
+    int n = 0;
+    for (const auto& line : firebase::Analytics::sentLines()) {
+      if (line.get("type").stringValue().value_or("") == "user_property" &&
+          line.get("name").stringValue().value_or("") == "push_permission")
+        ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count(), 0);
+  runFor(5);
+  EXPECT_EQ(count(), 1);
+  newProcess();
+  launch();
+  runFor(5);
+  EXPECT_EQ(count(), 1);  // unchanged since the last report
+}
+
+}  // namespace shell_test
