@@ -66,8 +66,6 @@ struct NotificationServiceHost::Shared {
   std::vector<Delivery> deliveries;
   std::vector<std::string> log;
   bool faulted = false;
-  // Requests whose content already went out, so a second handler call is told apart from a first.
-  std::vector<std::string> delivered;
 
   void record(const std::string& line) {
     std::lock_guard lock(mutex);
@@ -94,20 +92,20 @@ void NotificationServiceHost::receive(const NotificationRequest& request, bool e
   std::weak_ptr<Shared> weak = shared_;
   const std::string identifier = request.identifier;
   shared_->record("receive " + identifier);
-  auto handler = [weak, identifier](const NotificationContent& content) {
+  // One flag per request: pushes may share an identifier, and each is shown once.
+  auto called = std::make_shared<bool>(false);
+  auto handler = [weak, identifier, called](const NotificationContent& content) {
     auto shared = weak.lock();
     if (!shared) return;
     {
       std::lock_guard lock(shared->mutex);
-      bool again = false;
-      for (const auto& id : shared->delivered) again = again || id == identifier;
-      if (again) {
+      if (*called) {
         shared->faulted = true;
         shared->log.push_back("fault: content handler called again for " + identifier);
         foundation::print("notification service: content handler called again for " + identifier);
         return;
       }
-      shared->delivered.push_back(identifier);
+      *called = true;
       shared->deliveries.push_back({identifier, content});
       shared->log.push_back("deliver " + identifier);
     }
