@@ -9,6 +9,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/onesignal/OneSignal.h"
 #include "platform/uikit/Application.h"
+#include "platform/usernotifications/NotificationServiceHost.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 
 namespace tesvane::host {
@@ -60,6 +61,23 @@ void printNotifications(const DriverSink& out) {
   out("== delivered (" + std::to_string(delivered.size()) + ")");
   for (const auto& n : delivered) out(line(n));
   out("badge " + std::to_string(uikit::Application::sharedApplication().applicationIconBadgeNumber()));
+  printServiceDeliveries(out);
+}
+
+void printServiceDeliveries(const DriverSink& out) {
+  std::vector<std::string> lines;
+  std::ifstream in(usernotifications::NotificationServiceHost::deliveredPath());
+  for (std::string json; std::getline(in, json);) {
+    auto parsed = foundation::Value::fromJson(json);
+    if (!parsed || !parsed.value->isDictionary()) continue;  // a line cut short by a service killed mid-write
+    const foundation::Value& d = *parsed.value;
+    std::string text = d.get("identifier").string() + " \"" + d.get("title").string() + "\" \"" +
+                       d.get("body").string() + "\"";
+    if (auto badge = d.get("badge").exactInt64()) text += " badge " + std::to_string(*badge);
+    lines.push_back(std::move(text));
+  }
+  out("== from the notification service (" + std::to_string(lines.size()) + ")");
+  for (const auto& line : lines) out(line);
 }
 
 bool printNotificationLogs(const std::string& standIn, const DriverSink& out) {

@@ -13,6 +13,8 @@ bool deliverPushFromFile(const std::string& path, const DriverSink& out, std::st
 bool answerPushPrompt(const std::string& answer, const DriverSink& out, std::string& error);
 // Pending notifications with their fire dates, then the delivered ones and the icon badge.
 void printNotifications(const DriverSink& out);
+// What the notification-service process delivered in this home, oldest first.
+void printServiceDeliveries(const DriverSink& out);
 // The call logs of the push service, the consent service and the scheduler (all of them when `standIn` is
 // empty); false when `standIn` names none of them.
 bool printNotificationLogs(const std::string& standIn, const DriverSink& out);

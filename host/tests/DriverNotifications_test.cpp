@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/onesignal/OneSignal.h"
+#include "platform/usernotifications/NotificationServiceHost.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
@@ -67,6 +68,18 @@ TEST_F(DriverNotificationsTest, ListsPendingAndDeliveredNotifications) {
   EXPECT_NE(lines_[1].find("day7 at "), std::string::npos);
   EXPECT_NE(lines_[1].find("\"hello\" badge 1"), std::string::npos);
   EXPECT_EQ(lines_[2], "== delivered (0)");
+}
+
+TEST_F(DriverNotificationsTest, ListsWhatTheNotificationServiceDeliveredSkippingCutLines) {
+  usernotifications::NotificationContent content;
+  content.title = "Fresh";
+  content.body = "New walls";
+  content.badge = 2;
+  std::ofstream(usernotifications::NotificationServiceHost::deliveredPath())
+      << usernotifications::deliveredJson("p1", content) << "\n{\"identifier\":\"p2\",\"ti\n";
+  tesvane::host::printServiceDeliveries(out_);
+  EXPECT_EQ(lines_, (std::vector<std::string>{"== from the notification service (1)",
+                                              "p1 \"Fresh\" \"New walls\" badge 2"}));
 }
 
 }  // namespace

@@ -187,6 +187,33 @@ void OneSignal::changePermissionInSettings(NotificationPermission status) {
   if (before != status) notifyObservers({before, status});
 }
 
+usernotifications::NotificationContent OneSignal::didReceiveNotificationExtensionRequest(
+    const usernotifications::NotificationRequest& request, usernotifications::NotificationContent& content) {
+  state().prompt.note("extension-received " + request.identifier);
+  const Value userInfo(content.userInfo);
+  const Value* custom = userInfo.find("custom");
+  const Value* ext = custom ? custom->find("ext") : nullptr;
+  if (!ext) return content;
+  bool changed = false;
+  for (auto [key, field] : {std::pair{"title", &content.title}, std::pair{"body", &content.body}}) {
+    const Value* v = ext->find(key);
+    if (v && v->isString()) {
+      *field = v->string();
+      changed = true;
+    } else if (v) {
+      foundation::print(std::string("push extension option \"") + key + "\" is not a string; left unchanged");
+    }
+  }
+  if (changed) state().prompt.note("extension-changed " + request.identifier);
+  return content;
+}
+
+usernotifications::NotificationContent OneSignal::serviceExtensionTimeWillExpireRequest(
+    const usernotifications::NotificationRequest& request, usernotifications::NotificationContent& content) {
+  state().prompt.note("extension-expire " + request.identifier);
+  return content;
+}
+
 void OneSignal::deliverPush(const Value& payload) { state().prompt.note("received " + payload.toJson()); }
 
 void OneSignal::openPush(const Value& payload) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/usernotifications/NotificationRequest.h"
 
 namespace onesignal {
 
@@ -51,6 +52,13 @@ class OneSignal {
   // A push opened before a handler is set is held and handed to the handler when it comes.
   static void setNotificationOpenedHandler(OpenedHandler handler);
   static void sendTag(const std::string& key, const std::string& value);
+  // The notification-service extension's calls. Options under the payload's "custom" > "ext" ("title",
+  // "body": strings) change the content in place; options of the wrong kind leave it as it was. Both
+  // answer the content they leave.
+  static usernotifications::NotificationContent didReceiveNotificationExtensionRequest(
+      const usernotifications::NotificationRequest& request, usernotifications::NotificationContent& content);
+  static usernotifications::NotificationContent serviceExtensionTimeWillExpireRequest(
+      const usernotifications::NotificationRequest& request, usernotifications::NotificationContent& content);
 
   // Test hooks and driver controls.
   static bool isPromptShowing();
