@@ -14,7 +14,8 @@ class ViewController;
 namespace admob {
 
 // A received native ad: its texts and the sizes of its images (the simulated network draws no pixels).
-struct NativeAd {
+class NativeAd {
+ public:
   std::string headline;
   std::string body;
   std::string callToAction;
