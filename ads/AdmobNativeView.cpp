@@ -56,9 +56,8 @@ void AdmobNativeView::buildAssetViews() {
   close_ = std::make_shared<uikit::Button>();
   close_->setAccessibilityIdentifier("nativeAdClose");
   close_->addTarget(self<AdmobNativeView>(), &AdmobNativeView::exit, uikit::ControlEvents::touchUpInside);
-  for (const std::shared_ptr<uikit::View>& v :
-       std::initializer_list<std::shared_ptr<uikit::View>>{headline_, body_, callToAction_, icon_, stars_, store_,
-                                                           price_, media_, image_, close_}) {
+  for (const std::shared_ptr<uikit::View>& v : std::initializer_list<std::shared_ptr<uikit::View>>{
+           headline_, body_, callToAction_, icon_, stars_, store_, price_, media_, image_, close_}) {
     addSubview(v);
   }
   placeAssetViews();
@@ -69,8 +68,8 @@ void AdmobNativeView::placeAssetViews() {
   const double width = std::max(0.0, frame().size.width - 2 * kInset);
   double y = kInset;
   icon_->setFrame({kInset, y, kHeadlineHeight, kHeadlineHeight});
-  headline_->setFrame({kInset + kHeadlineHeight + kGap, y, std::max(0.0, width - kHeadlineHeight - kGap),
-                       kHeadlineHeight});
+  headline_->setFrame(
+      {kInset + kHeadlineHeight + kGap, y, std::max(0.0, width - kHeadlineHeight - kGap), kHeadlineHeight});
   close_->setFrame({frame().size.width - kInset - kHeadlineHeight, y, kHeadlineHeight, kHeadlineHeight});
   y += kHeadlineHeight + kGap;
   media_->setFrame({kInset, y, width, imageContentHeight_});

@@ -13,7 +13,8 @@
 namespace tesvane {
 
 // A card showing the last native ad any such view received (kept by the catalogue so every card shares it).
-// Each `refreshAd` asks for a new one; the answer is shown by the next `loadLastNativeAd`. Make it with `make`.
+// Each `refreshAd` asks for a new one; the answer is shown by the next `loadLastNativeAd`. Make it with
+// `make`.
 class AdmobNativeView : public uikit::View, public admob::AdLoaderDelegate {
  public:
   static constexpr double kCellHeight = 400;
@@ -36,7 +37,8 @@ class AdmobNativeView : public uikit::View, public admob::AdLoaderDelegate {
   void exit();
   void removeFromSuperview() override;
 
-  void adLoaderDidReceiveNativeAd(admob::AdLoader& loader, const std::shared_ptr<admob::NativeAd>& ad) override;
+  void adLoaderDidReceiveNativeAd(admob::AdLoader& loader,
+                                  const std::shared_ptr<admob::NativeAd>& ad) override;
   void adLoaderDidFailToReceiveAdWithError(admob::AdLoader& loader, const foundation::Error& error) override;
 
   // The star image's name for a rating; none below 3.5.

@@ -33,7 +33,8 @@ void GDRPView::awakeFromNib() {
     if (text) text->setTextColor(uikit::Color::whiteColor());
     if (no) {
       const auto title = no->attributedTitleForState(uikit::ControlState::normal);
-      const std::string words = title ? title->string() : no->titleForState(uikit::ControlState::normal).value_or("");
+      const std::string words =
+          title ? title->string() : no->titleForState(uikit::ControlState::normal).value_or("");
       uikit::StringAttributes look;
       look.foregroundColor = uikit::Color::whiteColor();
       look.underlineStyle = uikit::UnderlineStyle::single;

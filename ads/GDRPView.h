@@ -30,7 +30,8 @@ class GDRPView : public SplashWindow, public uikit::TextViewDelegate {
   void awakeFromNib() override;
   void layoutSubviews() override;
   // Opens the link in the in-app browser over the hosting screen; the text view never leaves the app.
-  bool shouldInteractWithURL(uikit::TextView& textView, const std::string& url, uikit::TextRange range) override;
+  bool shouldInteractWithURL(uikit::TextView& textView, const std::string& url,
+                             uikit::TextRange range) override;
 
   // The built-in privacy page (setting "PrivacyPolicyURL"); empty when unset.
   static std::string privacyPolicyAddress();

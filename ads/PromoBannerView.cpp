@@ -82,9 +82,10 @@ void PromoBannerView::show(const std::string& text) {
   uikit::View::animateWithDuration(kFadeIn, [&] { strip->setAlpha(1); });
 
   std::weak_ptr<PromoBannerView> weak = weak_from_this();
-  strip->addGestureRecognizer(std::make_shared<uikit::TapGestureRecognizer>(weak, [weak](uikit::GestureRecognizer&) {
-    if (auto self = weak.lock()) self->tap();
-  }));
+  strip->addGestureRecognizer(
+      std::make_shared<uikit::TapGestureRecognizer>(weak, [weak](uikit::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->tap();
+      }));
 
   auto label = std::make_shared<uikit::Label>(strip->bounds());
   label->setText(text);

@@ -33,7 +33,8 @@ void AdLoader::loadRequest(const Request& request) {
     if (outcome.kind == AdOutcome::Kind::fill) {
       delegate->adLoaderDidReceiveNativeAd(*me, NativeAd::simulated(number));
     } else if (outcome.kind == AdOutcome::Kind::error) {
-      delegate->adLoaderDidFailToReceiveAdWithError(*me, foundation::Error{"com.google.admob", 1, outcome.text});
+      delegate->adLoaderDidFailToReceiveAdWithError(*me,
+                                                    foundation::Error{"com.google.admob", 1, outcome.text});
     }
     delegate->adLoaderDidFinishLoading(*me);
   });

@@ -35,7 +35,8 @@ class NativeAdViewTest : public AdsTest {
                                             foundation::Value("ca-app-pub-0000000000000000/5555555555"));
     token_ = foundation::NotificationCenter::defaultCenter().addObserverForName(
         AdmobNativeView::kImageLoadNotification, foundation::ObjectFilter::any(),
-        foundation::NotificationCenter::Queue::Main, [this](const foundation::Notification&) { ++announced_; });
+        foundation::NotificationCenter::Queue::Main,
+        [this](const foundation::Notification&) { ++announced_; });
   }
   void TearDown() override {
     foundation::NotificationCenter::defaultCenter().removeObserver(token_);
@@ -79,8 +80,8 @@ TEST_F(NativeAdViewTest, TheImageAreaIsSizedByTheMediaAndNeverDividesByZero) {
     double screenHeight;
     double height;
   } cases[] = {
-      {&video, 300, 800, 150},        {&video, 300, 200, 110},          {&image, 360, 800, 188.4},
-      {&unknownRatio, 300, 800, 150}, {&nothing, 300, 800, 0},          {&image, 0, 800, 0},
+      {&video, 300, 800, 150},        {&video, 300, 200, 110}, {&image, 360, 800, 188.4},
+      {&unknownRatio, 300, 800, 150}, {&nothing, 300, 800, 0}, {&image, 0, 800, 0},
   };
   for (const auto& c : cases) {
     const auto media = AdmobNativeView::mediaSize(*c.ad, {c.width, 150});

@@ -62,9 +62,10 @@ class PromoBannerTest : public AdsTest {
   }
   // The centre stack of the application shell, on screen.
   void installShell() {
-    shell_->navigation = std::make_shared<uikit::NavigationController>(std::make_shared<uikit::ViewController>());
-    shell_->deck =
-        std::make_shared<uikit::ViewDeckController>(shell_->navigation, std::make_shared<uikit::ViewController>());
+    shell_->navigation =
+        std::make_shared<uikit::NavigationController>(std::make_shared<uikit::ViewController>());
+    shell_->deck = std::make_shared<uikit::ViewDeckController>(shell_->navigation,
+                                                               std::make_shared<uikit::ViewController>());
     uikit::Application::sharedApplication().setDelegate(shell_);
     window_->setRootViewController(shell_->deck);
     runFor(1);
@@ -154,7 +155,8 @@ TEST_F(PromoBannerTest, TheLinkOpensTheInstalledAppElseItsStoreSheet) {
     runFor(1);
     EXPECT_EQ(Strings(app.openedURLs().begin() + static_cast<std::ptrdiff_t>(before), app.openedURLs().end()),
               c.opened);
-    auto sheet = std::dynamic_pointer_cast<storekit::StoreProductViewController>(window_->topPresentedViewController());
+    auto sheet = std::dynamic_pointer_cast<storekit::StoreProductViewController>(
+        window_->topPresentedViewController());
     EXPECT_EQ(sheet ? std::optional<std::int64_t>(sheet->itemIdentifier()) : std::nullopt, c.sheet);
     if (sheet) sheet->tapDone();
     runFor(1);
