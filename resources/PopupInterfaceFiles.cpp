@@ -11,6 +11,8 @@
 #include "platform/uikit/Nib.h"
 #include "platform/uikit/VisualEffectView.h"
 #include "shell/SplashWindow.h"
+#include "ads/GDRPView.h"
+#include "platform/uikit/TextView.h"
 
 namespace tesvane {
 
@@ -148,6 +150,75 @@ uikit::Nib::Objects build(const PopupDesign& design, const std::shared_ptr<uikit
   return {popup};
 }
 
+// The consent popup: a title, the explanation with its privacy link in a panel, a line below it, and the
+// OK and No buttons (the No button with an attributed title).
+uikit::Nib::Objects buildConsent(const std::shared_ptr<uikit::Object>& owner) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
+  constexpr double kPanelTop = 60;
+  constexpr double kPanelHeight = 120;
+  constexpr double kBottomTop = 184;
+  constexpr double kConsentButtonsTop = 228;
+  auto frame = uikit::Rect{};
+  if (auto view = std::dynamic_pointer_cast<uikit::View>(owner)) frame = view->frame();
+  auto popup = std::make_shared<GDRPView>(frame);
+  popup->setBackgroundColor(uikit::Color(0, 0, 0, 0.4));
+
+  auto card = std::make_shared<uikit::VisualEffectView>(
+      uikit::BlurEffect::effectWithStyle(uikit::BlurEffectStyle::light));
+  card->setTranslatesAutoresizingMaskIntoConstraints(false);
+  card->setAccessibilityIdentifier("popupCard");
+  popup->addSubview(card);
+  auto width = LayoutConstraint::constraintWithItem(card, LayoutAttribute::width, LayoutRelation::equal,
+                                                    nullptr, LayoutAttribute::notAnAttribute, 1, kCardWidth);
+  auto height = LayoutConstraint::constraintWithItem(card, LayoutAttribute::height, LayoutRelation::equal,
+                                                     nullptr, LayoutAttribute::notAnAttribute, 1,
+                                                     kConsentButtonsTop + 2 * kButtonStep + 12);
+  card->addConstraint(width);
+  card->addConstraint(height);
+  popup->addConstraint(LayoutConstraint::constraintWithItem(
+      card, LayoutAttribute::centerX, LayoutRelation::equal, popup, LayoutAttribute::centerX, 1, 0));
+  popup->addConstraint(LayoutConstraint::constraintWithItem(
+      card, LayoutAttribute::centerY, LayoutRelation::equal, popup, LayoutAttribute::centerY, 1, 0));
+  popup->setBlur(card);
+  popup->setBlurWidth(width);
+  popup->setBlurHeight(height);
+
+  pin(card, makeLabel("Personalised ads", 22, 2), 24, 28);
+  auto panel = std::make_shared<uikit::View>();
+  panel->setBackgroundColor(uikit::Color(1, 1, 1, 0.6));
+  pin(card, panel, kPanelTop, kPanelHeight);
+  auto text = std::make_shared<uikit::TextView>(uikit::Rect{0, 0, kCardWidth - 2 * kInset, kPanelHeight});
+  text->setEditable(false);
+  text->setFont(uikit::Font::systemFontOfSize(15));
+  text->setAttributedText(uikit::AttributedString(
+      localized("Ads keep Tesvane free. May our partners use your data to show you ads that suit you? "
+                "Read how we use it in our Privacy Policy.")));
+  text->setAccessibilityIdentifier("consentText");
+  panel->addSubview(text);
+  auto bottom = makeLabel("You can change your answer in Settings.", 13, 2);
+  bottom->setAccessibilityIdentifier("consentBottom");
+  pin(card, bottom, kBottomTop, 32);
+
+  auto ok = makeButton("Yes, personalise", "popupOK");
+  ok->setBackgroundColor(uikit::Color(32 / 255.0, 151 / 255.0, 217 / 255.0, 1));
+  const std::shared_ptr<SplashWindow> window = popup;
+  ok->addTarget(window, &SplashWindow::okButtonPress, uikit::ControlEvents::touchUpInside);
+  pin(card, ok, kConsentButtonsTop, kButtonHeight);
+  popup->setOkButton(ok);
+  auto no = makeButton("No, thanks", "popupNo");
+  no->setAttributedTitle(uikit::AttributedString(localized("No, thanks")), uikit::ControlState::normal);
+  no->addTarget(window, &SplashWindow::noButtonPress, uikit::ControlEvents::touchUpInside);
+  pin(card, no, kConsentButtonsTop + kButtonStep, kButtonHeight);
+
+  popup->setView(panel);
+  popup->setTextView(text);
+  popup->setBottomLabel(bottom);
+  popup->setNoButton(no);
+  return {popup};
+}
+
 }  // namespace
 
 void registerPopupInterfaceFiles() {
@@ -158,6 +229,7 @@ void registerPopupInterfaceFiles() {
         return build(design, owner);
       });
     }
+    uikit::Nib::registerBuilder("GDRP", buildConsent);
   });
 }
 

@@ -3,7 +3,7 @@
 namespace tesvane {
 
 // Registers the interface files of the named popups ("Rate", "Rate2", "NoAllWallpapers", "NoFavorites",
-// "PhotoAccess", "Push", "Widget", "Widget1", "NewVersion"). Idempotent.
+// "PhotoAccess", "Push", "Widget", "Widget1", "NewVersion", and the consent popup "GDRP"). Idempotent.
 void registerPopupInterfaceFiles();
 
 }  // namespace tesvane

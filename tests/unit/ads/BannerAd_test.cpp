@@ -139,12 +139,13 @@ TEST_F(BannerAdTest, NothingIsRequestedWhileAdsAreOffOrWithoutAnArea) {
 TEST_F(BannerAdTest, ThePromoBannerCoversTheActiveArea) {
   auto facade = loadFacade();
   facade->showPromoText("Try our other app");
-  EXPECT_EQ(facade->promoBanner()->superview(), bottom_);
+  ASSERT_TRUE(facade->promoBanner()->strip());
+  EXPECT_EQ(facade->promoBanner()->strip()->superview(), bottom_);
   EXPECT_EQ(facade->promoBanner()->text(), "Try our other app");
   facade->showPromoText("And another");
   EXPECT_EQ(facade->promoBanner()->text(), "And another");
   facade->removePromo();
-  EXPECT_FALSE(facade->promoBanner()->superview());
+  EXPECT_FALSE(bottom_->viewWithTag(tesvane::PromoBannerView::kTag));
 }
 
 TEST_F(BannerAdTest, UnityBanner) {
