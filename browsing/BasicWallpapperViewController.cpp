@@ -21,6 +21,7 @@
 #include "platform/uikit/TabBarController.h"
 #include "platform/unityads/MetaData.h"
 #include "shell/OnboardingViewController.h"
+#include "shell/TabBarController.h"
 #include "shell/TutorialView.h"
 #include "watch/WatchPhoneManager.h"
 
@@ -452,7 +453,7 @@ std::shared_ptr<uikit::ViewDeckController> BasicWallpapperViewController::contai
 }
 
 void BasicWallpapperViewController::openLeftMenu() {
-  selectMenuTab(2);
+  selectMenuTab(TabBarController::kCategoriesIndex);
   openMenuAnimation();
   gLeftMenuOpen = true;
   if (auto deck = container()) deck->openSide(uikit::ViewDeckSide::left, true);
