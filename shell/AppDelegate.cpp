@@ -21,6 +21,7 @@
 #include "platform/uikit/Storyboard.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
+#include "platform/applovin/ALSdk.h"
 #include "platform/onesignal/OneSignal.h"
 #include "resources/MenuInterfaceFiles.h"
 #include "shell/AppNotifications.h"
@@ -104,6 +105,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   configureParse();
   step("parse");
   // The mediation SDK starts muted.
+  auto& mediation = applovin::ALSdk::shared();
+  mediation.setMediationProvider("max");
+  mediation.initializeSdkWithCompletionHandler([] {});
+  mediation.setMuted(true);
   step("ad SDK");
   const bool fromPush = launchOptions.isDictionary() &&
                         launchOptions.dictionary().count(kLaunchOptionsRemoteNotificationKey) > 0;
