@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "browsing/FirstRunFlow.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
@@ -18,6 +19,10 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/StackView.h"
 #include "platform/uikit/TabBarController.h"
+#include "platform/unityads/MetaData.h"
+#include "shell/OnboardingViewController.h"
+#include "shell/TabBarController.h"
+#include "shell/TutorialView.h"
 #include "watch/WatchPhoneManager.h"
 
 namespace tesvane {
@@ -166,6 +171,7 @@ void BasicWallpapperViewController::viewDidLoad() {
   if (!catalogue->adsDisabledOnFirebaseServer())
     bannerAd_->setDelegate(weakSelf<BasicWallpapperViewController>());
   bannerAd_->load(topBanerView(), bannerView(), self<BasicWallpapperViewController>());
+  checkConset();
 }
 
 void BasicWallpapperViewController::viewWillAppear(bool animated) {
@@ -304,8 +310,56 @@ void BasicWallpapperViewController::imagesLoaded(const foundation::Notification&
 }
 
 void BasicWallpapperViewController::checkConset() {
-  // Until the consent and first-run flow exists, the start screen ends once the list is there.
-  DataParseSingleton::sharedManager()->opaqueBackgroundImageView();
+  if (!firstRunFlow_) makeFirstRunFlow();
+  firstRunFlow_->checkConset();
+}
+
+void BasicWallpapperViewController::skipPressWithScreen(long screen) {
+  if (firstRunFlow_) firstRunFlow_->skipPressWithScreen(screen);
+}
+
+void BasicWallpapperViewController::useAdsAndLimits() {
+  if (firstRunFlow_) firstRunFlow_->useAdsAndLimits();
+}
+
+void BasicWallpapperViewController::makeFirstRunFlow() {
+  std::weak_ptr<BasicWallpapperViewController> weak = weakSelf<BasicWallpapperViewController>();
+  FirstRunFlow::Screen screen;
+  screen.controller = weak;
+  screen.startImageAlpha = [weak] {
+    auto self = weak.lock();
+    auto image = self ? self->backgroundImageView() : nullptr;
+    return image ? image->alpha() : 0.0;
+  };
+  screen.showTutorial = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    // Over the whole window, so the drawer and the banner areas stay under it.
+    auto shell = AppShell::current();
+    auto deck = shell ? shell->viewDeckController() : nullptr;
+    auto root = deck ? deck->view() : self->view();
+    TutorialView::showOver(root, std::weak_ptr<TutorialViewDelegate>(weak));
+  };
+  screen.presentOnboarding = [weak](std::function<void()> finish) {
+    auto self = weak.lock();
+    if (!self) return;
+    auto onboarding = std::make_shared<OnboardingViewController>();
+    onboarding->setIsFirstScreen(true);
+    onboarding->setFinishBlock(std::move(finish));
+    auto navigation = std::make_shared<uikit::NavigationController>(onboarding);
+    navigation->setNavigationBarHidden(true, false);
+    navigation->setModalPresentationStyle(uikit::ModalPresentationStyle::fullScreen);
+    self->presentViewController(navigation, true, nullptr);
+  };
+  screen.showBottomBanner = [weak] {
+    if (auto self = weak.lock()) self->showBottomBanner();
+  };
+  screen.setUnityConsent = [](bool consent) {
+    unityads::MetaData metaData;
+    metaData.set("gdpr.consent", foundation::Value(consent));
+    metaData.commit();
+  };
+  firstRunFlow_ = FirstRunFlow::make(std::move(screen));
 }
 
 namespace {
@@ -399,7 +453,7 @@ std::shared_ptr<uikit::ViewDeckController> BasicWallpapperViewController::contai
 }
 
 void BasicWallpapperViewController::openLeftMenu() {
-  selectMenuTab(2);
+  selectMenuTab(TabBarController::kCategoriesIndex);
   openMenuAnimation();
   gLeftMenuOpen = true;
   if (auto deck = container()) deck->openSide(uikit::ViewDeckSide::left, true);

@@ -13,14 +13,18 @@
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/LayoutConstraint.h"
 #include "platform/uikit/ViewDeckController.h"
+#include "shell/TutorialViewDelegate.h"
 
 namespace tesvane {
+
+class FirstRunFlow;
 
 // The base of both home screens: the list of the current wallpapers, the start image, the side-menu button
 // and its animation, the shortcut stack beside the open menu, rotation, the pending deep link, the watch
 // link's start and the two banner areas.
 class BasicWallpapperViewController : public InternetAlertViewController,
-                                      public uikit::ViewDeckControllerDelegate {
+                                      public uikit::ViewDeckControllerDelegate,
+                                      public TutorialViewDelegate {
  public:
   enum class ScrollDirection { up, down };
   static constexpr const char* kCloseMenuNotification = "kCloseMenuNotification";
@@ -117,9 +121,12 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   virtual void showBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
   virtual void hideBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
 
-  // Consent, tutorial and the end of the start screen are the first-run flow's; until it lands the list
-  // handler ends the start screen here.
+  // Consent, tutorial or onboarding, and the end of the start screen: the first-run flow's.
   virtual void checkConset();
+  const std::shared_ptr<FirstRunFlow>& firstRunFlow() const { return firstRunFlow_; }
+  // The tutorial's answers go to the first-run flow.
+  void skipPressWithScreen(long screen) override;
+  void useAdsAndLimits() override;
 
   // Carries out a pending deep link on this screen (the deep-link navigator installs it).
   static void setDeepLinkHandler(std::function<void(BasicWallpapperViewController&)> handler);
@@ -136,6 +143,7 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   void layoutAnimated();
   static std::shared_ptr<uikit::ViewDeckController> container();
   bool showsPopup() const;
+  void makeFirstRunFlow();
 
   std::weak_ptr<uikit::LayoutConstraint> yMenuConstraint_;
   std::weak_ptr<uikit::LayoutConstraint> xMenuConstraint_;
@@ -150,6 +158,7 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   std::weak_ptr<uikit::LayoutConstraint> topBannerViewConstraint_;
   std::shared_ptr<BannerAreaAd> bannerAd_;
   std::vector<foundation::ObserverToken> observers_;
+  std::shared_ptr<FirstRunFlow> firstRunFlow_;
   bool isAppOpen_ = false;
   bool onboardingOnScreen_ = false;
   std::weak_ptr<uikit::View> shortcutStack_;

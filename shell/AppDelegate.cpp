@@ -5,7 +5,6 @@
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/IDFA.h"
-#include "catalogue/ResourcePreloader.h"
 #include "platform/firebase/App.h"
 #include "platform/firebase/Performance.h"
 #include "platform/firebase/RemoteConfig.h"
@@ -16,13 +15,19 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/parse/Config.h"
 #include "platform/parse/Parse.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Storyboard.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
+#include "platform/applovin/ALSdk.h"
+#include "platform/onesignal/OneSignal.h"
+#include "resources/MenuInterfaceFiles.h"
+#include "shell/AppNotifications.h"
+#include "shell/ConfigurationRefresh.h"
+#include "shell/NotificationAlertScreen.h"
+#include "shell/TutorialView.h"
 #include "shell/CustomIIViewDeckController.h"
 #include "shell/CustomNavigationController.h"
 
@@ -30,7 +35,6 @@ namespace tesvane {
 
 namespace {
 
-constexpr double kConfigInterval = 3600;
 constexpr double kFollowUpDelay = 5;
 
 // The side menu until the menu's storyboard is packaged with the app.
@@ -61,6 +65,27 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   // counterpart on this device beyond the record of the step.
   step("audio session");
   step("social SDK");
+  notifications_ = AppNotifications::make();
+  AppNotifications::setCurrent(notifications_);
+  notifications_->setLaunchOptionsStore(launchOptions.isDictionary() ? launchOptions.dictionary()
+                                                                     : foundation::Value::Dictionary{});
+  {
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    notifications_->setDeepLinkHandler([weakSelf](const foundation::Url& url) {
+      auto self = weakSelf.lock();
+      if (self && self->deepLinkHandler_) self->deepLinkHandler_(url);
+    });
+  }
+  AppNotifications::installLoggerPermissionSource();
+  TutorialView::setPushPermissionRequest([](std::function<void()> answered) {
+    if (!AppNotifications::current()) {
+      if (answered) answered();
+      return;
+    }
+    auto prompt = NotificationAlertScreen::shared();
+    prompt->changePermissionBlock = std::move(answered);
+    prompt->requestPermission();
+  });
   logger_ = std::make_shared<Logger>();
   logger_->startLogger();
   step("logger");
@@ -80,6 +105,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   configureParse();
   step("parse");
   // The mediation SDK starts muted.
+  auto& mediation = applovin::ALSdk::shared();
+  mediation.setMediationProvider("max");
+  mediation.initializeSdkWithCompletionHandler([] {});
+  mediation.setMuted(true);
   step("ad SDK");
   const bool fromPush = launchOptions.isDictionary() &&
                         launchOptions.dictionary().count(kLaunchOptionsRemoteNotificationKey) > 0;
@@ -94,12 +123,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
     startAppTrace_ = firebase::Performance::startTraceWithName("startAppTrace");
   }
   step("launch trace");
+  notifications_->resetAndUpdateLocalNotifications();
   step("local notifications");
-  const auto permission = pushPermissionStatus();
-  if (permission != PushPermission::notDetermined ||
-      foundation::UserDefaults::standard().boolForKey("kShowPushWindow")) {
-    enablePush(launchOptionsStore_);
-  }
+  notifications_->startPushIfDecided();
   step("push");
   addPushPermissionObserver();
   step("push observer");
@@ -183,6 +209,7 @@ std::shared_ptr<BasicWallpapperViewController> AppDelegate::makeHomeScreen() {
 }
 
 void AppDelegate::loadApp() {
+  if (!refresh_) refresh_ = ConfigurationRefresh::make();
   updateFirRemoteConfig();
   if (tabbar_) {
     tabbar_.reset();
@@ -190,6 +217,7 @@ void AppDelegate::loadApp() {
     viewDeckController_.reset();
     setWindow(nullptr);
   }
+  registerMenuInterfaceFiles();
   tabbar_ = makeSideMenu();
   tabbar_->setPreferredContentSize({sideMenuWidth(), uikit::Screen::mainScreen().bounds().height()});
   DataParseSingleton::sharedManager();
@@ -253,43 +281,8 @@ std::shared_ptr<BasicWallpapperViewController> AppDelegate::homeScreen() const {
 // ---- Configuration
 
 void AppDelegate::updateFirRemoteConfig() {
-  auto& config = firebase::RemoteConfig::remoteConfig();
-  config.setMinimumFetchInterval(kConfigInterval);
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  config.fetchWithExpirationDuration(kConfigInterval, [weak](firebase::RemoteConfigFetchStatus status,
-                                                             std::optional<foundation::Error> error) {
-    if (status == firebase::RemoteConfigFetchStatus::Success && !error) {
-      firebase::RemoteConfig::remoteConfig().activateWithCompletion();
-      foundation::print("Config fetched!");
-    } else {
-      foundation::print("Config not fetched " + (error ? error->localizedDescription : std::string()));
-    }
-    ResourcePreloader::shared()->preloadResource();
-    if (auto self = weak.lock()) self->readServerConfiguration();
-  });
-}
-
-// The server configuration may raise the catalogue's version, which drops the cached catalogue first. A
-// configuration that cannot be read loads the catalogue at once.
-void AppDelegate::readServerConfiguration() {
-  if (!parse::Parse::isInitialized()) {
-    foundation::print("tesvane: no server; the catalogue is not loaded");
-    return;
-  }
-  parse::Config::getConfigInBackgroundWithBlock(
-      [](std::shared_ptr<parse::Config> config, std::optional<foundation::Error>) {
-        auto catalogue = DataParseSingleton::sharedManager();
-        auto version = config ? config->objectForKey("dictionaryVersion") : std::nullopt;
-        auto& defaults = foundation::UserDefaults::standard();
-        if (version && version->integerValue() > defaults.integerForKey("lastDictionaryVersion")) {
-          if (catalogue->allWallpapers()) catalogue->allWallpapers()->clear();
-          for (const char* format : {"kLastDicDate_%@", "kSaveAll_%@", "lastUpdate_%@"}) {
-            defaults.removeObjectForKey(DataParseSingleton::versionedKey(format));
-          }
-          defaults.setInteger(version->integerValue(), "lastDictionaryVersion");
-        }
-        catalogue->loadWallpappersWithSkip(0);
-      });
+  if (!refresh_) refresh_ = ConfigurationRefresh::make();
+  refresh_->updateFirRemoteConfig();
 }
 
 // ---- Life cycle
@@ -299,6 +292,7 @@ void AppDelegate::willEnterForeground() {
     home->setIsAppOpen(true);
     if (auto image = home->backgroundImageView()) image->setAlpha(1);
   }
+  if (notifications_) notifications_->resetAndUpdateLocalNotifications();
   updateFirRemoteConfig();
   Logger::checkPermissionChanged();
 }
@@ -308,16 +302,30 @@ void AppDelegate::didBecomeActive() { IDFA::request(); }
 // ---- Push
 
 AppDelegate::PushPermission AppDelegate::pushPermissionStatus() const {
-  auto stored = foundation::UserDefaults::standard().objectForKey("kKeyPush");
-  return stored && stored->boolValue() ? PushPermission::authorized : PushPermission::notDetermined;
+  switch (onesignal::OneSignal::getDeviceState().notificationPermissionStatus) {
+    case onesignal::NotificationPermission::authorized:
+      return PushPermission::authorized;
+    case onesignal::NotificationPermission::denied:
+      return PushPermission::denied;
+    case onesignal::NotificationPermission::provisional:
+    case onesignal::NotificationPermission::ephemeral:
+      return PushPermission::provisional;
+    default:
+      return PushPermission::notDetermined;
+  }
 }
 
 void AppDelegate::enablePush() { enablePush(launchOptionsStore_); }
 
-void AppDelegate::enablePush(const foundation::Value&) {
-  auto& defaults = foundation::UserDefaults::standard();
-  defaults.setBool(true, "kKeyPush");
-  foundation::print("push: service started");
+void AppDelegate::enablePush(const foundation::Value& launchOptions) {
+  if (!notifications_) return;
+  notifications_->enablePush(launchOptions.isDictionary() ? launchOptions.dictionary()
+                                                          : foundation::Value::Dictionary{});
+}
+
+std::string AppDelegate::last() const {
+  if (notifications_ && notifications_->last()) return *notifications_->last();
+  return last_;
 }
 
 void AppDelegate::addPushPermissionObserver() {
@@ -327,12 +335,7 @@ void AppDelegate::addPushPermissionObserver() {
 }
 
 void AppDelegate::sentPushEnableStatus() {
-  const std::string value = pushPermissionStatus() == PushPermission::authorized ? "enabled" : "disabled";
-  auto& defaults = foundation::UserDefaults::standard();
-  auto last = defaults.objectForKey("OSNotificationPermission");
-  if (last && last->isString() && last->string() == value) return;
-  FirebaseAnalyticsSender::sendUserProperty(value, "push_permission");
-  defaults.setString(value, "OSNotificationPermission");
+  if (notifications_) notifications_->sentPushEnableStatus();
 }
 
 }  // namespace tesvane

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -7,6 +8,7 @@
 #include "catalogue/AppShell.h"
 #include "catalogue/Logger.h"
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/ApplicationDelegate.h"
@@ -14,7 +16,9 @@
 
 namespace tesvane {
 
+class AppNotifications;
 class BasicWallpapperViewController;
+class ConfigurationRefresh;
 class CustomIIViewDeckController;
 class CustomNavigationController;
 
@@ -34,7 +38,7 @@ class AppDelegate : public uikit::ApplicationDelegate,
 
   // Builds (or rebuilds) the window: side menu on the left, the home screen's stack in the centre.
   void loadApp();
-  // Fetches the remote configuration, then starts the preloader and reads the server configuration.
+  // Remote configuration, preload, server configuration (maintenance window, catalogue version), catalogue load.
   void updateFirRemoteConfig();
   void createDynamicShortcutItems();
   void sendFirstOpenData();
@@ -45,7 +49,7 @@ class AppDelegate : public uikit::ApplicationDelegate,
   // Push: starts the service with the kept launch options.
   void enablePush();
   virtual void enablePush(const foundation::Value& launchOptions);
-  // The push service's answer; until the push service is wired in, the stored answer of the prompt.
+  // The push service's answer.
   virtual PushPermission pushPermissionStatus() const;
   // Registers the permission observer once however often it is asked.
   void addPushPermissionObserver();
@@ -62,8 +66,14 @@ class AppDelegate : public uikit::ApplicationDelegate,
 
   const std::shared_ptr<Logger>& logger() const { return logger_; }
   const foundation::Value& launchOptionsStore() const { return launchOptionsStore_; }
-  const std::string& last() const { return last_; }
+  // The wallpaper id of the last opened push that carried one, else the one set here.
+  std::string last() const;
   void setLast(std::string last) { last_ = std::move(last); }
+  const std::shared_ptr<AppNotifications>& notifications() const { return notifications_; }
+  const std::shared_ptr<ConfigurationRefresh>& configurationRefresh() const { return refresh_; }
+  // Where an opened push's launch URL goes; the deep-link manager fills it.
+  using DeepLinkHandler = std::function<void(const foundation::Url&)>;
+  void setDeepLinkHandler(DeepLinkHandler handler) { deepLinkHandler_ = std::move(handler); }
   std::shared_ptr<uikit::AlertController> alert() const;
   void setAlert(std::shared_ptr<uikit::AlertController> alert);
   const std::shared_ptr<foundation::Timer>& timer() const { return timer_; }
@@ -81,9 +91,6 @@ class AppDelegate : public uikit::ApplicationDelegate,
  protected:
   // The home screen made for the centre stack.
   virtual std::shared_ptr<BasicWallpapperViewController> makeHomeScreen();
-  // What the launch asks of the server's and services' clients.
-  virtual void readServerConfiguration();
-
  private:
   void step(const std::string& name) { launchSteps_.push_back(name); }
   void setUpDefaults();
@@ -101,6 +108,9 @@ class AppDelegate : public uikit::ApplicationDelegate,
   std::shared_ptr<firebase::Trace> startAppTrace_;
   std::vector<std::string> launchSteps_;
   bool pushObserverAdded_ = false;
+  std::shared_ptr<AppNotifications> notifications_;
+  std::shared_ptr<ConfigurationRefresh> refresh_;
+  DeepLinkHandler deepLinkHandler_;
 };
 
 }  // namespace tesvane

@@ -1,6 +1,9 @@
 #include "ShellFixture.h"
 
+#include "browsing/FirstRunFlow.h"
+#include "catalogue/DispatchQueue+Once.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/parse/Config.h"
 #include "platform/uikit/Application.h"
 #include "shell/SplashWindow.h"
@@ -37,13 +40,20 @@ class ListNotificationTest : public ShellTest {
 TEST_F(ListNotificationTest, TheFirstNotificationFillsAndChecksForALinkWhateverItsObject) {
   for (bool toTop : {false, true}) {
     newProcess();
+    // A later run with consent answered: the first-run flow ends the start screen by itself.
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setInteger(tesvane::FirstRunFlow::kConsentAllowed, "kConsentGDRP");
+    defaults.setBool(true, "kShowTutorial");
     launch();
+    // The launch's own catalogue load (from the cache here) was the process's first notification.
+    tesvane::DispatchQueue::resetOnceTokensForTesting();
     auto list = setCurrentList(5);
     const int checks = deepLinkChecks_;
     postImagesLoaded(toTop);
     ASSERT_TRUE(home()->collectionView()->array());
     EXPECT_EQ(home()->collectionView()->array()->size(), list->size());
     EXPECT_EQ(deepLinkChecks_, checks + 1);
+    runFor(5);
     EXPECT_DOUBLE_EQ(home()->backgroundImageView()->alpha(), 0);  // the start screen ended
   }
 }

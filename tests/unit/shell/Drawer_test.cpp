@@ -53,7 +53,7 @@ TEST_F(ShellTest, TheWindowHoldsTheDrawerWithTheHomeScreenInTheCentreStack) {
 
 TEST_F(ShellTest, TheSideMenuComesFromTheMainStoryboardWhenPackaged) {
   auto app = launch();
-  EXPECT_EQ(app->tabbar()->className(), "PlaceholderMenuController");
+  EXPECT_EQ(app->tabbar()->className(), "TabBarController");
   auto menu = std::make_shared<uikit::ViewController>();
   uikit::Storyboard::registerController("Main", "leftMenu", [menu] { return menu; });
   app->loadApp();  // a rebuild replaces every part of the tree

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
+#include "platform/applovin/ALSdk.h"
 #include "platform/firebase/Analytics.h"
+#include "shell/AppNotifications.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application.h"
 
@@ -124,6 +126,26 @@ TEST_F(ShellTest, FiveSecondsAfterLaunchThePushPermissionIsReportedOnce) {
   launch();
   runFor(5);
   EXPECT_EQ(count(), 1);  // unchanged since the last report
+}
+
+}  // namespace shell_test
+
+namespace shell_test {
+
+// The launch hands its parts to the services that own them: notifications (registered for the prompt and
+// the tutorial), the configuration refresh, the mediation SDK.
+TEST_F(ShellTest, LaunchWiresTheNotificationsTheRefreshAndTheMediationSdk) {
+  applovin::ALSdk::shared().resetForTesting();
+  auto app = launch();
+  EXPECT_EQ(tesvane::AppNotifications::current(), app->notifications());
+  EXPECT_TRUE(app->configurationRefresh());
+  auto& mediation = applovin::ALSdk::shared();
+  EXPECT_TRUE(mediation.muted());
+  EXPECT_EQ(mediation.mediationProvider(), "max");
+  EXPECT_TRUE(mediation.isInitialized());
+  app->setLast("Wp1");
+  EXPECT_EQ(app->last(), "Wp1");  // no opened push carried one
+  applovin::ALSdk::shared().resetForTesting();
 }
 
 }  // namespace shell_test

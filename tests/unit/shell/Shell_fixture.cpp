@@ -16,6 +16,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Window.h"
+#include "shell/AppNotifications.h"
 #include "support/OfflineServices.h"
 
 namespace shell_test {
@@ -53,6 +54,7 @@ void ShellTest::TearDown() {
   app_.reset();
   tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
   catalogue_.reset();
+  tesvane::AppNotifications::setCurrent(nullptr);
   tesvane::BasicWallpapperViewController::setDeepLinkHandler(nullptr);
   tesvane::BasicWallpapperViewController::setLeftMenuOpen(false);
   useDevice(uikit::DeviceProfile{});
