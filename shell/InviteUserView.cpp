@@ -13,7 +13,10 @@
 #include "platform/parse/Object.h"
 #include "platform/parse/Query.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Font.h"
 #include "platform/uikit/Nib.h"
+#include "platform/uikit/Screen.h"
 
 namespace tesvane {
 
@@ -57,6 +60,45 @@ std::shared_ptr<uikit::ViewController> InviteUserView::viewController() const {
     if (auto controller = std::dynamic_pointer_cast<uikit::ViewController>(responder)) return controller;
   }
   return nullptr;
+}
+
+void InviteUserView::layoutSubviews() {
+  SplashWindow::layoutSubviews();
+  auto container = containerView();
+  if (!container) return;
+  const bool pad = uikit::Device::currentDevice().userInterfaceIdiom() == uikit::UserInterfaceIdiom::pad;
+  const double size = pad ? 12 : 12 * uikit::Screen::mainScreen().bounds().size.width / 414;
+  const uikit::Color grey(60 / 255.0, 60 / 255.0, 60 / 255.0, 1);
+  auto weak = weakSelf<InviteUserView>();
+  DataParseSingleton::sharedManager()->buildAgreeTextViewFromString(
+      "By clicking the Submit button you agree to our #<tu>Terms and Conditions# and #<pp>Privacy Policy",
+      container,
+      {{"<tu>",
+        [weak] {
+          if (auto self = weak.lock()) self->tapOnTermsOfServiceLink(nullptr);
+        }},
+       {"<pp>",
+        [weak] {
+          if (auto self = weak.lock()) self->tapOnPrivacyPolicyLink(nullptr);
+        }}},
+      uikit::Font::systemFontOfSize(size, uikit::FontWeight::light), grey, grey, self<InviteUserView>());
+}
+
+void InviteUserView::openSetting(const char* key) {
+  const auto link = foundation::Bundle::main().objectForInfoDictionaryKey(key);
+  if (!link || !link->isString() || link->string().empty()) {
+    foundation::print(std::string("Beta invitation: no ") + key + " in the settings");
+    return;
+  }
+  DataParseSingleton::sharedManager()->openURL(link->string(), viewController());
+}
+
+void InviteUserView::tapOnTermsOfServiceLink(const std::shared_ptr<uikit::Button>&) {
+  openSetting(kBetaTermsLinkSetting);
+}
+
+void InviteUserView::tapOnPrivacyPolicyLink(const std::shared_ptr<uikit::Button>&) {
+  openSetting(kBetaPrivacyLinkSetting);
 }
 
 void InviteUserView::alert(const std::string& message) {
@@ -140,7 +182,7 @@ uikit::Nib::Objects buildInviteUser(const std::shared_ptr<uikit::Object>& owner)
   if (auto view = std::dynamic_pointer_cast<uikit::View>(owner)) frame = view->frame();
   auto popup = std::make_shared<InviteUserView>(frame);
   popup->setBackgroundColor(uikit::Color(0, 0, 0, 0.4));
-  auto card = std::make_shared<uikit::View>(uikit::Rect{{0, 0}, {300, 330}});
+  auto card = std::make_shared<uikit::View>(uikit::Rect{{0, 0}, {300, 360}});
   card->setAccessibilityIdentifier("popupCard");
   popup->addSubview(card);
   auto name = makeField("Name", "inviteName", 20);
@@ -162,6 +204,10 @@ uikit::Nib::Objects buildInviteUser(const std::shared_ptr<uikit::Object>& owner)
                    uikit::ControlEvents::touchUpInside);
   card->addSubview(later);
   popup->setLaterButton(later);
+  auto agreement = std::make_shared<uikit::View>(uikit::Rect{{20, 312}, {260, 40}});
+  agreement->setAccessibilityIdentifier("inviteAgreement");
+  card->addSubview(agreement);
+  popup->setContainerView(agreement);
   return {popup};
 }
 

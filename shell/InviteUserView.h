@@ -32,23 +32,35 @@ class InviteUserView : public SplashWindow {
   std::shared_ptr<uikit::TextField> emailTextField() const { return emailTextField_.lock(); }
   void setEmailTextField(const std::shared_ptr<uikit::TextField>& f) { emailTextField_ = f; }
 
+  std::shared_ptr<uikit::View> containerView() const { return containerView_.lock(); }
+  void setContainerView(const std::shared_ptr<uikit::View>& v) { containerView_ = v; }
+
+  // Rebuilds the agreement text into the container after the normal layout.
+  void layoutSubviews() override;
   void submitPress(const std::shared_ptr<uikit::Button>& sender);
+  // The beta programme's terms and privacy pages, in the in-app browser.
+  void tapOnTermsOfServiceLink(const std::shared_ptr<uikit::Button>& sender);
+  void tapOnPrivacyPolicyLink(const std::shared_ptr<uikit::Button>& sender);
   // The first view controller up the responder chain, or none.
   std::shared_ptr<uikit::ViewController> viewController() const;
   static bool isValidEmail(const std::string& text);
 
  private:
   void alert(const std::string& message);
+  void openSetting(const char* key);
   void save(const std::string& name, const std::string& surname, const std::string& email);
 
   std::weak_ptr<uikit::LayoutConstraint> centerConstraint_;
   std::weak_ptr<uikit::TextField> nameTextField_;
   std::weak_ptr<uikit::TextField> surnameTextField_;
   std::weak_ptr<uikit::TextField> emailTextField_;
+  std::weak_ptr<uikit::View> containerView_;
 };
 
 // Settings naming the beta programme's invitation link.
 inline constexpr const char* kBetaInvitationLinkSetting = "BetaInvitationLink";
+inline constexpr const char* kBetaTermsLinkSetting = "BetaTermsLink";
+inline constexpr const char* kBetaPrivacyLinkSetting = "BetaPrivacyLink";
 
 // The one-time invitation, called by the pager: when the server configuration allows it and it was never
 // shown, marks it shown, then shows the form over `visible`; any answer but No opens the invitation link over

@@ -106,6 +106,17 @@ TEST_F(InviteUserTest, ShownOnceAndOnlyWhenAllowed) {
   EXPECT_FALSE(tesvane::showInviteUser(shell_->home, shell_->center));
 }
 
+TEST_F(InviteUserTest, LaterOpensTheInvitationAndTheAgreementIsLaidOut) {
+  auto f = openForm();
+  ASSERT_TRUE(f);
+  f->layoutIfNeeded();
+  ASSERT_TRUE(f->containerView());
+  EXPECT_FALSE(f->containerView()->subviews().empty());
+  ASSERT_TRUE(answerPopup("Later"));
+  EXPECT_FALSE(form());
+  EXPECT_TRUE(presented());
+}
+
 TEST_F(InviteUserTest, BadInputIsReportedAndNothingIsSent) {
   struct Case {
     const char *name, *surname, *email, *alert;
