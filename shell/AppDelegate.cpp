@@ -1,5 +1,8 @@
 #include "shell/AppDelegate.h"
 
+#include "shell/DeepLinkManager+AppEvents.h"
+#include "shell/DeepLinkManager.h"
+
 #include "browsing/BasicWallpapperViewController.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
@@ -69,6 +72,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   AppNotifications::setCurrent(notifications_);
   notifications_->setLaunchOptionsStore(launchOptions.isDictionary() ? launchOptions.dictionary()
                                                                      : foundation::Value::Dictionary{});
+  installDeepLinkCheck();
+  if (!deepLinkHandler_) {
+    deepLinkHandler_ = [](const foundation::Url& url) { DeepLinkManager::shared()->handleDeeplinkWithUrl(url); };
+  }
   {
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
     notifications_->setDeepLinkHandler([weakSelf](const foundation::Url& url) {
@@ -298,6 +305,26 @@ void AppDelegate::willEnterForeground() {
 }
 
 void AppDelegate::didBecomeActive() { IDFA::request(); }
+
+void AppDelegate::didEnterBackground() {
+  auto stack = center();
+  prepareForBackground(stack ? stack->topViewController() : nullptr);
+}
+
+bool AppDelegate::openURL(const std::string& url, const foundation::Value& /*options*/) {
+  auto parsed = foundation::Url::parse(url);
+  if (!parsed) {
+    foundation::print("deep link: not a URL: " + url);
+    return false;
+  }
+  setLast(openDeepLinkURL(*parsed));
+  return true;
+}
+
+void AppDelegate::performActionForShortcutItem(const uikit::ShortcutItem& item, std::function<void(bool)> completion) {
+  const bool handled = performQuickAction(item.type, viewDeckController_);
+  if (completion) completion(handled);
+}
 
 // ---- Push
 

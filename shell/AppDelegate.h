@@ -35,6 +35,10 @@ class AppDelegate : public uikit::ApplicationDelegate,
   bool didFinishLaunchingWithOptions(const foundation::Value& launchOptions) override;
   void willEnterForeground() override;
   void didBecomeActive() override;
+  void didEnterBackground() override;
+  // Deep links: kept pending until a home screen can perform them.
+  bool openURL(const std::string& url, const foundation::Value& options) override;
+  void performActionForShortcutItem(const uikit::ShortcutItem& item, std::function<void(bool)> completion) override;
 
   // Builds (or rebuilds) the window: side menu on the left, the home screen's stack in the centre.
   void loadApp();
