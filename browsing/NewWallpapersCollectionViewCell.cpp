@@ -1,14 +1,18 @@
 #include "browsing/NewWallpapersCollectionViewCell.h"
 
+#include <algorithm>
+
 #include "catalogue/ControlStyles.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/ViewExtensions.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/imagecache/ImageManager.h"
 #include "platform/imagecache/ImageViewBinding.h"
+#include "platform/photos/LivePhoto.h"
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/Screen.h"
 
@@ -49,7 +53,9 @@ void TitlesStack::placeTitleImagesWithUrls(const std::vector<std::string>& urls)
 NewWallpapersCollectionViewCell::NewWallpapersCollectionViewCell(const uikit::Rect& frame)
     : uikit::CollectionViewCell(frame),
       image_(std::make_shared<uikit::ImageView>()),
-      progress_(std::make_shared<uikit::CircularProgressView>()) {}
+      progress_(std::make_shared<uikit::CircularProgressView>()) {
+  photoView_ = std::make_shared<CustomPHLivePhoto>();
+}
 
 void NewWallpapersCollectionViewCell::addProgress() {
   if (progress_->superview()) return;
@@ -84,6 +90,7 @@ void NewWallpapersCollectionViewCell::load(bool isBig) {
   }
   if (isBig && !progress_->superview()) addProgress();
   contentView()->bringSubviewToFront(progress_);
+  contentView()->bringSubviewToFront(photoView_);
   progress_->setAlpha(1);
   progress_->setValue(0, false);
   setNeedsLayout();
@@ -213,6 +220,64 @@ void NewWallpapersCollectionViewCell::updateImagePathWithModel(const WallpaperRe
   auto key = imagecache::ImageCache::cacheKeyForURL(*address);
   if (!key) return;
   imagePath_ = imagecache::ImageCache::sharedImageCache().cachePathForKey(*key);
+}
+
+void NewWallpapersCollectionViewCell::tryToCreateLive() {
+  if (!videoPath_ || !modelObject_) return;
+  updateImagePathWithModel(modelObject_);
+  if (!imagePath_) return;
+  std::weak_ptr<NewWallpapersCollectionViewCell> weak =
+      std::static_pointer_cast<NewWallpapersCollectionViewCell>(shared_from_this());
+  std::string imagePath = *imagePath_;
+  std::string videoPath = *videoPath_;
+  WallpaperRecordPtr record = modelObject_;
+  foundation::DispatchQueue::main().async([weak, imagePath, videoPath, record] {
+    auto cell = weak.lock();
+    if (!cell) return;
+    photos::LivePhoto::requestLivePhotoWithResourceFileURLs(
+        {foundation::Url::fileURL(imagePath), foundation::Url::fileURL(videoPath)}, cell->image_->image(),
+        uikit::Screen::mainScreen().bounds().size, photos::ImageContentMode::aspectFill,
+        [weak, imagePath, videoPath, record](std::shared_ptr<photos::LivePhoto> livePhoto,
+                                             const foundation::Value::Dictionary& info) {
+          auto cell = weak.lock();
+          // A result for a record the cell no longer shows would pair the wrong files with it.
+          if (!cell || cell->modelObject_ != record) return;
+          if (cell->videoProgress_) cell->videoProgress_->setAlpha(0);
+          auto error = info.find(photos::kLivePhotoInfoErrorKey);
+          if (error != info.end() || !livePhoto) {
+            cell->isError_ = true;
+            foundation::print("live photo of " + record->objectId() + " not assembled");
+          } else {
+            cell->imagePath_ = imagePath;
+            cell->videoPath_ = videoPath;
+            cell->isError_ = false;
+            cell->photoView_->setLivePhoto(livePhoto);
+            cell->notifyViewControllerWithObjectId(record->objectId());
+            if (cell->stackTitles_) cell->bringSubviewToFront(cell->stackTitles_);
+          }
+          auto list = std::dynamic_pointer_cast<uikit::CollectionView>(cell->superview());
+          if (!list) return;
+          auto visible = list->visibleCells();
+          if (std::find(visible.begin(), visible.end(), cell) == visible.end()) return;
+          if (auto delegate = cell->delegate()) delegate->successPlayLiveWallpaperWithCell(cell);
+        });
+  });
+}
+
+void CustomPHLivePhoto::play() {
+  if (isPlaying_) return;
+  startPlaybackWithStyle(photos::LivePhotoViewPlaybackStyle::full);
+}
+
+void CustomPHLivePhoto::stop() {
+  stopPlayback();
+  isPlaying_ = false;
+}
+
+void CustomPHLivePhoto::didMoveToSuperview() {
+  photos::LivePhotoView::didMoveToSuperview();
+  setMuted(true);
+  if (!delegate()) setDelegate(std::static_pointer_cast<CustomPHLivePhoto>(shared_from_this()));
 }
 
 void NewWallpapersCollectionViewCell::layoutSubviews() {

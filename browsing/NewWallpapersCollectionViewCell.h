@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "catalogue/WallpaperRecord.h"
+#include "platform/photos/LivePhotoView.h"
+#include "platform/photos/LivePhotoViewDelegate.h"
 #include "platform/uikit/CircularProgressView.h"
 #include "platform/uikit/CollectionViewCell.h"
 #include "platform/uikit/ImageView.h"
@@ -36,6 +38,28 @@ class TitlesStack : public uikit::View {
   double x = 29;
 };
 
+// The live view of a page; whether it plays is its own state, so one stuck view never blocks the others.
+class CustomPHLivePhoto : public photos::LivePhotoView, public photos::LivePhotoViewDelegate {
+ public:
+  explicit CustomPHLivePhoto(const uikit::Rect& frame = uikit::Rect()) : photos::LivePhotoView(frame) {}
+  std::string className() const override { return "CustomPHLivePhoto"; }
+  void play();
+  bool isPlaying() const { return isPlaying_; }
+  void stop();
+  void didMoveToSuperview() override;
+  void livePhotoViewWillBeginPlaybackWithStyle(photos::LivePhotoView&,
+                                               photos::LivePhotoViewPlaybackStyle) override {
+    isPlaying_ = true;
+  }
+  void livePhotoViewDidEndPlaybackWithStyle(photos::LivePhotoView&,
+                                            photos::LivePhotoViewPlaybackStyle) override {
+    isPlaying_ = false;
+  }
+
+ private:
+  bool isPlaying_ = false;
+};
+
 inline constexpr int kSecretOverlayTag = 999;
 inline constexpr const char* kImageLoadNotification = "kImageLoadNotification";
 
@@ -47,12 +71,15 @@ class NewWallpapersCollectionViewCell : public uikit::CollectionViewCell {
 
   void load(bool isBig);
   void addProgress();
-  void loadFromModel(const WallpaperRecordPtr& record, const uikit::IndexPath& indexPath, long maxArrayCount,
-                     bool isBig);
+  virtual void loadFromModel(const WallpaperRecordPtr& record, const uikit::IndexPath& indexPath,
+                             long maxArrayCount, bool isBig);
   void addTitlesWithModel(const WallpaperRecordPtr& record);
   void notifyViewControllerWithObjectId(const std::optional<std::string>& objectId);
   void updateImagePathWithModel(const WallpaperRecordPtr& record);
+  void tryToCreateLive();
   void layoutSubviews() override;
+  const std::shared_ptr<CustomPHLivePhoto>& photoView() const { return photoView_; }
+  const std::shared_ptr<uikit::CircularProgressView>& videoProgress() const { return videoProgress_; }
 
   std::shared_ptr<INewWallpapersCollectionViewCellOutput> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<INewWallpapersCollectionViewCellOutput>& d) { delegate_ = d; }
@@ -72,6 +99,8 @@ class NewWallpapersCollectionViewCell : public uikit::CollectionViewCell {
   virtual void didLoadRecord() {}
   std::optional<std::string> videoPath_;
   bool isError_ = true;
+  std::shared_ptr<CustomPHLivePhoto> photoView_;
+  std::shared_ptr<uikit::CircularProgressView> videoProgress_;
 
  private:
   void showSecretOverlay(const WallpaperRecordPtr& record, bool isBig);
@@ -90,11 +119,20 @@ class NewWallpapersCollectionViewCell : public uikit::CollectionViewCell {
   bool isBig_ = false;
 };
 
-// A wallpaper with a video: dequeued under its own identifier so still and live cells never mix.
+// A wallpaper with a video: a big page fetches the video shortly after showing and plays it as a Live Photo.
 class NewLiveWallpapersCollectionViewCell : public NewWallpapersCollectionViewCell {
  public:
-  using NewWallpapersCollectionViewCell::NewWallpapersCollectionViewCell;
+  explicit NewLiveWallpapersCollectionViewCell(const uikit::Rect& frame = uikit::Rect());
   std::string className() const override { return "NewLiveWallpapersCollectionViewCell"; }
+  void loadFromModel(const WallpaperRecordPtr& record, const uikit::IndexPath& indexPath, long maxArrayCount,
+                     bool isBig) override;
+  void liveImageLoad();
+  void imageLoadWithModel(const WallpaperRecordPtr& record);
+  void addLivePhotoOnScreenWithIsBig(bool isBig);
+  const std::shared_ptr<uikit::ImageView>& liveMiniImageView() const { return liveMiniImageView_; }
+
+ private:
+  std::shared_ptr<uikit::ImageView> liveMiniImageView_;
 };
 
 }  // namespace tesvane

@@ -252,6 +252,13 @@ void WallpapesCollectionView::didEndDisplayingCell(uikit::CollectionView&,
   auto self = std::static_pointer_cast<uikit::View>(shared_from_this());
   if (auto alert = std::dynamic_pointer_cast<InternetAlertViewController>(parentViewController(self)))
     alert->checkInternetStatus();
+  if (DataParseSingleton::sharedManager()->loadThreadCount() <= 2) {
+    auto cells = visibleCellsAscending();
+    if (!cells.empty()) {
+      if (auto liveCell = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(cells.front()))
+        liveCell->liveImageLoad();
+    }
+  }
   if (auto wallpaperCell = std::dynamic_pointer_cast<NewWallpapersCollectionViewCell>(cell))
     successPlayLiveWallpaperWithCell(wallpaperCell);
 }
