@@ -4,6 +4,7 @@
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/LiveWallpaperCache.h"
 #include "catalogue/ViewExtensions.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Url.h"
 #include "platform/uikit/Screen.h"
@@ -79,7 +80,10 @@ void NewLiveWallpapersCollectionViewCell::imageLoadWithModel(const WallpaperReco
   if (!url) return;
   if (photoView_->stringId() != *address) return;
   auto cache = DataParseSingleton::sharedManager()->liveWallpaperCache();
-  if (!cache) return;
+  if (!cache) {
+    foundation::print("live wallpaper " + record->objectId() + ": no video cache yet; still image only");
+    return;
+  }
   std::weak_ptr<NewLiveWallpapersCollectionViewCell> weak =
       std::static_pointer_cast<NewLiveWallpapersCollectionViewCell>(shared_from_this());
   std::string shown = *address;

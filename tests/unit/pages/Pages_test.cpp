@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../photos/PhotosFixtures.h"
 #include "browsing/NewWallpapersCollectionViewCell.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/imagecache/FakeImageFetcher.h"
@@ -221,6 +223,39 @@ TEST_F(PagesTest, AnOwnersPrefetchSwitchOffOutlivesTheFirstSecond) {
     runFor(1.1);
     EXPECT_EQ(view->isPrefetchingEnabled(), !ownerOff) << ownerOff;
   }
+}
+
+TEST_F(PagesTest, ALivePageGetsItsLivePhotoOnlyForTheRecordItShows) {
+  catalogue_->init();
+  runUntilIdle();
+  posted_.clear();
+  auto documents = foundation::FileManager::defaultManager().documentsDirectory();
+  std::filesystem::create_directories(documents);
+  photos_testing::writeBytes(documents + "/l1.mov", photos_testing::movieBytes());
+  photos_testing::writeBytes(documents + "/l2.mov", photos_testing::movieBytes());
+  auto cell = std::make_shared<NewLiveWallpapersCollectionViewCell>(uikit::Screen::mainScreen().bounds());
+  auto first = live("l1");
+  auto second = live("l2");
+  // Handed to another record within half a second: the first record's video is never used.
+  cell->loadFromModel(first, uikit::IndexPath::forRow(0, 0), 2, true);
+  runFor(0.2);
+  cell->loadFromModel(second, uikit::IndexPath::forRow(1, 0), 2, true);
+  runUntilIdle();
+  ASSERT_TRUE(fetcher_->finish(address(second), jpeg(6)));
+  runUntilIdle();
+  EXPECT_FALSE(cell->photoView()->livePhoto());
+  runFor(0.6);
+  ASSERT_TRUE(cell->videoPath());
+  EXPECT_EQ(*cell->videoPath(), documents + "/l2.mov");
+  ASSERT_TRUE(cell->photoView()->livePhoto());
+  EXPECT_FALSE(cell->isError());
+  EXPECT_EQ(posted_, (std::vector<std::string>{"l2", "l2"}));
+
+  // Reuse stops and clears the Live Photo before the next record shows.
+  cell->loadFromModel(first, uikit::IndexPath::forRow(0, 0), 2, true);
+  EXPECT_FALSE(cell->photoView()->livePhoto());
+  EXPECT_FALSE(cell->videoPath());
+  EXPECT_FALSE(cell->photoView()->isPlaying());
 }
 
 TEST_F(PagesTest, NativeAdSlotsFollowTheStep) {
