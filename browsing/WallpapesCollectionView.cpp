@@ -49,6 +49,7 @@ WallpapesCollectionView::~WallpapesCollectionView() = default;
 void WallpapesCollectionView::awakeFromNib() {
   if (awoken_) return;
   awoken_ = true;
+  uikit::CollectionView::awakeFromNib();
   setMultipleTouchEnabled(false);
   uikit::CollectionView::setPrefetchingEnabled(false);
   std::weak_ptr<WallpapesCollectionView> weak =

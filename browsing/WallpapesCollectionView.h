@@ -40,7 +40,7 @@ class WallpapesCollectionView : public uikit::CollectionView,
   ~WallpapesCollectionView() override;
   std::string className() const override { return "WallpapesCollectionView"; }
   // Setup that needs the view owned by a shared pointer (the owner calls it once after creating).
-  void awakeFromNib();
+  void awakeFromNib() override;
 
   const std::shared_ptr<WallpaperRecords>& array() const { return array_; }
   void setArray(const std::shared_ptr<WallpaperRecords>& records) { array_ = records; }

@@ -258,6 +258,35 @@ TEST_F(PagesTest, ALivePageGetsItsLivePhotoOnlyForTheRecordItShows) {
   EXPECT_FALSE(cell->photoView()->isPlaying());
 }
 
+TEST_F(PagesTest, EachLiveWallpaperIsReportedShownOnceInARow) {
+  auto list = std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{live("l0"), live("l1")});
+  auto view = pager(list);
+  auto visible = view->returnVisibleCell();
+  ASSERT_TRUE(visible);
+  auto other = std::make_shared<NewLiveWallpapersCollectionViewCell>(uikit::Screen::mainScreen().bounds());
+  other->loadFromModel((*list)[1], uikit::IndexPath::forRow(1, 0), 2, true);
+  runUntilIdle();
+  for (const auto& url : fetcher_->running()) fetcher_->finish(url, jpeg(4));
+  runUntilIdle();
+  ASSERT_TRUE(visible->imagePath());
+  ASSERT_TRUE(other->imagePath());
+
+  // Without a video and not in error, a cell off screen counts as "loading" and is reported too.
+  struct Step {
+    std::shared_ptr<NewWallpapersCollectionViewCell> cell;
+    std::string expected;
+  };
+  for (const auto& step : std::vector<Step>{{visible, "l0"}, {visible, "l0"}, {other, "l1"}, {visible, "l0"}}) {
+    view->successPlayLiveWallpaperWithCell(step.cell);
+    EXPECT_EQ(view->lastShowedObjectId(), step.expected);
+  }
+  // A still cell is never reported.
+  auto stillCell = bigCell();
+  stillCell->loadFromModel(still("s"), uikit::IndexPath::forRow(0, 0), 1, true);
+  view->successPlayLiveWallpaperWithCell(stillCell);
+  EXPECT_EQ(view->lastShowedObjectId(), "l0");
+}
+
 TEST_F(PagesTest, NativeAdSlotsFollowTheStep) {
   auto view = pager(std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{still("x")}));
   view->setAdsStepInCell(4);
