@@ -280,6 +280,11 @@ void CustomPHLivePhoto::didMoveToSuperview() {
   if (!delegate()) setDelegate(std::static_pointer_cast<CustomPHLivePhoto>(shared_from_this()));
 }
 
+std::vector<std::string> NewWallpapersCollectionViewCell::dumpExtras() const {
+  if (!modelObject_) return {};
+  return {"\"" + modelObject_->className() + " " + modelObject_->objectId() + "\""};
+}
+
 void NewWallpapersCollectionViewCell::layoutSubviews() {
   uikit::CollectionViewCell::layoutSubviews();
   auto screen = uikit::Screen::mainScreen().bounds().size;

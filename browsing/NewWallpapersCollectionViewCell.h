@@ -78,6 +78,7 @@ class NewWallpapersCollectionViewCell : public uikit::CollectionViewCell {
   void updateImagePathWithModel(const WallpaperRecordPtr& record);
   void tryToCreateLive();
   void layoutSubviews() override;
+  std::vector<std::string> dumpExtras() const override;
   const std::shared_ptr<CustomPHLivePhoto>& photoView() const { return photoView_; }
   const std::shared_ptr<uikit::CircularProgressView>& videoProgress() const { return videoProgress_; }
 

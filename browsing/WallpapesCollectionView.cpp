@@ -231,6 +231,9 @@ std::shared_ptr<uikit::CollectionViewCell> WallpapesCollectionView::cellForItemA
   auto cell = std::static_pointer_cast<NewWallpapersCollectionViewCell>(
       collectionView.dequeueReusableCellWithReuseIdentifier(live ? liveIdentifier() : identifier_,
                                                             indexPath));
+  // The page is laid out from its bounds, which the list would only give it after this call.
+  if (auto attributes = collectionView.layoutAttributesForItemAtIndexPath(indexPath))
+    cell->setFrame(attributes->frame);
   cell->progress()->setAlpha(0);
   cell->image()->transitionOptions().transitionId.clear();
   cell->setDelegate(std::static_pointer_cast<WallpapesCollectionView>(shared_from_this()));
