@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../photos/PhotosFixtures.h"
+#include "browsing/NewWallpapersCollectionViewCell.h"
+#include "browsing/WallpapesCollectionView.h"
+#include "catalogue/DataParseSingleton.h"
+#include "catalogue/DeviceGlobals.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/imagecache/FakeImageFetcher.h"
+#include "platform/imagecache/ImageCache.h"
+#include "platform/imagecache/ImageDownloader.h"
+#include "platform/uikit/Screen.h"
+#include "support/OfflineServices.h"
+#include "support/TempHome.h"
+#include "support/VirtualClockTest.h"
+
+namespace {
+
+using foundation::Value;
+using tesvane::NewLiveWallpapersCollectionViewCell;
+using tesvane::NewWallpapersCollectionViewCell;
+using tesvane::WallpaperRecord;
+using tesvane::WallpaperRecordPtr;
+using tesvane::WallpapesCollectionView;
+
+struct Owner : tesvane::WallpapperCollectionViewDelegate {
+  std::vector<std::string> updated;
+  std::vector<std::string> started;
+  void updateModel(const WallpaperRecordPtr& r) override { updated.push_back(r->objectId()); }
+  void updateModelStart(const WallpaperRecordPtr& r) override { started.push_back(r->objectId()); }
+};
+
+class PagesTest : public testing_support::VirtualClockTest {
+ protected:
+  void SetUp() override {
+    VirtualClockTest::SetUp();
+    home_ = std::make_unique<testing_support::TempHome>();
+    foundation::UserDefaults::resetForTesting();
+    transport_ = testing_support::goOffline();
+    imagecache::ImageCache::sharedImageCache().resetForTesting();
+    imagecache::ImageDownloader::sharedDownloader().resetForTesting();
+    fetcher_ = std::make_shared<imagecache::FakeImageFetcher>();
+    imagecache::ImageDownloader::sharedDownloader().setFetcher(fetcher_);
+    catalogue_ = std::make_shared<tesvane::DataParseSingleton>();
+    tesvane::DataParseSingleton::setSharedManagerForTesting(catalogue_);
+    observer_ = foundation::NotificationCenter::defaultCenter().addObserverForName(
+        tesvane::kImageLoadNotification, foundation::ObjectFilter::any(),
+        foundation::NotificationCenter::Queue::Posting, [this](const foundation::Notification& n) {
+          posted_.push_back(n.object.isString() ? n.object.string() : std::string("<none>"));
+        });
+  }
+  void TearDown() override {
+    observer_.reset();
+    runUntilIdle();
+    imagecache::ImageDownloader::sharedDownloader().resetForTesting();
+    imagecache::ImageCache::sharedImageCache().resetForTesting();
+    tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
+    catalogue_.reset();
+    testing_support::endOffline();
+    foundation::UserDefaults::resetForTesting();
+    runUntilIdle();
+    home_.reset();
+    VirtualClockTest::TearDown();
+  }
+
+  static WallpaperRecordPtr still(const std::string& id, Value::Dictionary extra = {}) {
+    extra["ipadRetina_RU"] = Value("http://media.test/img/" + id + ".jpg");
+    return std::make_shared<WallpaperRecord>("Wallpaper", id, std::nullopt, std::move(extra));
+  }
+  static WallpaperRecordPtr live(const std::string& id) {
+    return std::make_shared<WallpaperRecord>(
+        "Wallpaper", id, std::nullopt,
+        Value::Dictionary{{"ipadRetina_RU", Value("http://media.test/img/" + id + ".jpg")},
+                          {"Video", Value("http://media.test/video/" + id + ".mov")}});
+  }
+  std::string address(const WallpaperRecordPtr& r) { return *catalogue_->imageUrlFromModel(r); }
+  static foundation::Data jpeg(int side) {
+    return *uikit::Image::solid(uikit::Size{double(side), double(side)}, 1, 0.5, 0.3, 0.7)->jpegData(0.9);
+  }
+  std::shared_ptr<NewWallpapersCollectionViewCell> bigCell() {
+    auto cell = std::make_shared<NewWallpapersCollectionViewCell>(uikit::Screen::mainScreen().bounds());
+    return cell;
+  }
+  std::shared_ptr<WallpapesCollectionView> pager(const std::shared_ptr<tesvane::WallpaperRecords>& list) {
+    auto view = std::make_shared<WallpapesCollectionView>(uikit::Screen::mainScreen().bounds());
+    view->setIsBig(true);
+    view->setCollectionViewDelegate(owner_);
+    view->updateScroll();
+    view->updateArray(list);
+    view->layoutIfNeeded();
+    return view;
+  }
+
+  std::unique_ptr<testing_support::TempHome> home_;
+  std::shared_ptr<net::FakeTransport> transport_;
+  std::shared_ptr<imagecache::FakeImageFetcher> fetcher_;
+  std::shared_ptr<tesvane::DataParseSingleton> catalogue_;
+  std::shared_ptr<Owner> owner_ = std::make_shared<Owner>();
+  foundation::ObserverToken observer_;
+  std::vector<std::string> posted_;
+};
+
+TEST_F(PagesTest, APageShowsPlaceholderRingImageThenTellsTheScreen) {
+  auto cell = bigCell();
+  auto record = still("a");
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, true);
+  auto placeholder = catalogue_->getLoadScreenImage();
+  EXPECT_EQ(cell->image()->image(), placeholder);
+  EXPECT_EQ(cell->progress()->alpha(), 1);
+  EXPECT_EQ(cell->progress()->value(), 0);
+  runUntilIdle();
+  ASSERT_TRUE(fetcher_->sendProgress(address(record), 50, 100));
+  runUntilIdle();
+  EXPECT_DOUBLE_EQ(cell->progress()->value(), 0.5);
+  // A download of unknown size must not divide by zero.
+  ASSERT_TRUE(fetcher_->sendProgress(address(record), 60, 0));
+  runUntilIdle();
+  EXPECT_TRUE(std::isfinite(cell->progress()->value()));
+  EXPECT_TRUE(posted_.empty());
+  ASSERT_TRUE(fetcher_->finish(address(record), jpeg(8)));
+  runUntilIdle();
+  ASSERT_NE(cell->image()->image(), placeholder);
+  EXPECT_EQ(cell->image()->image()->pixelWidth(), 8);
+  EXPECT_EQ(cell->progress()->alpha(), 0);
+  EXPECT_EQ(posted_, std::vector<std::string>{"a"});
+  ASSERT_TRUE(cell->imagePath());
+  EXPECT_EQ(*cell->imagePath(), imagecache::ImageCache::sharedImageCache().cachePathForKey(address(record)));
+}
+
+TEST_F(PagesTest, ASmallTileNeverShowsTheRingNorTellsTheScreen) {
+  auto cell = std::make_shared<NewWallpapersCollectionViewCell>(uikit::Rect(0, 0, 125, 270));
+  auto record = still("tile");
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, false);
+  runUntilIdle();
+  EXPECT_FALSE(cell->progress()->superview());
+  ASSERT_TRUE(fetcher_->finish(address(record), jpeg(4)));
+  runUntilIdle();
+  EXPECT_EQ(cell->image()->image()->pixelWidth(), 4);
+  EXPECT_TRUE(posted_.empty());
+}
+
+TEST_F(PagesTest, AReusedCellNeverShowsThePreviousRecord) {
+  catalogue_->setWallpaperTitles(std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{
+      std::make_shared<WallpaperRecord>("WallpaperTitles", "t1", std::nullopt,
+                                        Value::Dictionary{{"url", Value("http://media.test/t1.png")}}),
+      std::make_shared<WallpaperRecord>("WallpaperTitles", "t2", std::nullopt,
+                                        Value::Dictionary{{"url", Value("http://media.test/t2.png")}})}));
+  auto cell = bigCell();
+  auto first = still("first", {{"titles", Value(Value::Array{Value("t1"), Value("missing"), Value("t2")})}});
+  cell->loadFromModel(first, uikit::IndexPath::forRow(0, 0), 3, true);
+  ASSERT_TRUE(cell->stackTitles());
+  EXPECT_EQ(cell->stackTitles()->subviews().size(), 2u);
+  double step = 34 + 20 * tesvane::scaleFactor();
+  EXPECT_DOUBLE_EQ(cell->stackTitles()->frame().size.height, 2 * step + 34);
+  runUntilIdle();
+
+  // Handed to a record still downloading, then to one without an image address.
+  auto second = still("second");
+  cell->loadFromModel(second, uikit::IndexPath::forRow(1, 0), 3, true);
+  EXPECT_FALSE(cell->stackTitles());
+  auto bare = std::make_shared<WallpaperRecord>(
+      "Wallpaper", "bare", std::nullopt, Value::Dictionary{{"Video", Value("http://media.test/v.mov")}});
+  cell->loadFromModel(bare, uikit::IndexPath::forRow(2, 0), 3, true);
+  runUntilIdle();
+  fetcher_->finish(address(first), jpeg(3));
+  fetcher_->finish(address(second), jpeg(5));
+  runUntilIdle();
+  EXPECT_EQ(cell->image()->image(), catalogue_->getLoadScreenImage());
+  EXPECT_FALSE(cell->stackTitles());
+  EXPECT_FALSE(cell->secretOverlay());
+  EXPECT_TRUE(cell->websiteImageUrl().empty());
+  EXPECT_TRUE(posted_.empty());
+}
+
+TEST_F(PagesTest, TheLoopingPagerMapsItemsToRecordsAndLiveRecordsGetLiveCells) {
+  auto list = std::make_shared<tesvane::WallpaperRecords>(
+      tesvane::WallpaperRecords{still("s0"), live("l1"), still("s2")});
+  auto view = pager(list);
+  EXPECT_EQ(view->uikit::CollectionView::numberOfItemsInSection(0), WallpapesCollectionView::kPhoneLoopItems);
+  EXPECT_EQ(view->getFullIdxWithIdx(19999), 1);
+  EXPECT_EQ((*view->array())[static_cast<std::size_t>(view->getFullIdxWithIdx(19999))]->objectId(), "l1");
+
+  view->scrollToItemAtIndexPath(uikit::IndexPath::forRow(7, 0), uikit::CollectionViewScrollPosition::left,
+                                false);
+  view->layoutIfNeeded();
+  ASSERT_TRUE(view->returnVisibleRecord());
+  EXPECT_EQ(view->returnVisibleRecord()->objectId(), "l1");
+  EXPECT_TRUE(std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(view->returnVisibleCell()));
+  view->scrollToItemAtIndexPath(uikit::IndexPath::forRow(19999, 0), uikit::CollectionViewScrollPosition::left,
+                                false);
+  view->layoutIfNeeded();
+  ASSERT_TRUE(view->returnVisibleRecord());
+  EXPECT_EQ(view->returnVisibleRecord()->objectId(), "l1");
+  view->scrollToItemAtIndexPath(uikit::IndexPath::forRow(8, 0), uikit::CollectionViewScrollPosition::left,
+                                false);
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->returnVisibleRecord()->objectId(), "s2");
+  EXPECT_FALSE(std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(view->returnVisibleCell()));
+  // Paging tells the owner which record is now on screen.
+  ASSERT_FALSE(owner_->updated.empty());
+  EXPECT_EQ(owner_->updated.back(), "s2");
+
+  view->setIsBig(false);
+  view->reloadData();
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->uikit::CollectionView::numberOfItemsInSection(0), 3);
+  view->updateArray(nullptr);
+  EXPECT_FALSE(view->array());
+}
+
+TEST_F(PagesTest, AnOwnersPrefetchSwitchOffOutlivesTheFirstSecond) {
+  for (bool ownerOff : {false, true}) {
+    auto view = pager(std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{still("p")}));
+    EXPECT_FALSE(view->isPrefetchingEnabled());
+    if (ownerOff) view->setPrefetchingEnabled(false);
+    runFor(1.1);
+    EXPECT_EQ(view->isPrefetchingEnabled(), !ownerOff) << ownerOff;
+  }
+}
+
+TEST_F(PagesTest, ALivePageGetsItsLivePhotoOnlyForTheRecordItShows) {
+  catalogue_->init();
+  runUntilIdle();
+  posted_.clear();
+  auto documents = foundation::FileManager::defaultManager().documentsDirectory();
+  std::filesystem::create_directories(documents);
+  photos_testing::writeBytes(documents + "/l1.mov", photos_testing::movieBytes());
+  photos_testing::writeBytes(documents + "/l2.mov", photos_testing::movieBytes());
+  auto cell = std::make_shared<NewLiveWallpapersCollectionViewCell>(uikit::Screen::mainScreen().bounds());
+  auto first = live("l1");
+  auto second = live("l2");
+  // Handed to another record within half a second: the first record's video is never used.
+  cell->loadFromModel(first, uikit::IndexPath::forRow(0, 0), 2, true);
+  runFor(0.2);
+  cell->loadFromModel(second, uikit::IndexPath::forRow(1, 0), 2, true);
+  runUntilIdle();
+  ASSERT_TRUE(fetcher_->finish(address(second), jpeg(6)));
+  runUntilIdle();
+  EXPECT_FALSE(cell->photoView()->livePhoto());
+  runFor(0.6);
+  ASSERT_TRUE(cell->videoPath());
+  EXPECT_EQ(*cell->videoPath(), documents + "/l2.mov");
+  ASSERT_TRUE(cell->photoView()->livePhoto());
+  EXPECT_FALSE(cell->isError());
+  EXPECT_EQ(posted_, (std::vector<std::string>{"l2", "l2"}));
+
+  // Reuse stops and clears the Live Photo before the next record shows.
+  cell->loadFromModel(first, uikit::IndexPath::forRow(0, 0), 2, true);
+  EXPECT_FALSE(cell->photoView()->livePhoto());
+  EXPECT_FALSE(cell->videoPath());
+  EXPECT_FALSE(cell->photoView()->isPlaying());
+}
+
+TEST_F(PagesTest, EachLiveWallpaperIsReportedShownOnceInARow) {
+  auto list = std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{live("l0"), live("l1")});
+  auto view = pager(list);
+  auto visible = view->returnVisibleCell();
+  ASSERT_TRUE(visible);
+  auto other = std::make_shared<NewLiveWallpapersCollectionViewCell>(uikit::Screen::mainScreen().bounds());
+  other->loadFromModel((*list)[1], uikit::IndexPath::forRow(1, 0), 2, true);
+  runUntilIdle();
+  for (const auto& url : fetcher_->running()) fetcher_->finish(url, jpeg(4));
+  runUntilIdle();
+  ASSERT_TRUE(visible->imagePath());
+  ASSERT_TRUE(other->imagePath());
+
+  // Without a video and not in error, a cell off screen counts as "loading" and is reported too.
+  struct Step {
+    std::shared_ptr<NewWallpapersCollectionViewCell> cell;
+    std::string expected;
+  };
+  for (const auto& step : std::vector<Step>{{visible, "l0"}, {visible, "l0"}, {other, "l1"}, {visible, "l0"}}) {
+    view->successPlayLiveWallpaperWithCell(step.cell);
+    EXPECT_EQ(view->lastShowedObjectId(), step.expected);
+  }
+  // A still cell is never reported.
+  auto stillCell = bigCell();
+  stillCell->loadFromModel(still("s"), uikit::IndexPath::forRow(0, 0), 1, true);
+  view->successPlayLiveWallpaperWithCell(stillCell);
+  EXPECT_EQ(view->lastShowedObjectId(), "l0");
+}
+
+TEST_F(PagesTest, NativeAdSlotsFollowTheStep) {
+  auto view = pager(std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{still("x")}));
+  view->setAdsStepInCell(4);
+  std::vector<long> slots;
+  for (long i = 0; i <= 25; ++i)
+    if (view->targetCellForAdWithIdx(i)) slots.push_back(i);
+  EXPECT_EQ(slots, (std::vector<long>{4, 9, 14, 19, 20, 25}));
+}
+
+}  // namespace
