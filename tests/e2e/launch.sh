@@ -15,11 +15,12 @@ fail() { echo "e2e launch: $1" >&2; echo "--- output:" >&2; cat "$2" >&2; echo "
 expect() { grep -qF -- "$2" "$3" || fail "$1 (no \"$2\")" "$3"; }
 
 first=$home/first.out
-printf '%s\n' 'wait 5' 'screen' 'tap leftMenuButton' 'wait 1' 'screen' 'tap shortcutMenu' 'wait 1' 'screen' \
+# A first launch: the user allows personalised ads in the consent popup and skips the tutorial.
+printf '%s\n' 'wait 5' 'tap popupOK' 'wait 1' 'tap tutorialSkip' 'wait 1' 'screen' 'tap leftMenuButton' 'wait 1' 'screen' 'tap shortcutMenu' 'wait 1' 'screen' \
   'defaults' 'events' | "$exe" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" --script - >"$first" 2>&1 ||
   fail "the first launch failed" "$first"
 expect "launch order" "launch: audio session, social SDK, logger, firebase, badge, defaults, rating prompt off, quick actions, status bar, parse, ad SDK, session start, promos, window, launch trace, local notifications, push, push observer" "$first"
-for key in first kAutoHideTheCounter kAppRunCount userSaves1 userReloads; do expect "defaults" "$key" "$first"; done
+for key in first kAutoHideTheCounter kAppRunCount userSaves1 userReloads kConsentGDRP kShowTutorial; do expect "defaults" "$key" "$first"; done
 expect "session start event" "session_start" "$first"
 expect "the drawer" "#sideDrawer" "$first"
 expect "the centre stack" "#centerStack" "$first"
@@ -30,6 +31,7 @@ expect "the dimming over the centre" "#drawer.dimming" "$first"
 # Closed again: the menu button is back in place and fully shown.
 expect "the menu closed" "Button #leftMenuButton (13," "$first"
 [[ $(grep -c '#drawer.dimming' "$first") == 1 ]] || fail "the menu did not close" "$first"
+grep -q 'kConsentGDRP.*1' "$first" || fail "the consent stored as allowed" "$first"
 
 # Second launch: the server's address points nowhere, so only the cached catalogue can fill the list.
 offline=$home/offline.env

@@ -119,6 +119,8 @@ TEST_F(AdHooksTest, LeavingTheAppOnPurposeSkipsTheNextStartAd) {
 }
 
 TEST_F(AdHooksTest, AdMobFailureMovesTheProcessToAppLovin) {
+  // A user who refused consent: the requests ask for non-personalised ads.
+  defaults().setInteger(3, "kConsentGDRP");
   auto& simulator = admob::AdSimulator::shared();
   simulator.reset();
   simulator.script("admob", "interstitial", "", admob::AdOutcome::error());

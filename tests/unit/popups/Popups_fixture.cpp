@@ -1,5 +1,6 @@
 #include "PopupsFixture.h"
 
+#include "browsing/FirstRunFlow.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/firebase/RemoteConfig.h"
 #include "platform/foundation/Bundle.h"
@@ -26,6 +27,11 @@ void PopupsTest::SetUp() {
   VirtualClockTest::SetUp();
   home_ = std::make_unique<testing_support::TempHome>();
   foundation::UserDefaults::resetForTesting();
+  // A user who answered the consent popup and saw the tutorial on an earlier run: the first-run popups
+  // would otherwise cover the home screen and hold back other popups and ads.
+  auto& defaults = foundation::UserDefaults::standard();
+  defaults.setInteger(tesvane::FirstRunFlow::kConsentAllowed, "kConsentGDRP");
+  defaults.setBool(true, "kShowTutorial");
   transport_ = testing_support::goOffline();
   foundation::Bundle::main().setInfoValue("AppStoreLookupURL", Value("http://store.test/lookup"));
   admob::AdSimulator::shared().reset();

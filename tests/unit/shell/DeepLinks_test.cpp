@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "catalogue/DispatchQueue+Once.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
@@ -107,6 +108,9 @@ class DeepLinkTest : public ShellTest {
   void start(int count, bool ready) {
     launch();
     tesvane::installDeepLinkCheck();
+    // The launch's own catalogue load (from the cache here) was the process's first list notification; the
+    // screen's first list is the one posted below.
+    tesvane::DispatchQueue::resetOnceTokensForTesting();
     auto all = std::make_shared<tesvane::WallpaperRecords>();
     for (int i = 0; i < count; ++i) {
       // Released a month ago; "order" descending keeps "w0" first.

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "browsing/FirstRunFlow.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
@@ -17,6 +18,7 @@
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Window.h"
 #include "shell/AppNotifications.h"
+#include "shell/DeepLinkManager.h"
 #include "support/OfflineServices.h"
 
 namespace shell_test {
@@ -32,6 +34,11 @@ void ShellTest::SetUp() {
   firebase::Analytics::resetForTesting();
   tesvane::BasicWallpapperViewController::setDeepLinkHandler(
       [this](tesvane::BasicWallpapperViewController&) { ++deepLinkChecks_; });
+  // A user who answered the consent popup and saw the tutorial on an earlier run: tests of other things
+  // start without the first-run popups over the home screen.
+  auto& defaults = foundation::UserDefaults::standard();
+  defaults.setInteger(tesvane::FirstRunFlow::kConsentAllowed, "kConsentGDRP");
+  defaults.setBool(true, "kShowTutorial");
   newProcess();
 }
 
@@ -69,6 +76,12 @@ std::shared_ptr<tesvane::AppDelegate> ShellTest::launch(const Value& options) {
   auto& app = uikit::Application::sharedApplication();
   app.setDelegate(app_);
   app.launch(options);
+  // The launch installs the real check; count the checks while keeping it.
+  tesvane::BasicWallpapperViewController::setDeepLinkHandler(
+      [this](tesvane::BasicWallpapperViewController& screen) {
+        ++deepLinkChecks_;
+        tesvane::DeepLinkManager::shared()->checkDeepLinkWithViewController(screen);
+      });
   runFor(1);
   return app_;
 }
