@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browsing/BasicWallpapperViewController.h"
+#include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Console.h"
 #include "shell/DeeplinkNavigator.h"
 
@@ -70,6 +71,11 @@ bool DeepLinkManager::handleDeeplinkWithUrl(const foundation::Url& url) {
 
 void DeepLinkManager::checkDeepLinkWithViewController(uikit::ViewController& viewController) {
   if (!deeplinkType_) return;
+  // A link that comes with a cold start on an empty catalogue waits for the first sync instead of pointing
+  // into nothing and being dropped.
+  const auto& all = DataParseSingleton::sharedManager()->allWallpapers();
+  const auto& current = DataParseSingleton::sharedManager()->currentWallpappers();
+  if ((!all || all->empty()) && (!current || current->empty())) return;
   // Taken before it runs: the list switch it causes posts the list notification, whose handler checks for
   // a pending link again.
   const DeeplinkType link = *deeplinkType_;

@@ -16,6 +16,7 @@ cat >"$home/widget.tvs" <<'SCRIPT'
 wait 5
 screen
 tap img1
+tap img2
 quit
 SCRIPT
 out=$("$widget" --home "$home" --virtual-time --settings "$env_file" --script "$home/widget.tvs") ||
@@ -28,10 +29,15 @@ grep -q "image=secret_wallpaper-42.jpg" <<<"$out" || fail "the secret wallpaper 
 grep -qx "$url" "$home/AppGroup/group.tesvane.widget/widget-outbox.txt" || fail "the link is not in the app group's outbox"
 [[ -n $(ls "$home/Containers/com.tesvane.app.widget/Library/Preferences/") ]] || fail "the widget kept nothing in its container"
 
-printf 'wait 5\nquit\n' >"$home/app.tvs"
-out=$("$app" --home "$home" --virtual-time --clock +30d --settings "$env_file" --open-url "$url" --script "$home/app.tvs") ||
+# The app launched with the second slot's link opens on that wallpaper once its first sync is in.
+url2="tesvane://item/Wp00000003"
+grep -qx "widget opens $url2" <<<"$out" || fail "the widget's second slot did not open $url2"
+printf 'wait 5\nscreen\nquit\n' >"$home/app.tvs"
+out=$("$app" --home "$home" --virtual-time --clock +30d --settings "$env_file" --open-url "$url2" --script "$home/app.tvs") ||
   fail "the app's script failed: $out"
-grep -qx "tesvane: launched to open $url" <<<"$out" || fail "the app was not launched with $url: $out"
+grep -qx "tesvane: launched to open $url2" <<<"$out" || fail "the app was not launched with $url2: $out"
+shown=$(grep -o '"Wallpaper Wp[0-9]*"' <<<"$out" | head -1)
+[[ $shown == '"Wallpaper Wp00000003"' ]] || fail "the app did not open on Wp00000003 (on screen: ${shown:-nothing})"
 
 # A running app picks the link up from the app group's outbox.
 printf 'widget-links\nquit\n' >"$home/links.tvs"

@@ -215,15 +215,19 @@ TEST_F(DeepLinkTest, UnmatchedOrUnknownLinksChangeNothing) {
   EXPECT_TRUE(console.contains("unknown host"));
 }
 
-TEST_F(DeepLinkTest, ARandomLinkOnAnEmptyListOnlySwitches) {
+// A cold start on a fresh install: the link comes before the first sync and waits for records instead of
+// pointing into an empty catalogue and being dropped.
+TEST_F(DeepLinkTest, ALinkOnAnEmptyCatalogueWaitsForRecords) {
   start(0, true);
   tesvane::DeeplinkNavigator::setRandomIndexForTesting([](std::size_t) -> std::size_t {
     ADD_FAILURE() << "nothing to draw from";
     return 0;
   });
+  const auto before = catalogue_->lastCategoryIndexPath();
   ASSERT_TRUE(open("tesvane://random"));
   home()->checkIfAppOpenFromUrl();
-  EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (foundation::IndexPath{0, 1}));
+  EXPECT_EQ(catalogue_->lastCategoryIndexPath(), before);
+  EXPECT_TRUE(DeepLinkManager::shared()->deeplinkType());
 }
 
 TEST_F(DeepLinkTest, OpenedUrlsAnswerTheirHost) {
