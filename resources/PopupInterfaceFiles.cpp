@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "ads/GDRPView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Font.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Nib.h"
+#include "platform/uikit/TextView.h"
 #include "platform/uikit/VisualEffectView.h"
 #include "shell/SplashWindow.h"
-#include "ads/GDRPView.h"
-#include "platform/uikit/TextView.h"
 
 namespace tesvane {
 
@@ -95,6 +95,17 @@ std::shared_ptr<uikit::Button> makeButton(const char* title, const std::string& 
   return button;
 }
 
+// The dimmed popup's blurred card, laid out by its constraints.
+std::shared_ptr<uikit::VisualEffectView> addCard(SplashWindow& popup) {
+  popup.setBackgroundColor(uikit::Color(0, 0, 0, 0.4));
+  auto card = std::make_shared<uikit::VisualEffectView>(
+      uikit::BlurEffect::effectWithStyle(uikit::BlurEffectStyle::light));
+  card->setTranslatesAutoresizingMaskIntoConstraints(false);
+  card->setAccessibilityIdentifier("popupCard");
+  popup.addSubview(card);
+  return card;
+}
+
 uikit::Nib::Objects build(const PopupDesign& design, const std::shared_ptr<uikit::Object>& owner) {
   using uikit::LayoutAttribute;
   using uikit::LayoutConstraint;
@@ -102,13 +113,7 @@ uikit::Nib::Objects build(const PopupDesign& design, const std::shared_ptr<uikit
   auto frame = uikit::Rect{};
   if (auto view = std::dynamic_pointer_cast<uikit::View>(owner)) frame = view->frame();
   auto popup = std::make_shared<SplashWindow>(frame);
-  popup->setBackgroundColor(uikit::Color(0, 0, 0, 0.4));
-
-  auto card = std::make_shared<uikit::VisualEffectView>(
-      uikit::BlurEffect::effectWithStyle(uikit::BlurEffectStyle::light));
-  card->setTranslatesAutoresizingMaskIntoConstraints(false);
-  card->setAccessibilityIdentifier("popupCard");
-  popup->addSubview(card);
+  auto card = addCard(*popup);
   const int buttons = 1 + (design.no ? 1 : 0) + (design.later ? 1 : 0);
   auto width = LayoutConstraint::constraintWithItem(card, LayoutAttribute::width, LayoutRelation::equal,
                                                     nullptr, LayoutAttribute::notAnAttribute, 1, kCardWidth);
@@ -163,13 +168,7 @@ uikit::Nib::Objects buildConsent(const std::shared_ptr<uikit::Object>& owner) {
   auto frame = uikit::Rect{};
   if (auto view = std::dynamic_pointer_cast<uikit::View>(owner)) frame = view->frame();
   auto popup = std::make_shared<GDRPView>(frame);
-  popup->setBackgroundColor(uikit::Color(0, 0, 0, 0.4));
-
-  auto card = std::make_shared<uikit::VisualEffectView>(
-      uikit::BlurEffect::effectWithStyle(uikit::BlurEffectStyle::light));
-  card->setTranslatesAutoresizingMaskIntoConstraints(false);
-  card->setAccessibilityIdentifier("popupCard");
-  popup->addSubview(card);
+  auto card = addCard(*popup);
   auto width = LayoutConstraint::constraintWithItem(card, LayoutAttribute::width, LayoutRelation::equal,
                                                     nullptr, LayoutAttribute::notAnAttribute, 1, kCardWidth);
   auto height = LayoutConstraint::constraintWithItem(card, LayoutAttribute::height, LayoutRelation::equal,

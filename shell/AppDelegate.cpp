@@ -8,6 +8,7 @@
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/IDFA.h"
+#include "platform/applovin/ALSdk.h"
 #include "platform/firebase/App.h"
 #include "platform/firebase/Performance.h"
 #include "platform/firebase/RemoteConfig.h"
@@ -18,21 +19,20 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/onesignal/OneSignal.h"
 #include "platform/parse/Parse.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Storyboard.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
-#include "platform/applovin/ALSdk.h"
-#include "platform/onesignal/OneSignal.h"
 #include "resources/MenuInterfaceFiles.h"
 #include "shell/AppNotifications.h"
 #include "shell/ConfigurationRefresh.h"
-#include "shell/NotificationAlertScreen.h"
-#include "shell/TutorialView.h"
 #include "shell/CustomIIViewDeckController.h"
 #include "shell/CustomNavigationController.h"
+#include "shell/NotificationAlertScreen.h"
+#include "shell/TutorialView.h"
 
 namespace tesvane {
 
@@ -74,7 +74,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
                                                                      : foundation::Value::Dictionary{});
   installDeepLinkCheck();
   if (!deepLinkHandler_) {
-    deepLinkHandler_ = [](const foundation::Url& url) { DeepLinkManager::shared()->handleDeeplinkWithUrl(url); };
+    deepLinkHandler_ = [](const foundation::Url& url) {
+      DeepLinkManager::shared()->handleDeeplinkWithUrl(url);
+    };
   }
   {
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
@@ -321,7 +323,8 @@ bool AppDelegate::openURL(const std::string& url, const foundation::Value& /*opt
   return true;
 }
 
-void AppDelegate::performActionForShortcutItem(const uikit::ShortcutItem& item, std::function<void(bool)> completion) {
+void AppDelegate::performActionForShortcutItem(const uikit::ShortcutItem& item,
+                                               std::function<void(bool)> completion) {
   const bool handled = performQuickAction(item.type, viewDeckController_);
   if (completion) completion(handled);
 }

@@ -38,11 +38,13 @@ class AppDelegate : public uikit::ApplicationDelegate,
   void didEnterBackground() override;
   // Deep links: kept pending until a home screen can perform them.
   bool openURL(const std::string& url, const foundation::Value& options) override;
-  void performActionForShortcutItem(const uikit::ShortcutItem& item, std::function<void(bool)> completion) override;
+  void performActionForShortcutItem(const uikit::ShortcutItem& item,
+                                    std::function<void(bool)> completion) override;
 
   // Builds (or rebuilds) the window: side menu on the left, the home screen's stack in the centre.
   void loadApp();
-  // Remote configuration, preload, server configuration (maintenance window, catalogue version), catalogue load.
+  // Remote configuration, preload, server configuration (maintenance window, catalogue version), catalogue
+  // load.
   void updateFirRemoteConfig();
   void createDynamicShortcutItems();
   void sendFirstOpenData();
@@ -95,6 +97,7 @@ class AppDelegate : public uikit::ApplicationDelegate,
  protected:
   // The home screen made for the centre stack.
   virtual std::shared_ptr<BasicWallpapperViewController> makeHomeScreen();
+
  private:
   void step(const std::string& name) { launchSteps_.push_back(name); }
   void setUpDefaults();

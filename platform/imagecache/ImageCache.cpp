@@ -198,9 +198,8 @@ void ImageCache::calculateSizeWithCompletion(CalculateSizeBlock completion) {
   queue_->async([this, completion = std::move(completion)]() mutable {
     const auto totals = DiskCache(diskCachePath()).countAndSize();
     if (completion) {
-      foundation::DispatchQueue::main().async([completion = std::move(completion), totals] {
-        completion(totals.first, totals.second);
-      });
+      foundation::DispatchQueue::main().async(
+          [completion = std::move(completion), totals] { completion(totals.first, totals.second); });
     }
   });
 }

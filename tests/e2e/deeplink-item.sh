@@ -4,13 +4,8 @@
 #   deeplink-item.sh <tesvane executable> <home folder>
 set -euo pipefail
 app=$1 home=$2
-source_dir=${TESVANE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
-env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
-[[ -f $env_file ]] || { echo "e2e: no server env file at $env_file (is the server running?)" >&2; exit 1; }
-bash "$source_dir/server/tesvane-server" seed >/dev/null || { echo "e2e: seeding the demo catalogue failed" >&2; exit 1; }
-rm -rf -- "$home"
-mkdir -p -- "$home"
-fail() { echo "e2e: $*" >&2; echo "e2e: the device home is kept in $home" >&2; exit 1; }
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$home"
 
 cat >"$home/app.tvs" <<'SCRIPT'
 wait 5

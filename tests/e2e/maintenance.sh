@@ -4,16 +4,10 @@
 #   maintenance.sh <tesvane executable> <home folder>
 set -euo pipefail
 app=$1 home=$2
-source_dir=${TESVANE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
-env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
-[[ -f $env_file ]] || { echo "e2e: no server env file at $env_file (is the server running?)" >&2; exit 1; }
-server=$source_dir/server/tesvane-server
+source "$(dirname "$0")/lib.sh"
 # The window runs from a minute ago to an hour ahead of the real clock, so the device keeps the real clock.
-bash "$server" seed --maintenance >/dev/null || { echo "e2e: seeding the maintenance window failed" >&2; exit 1; }
+e2e_begin "$home" --maintenance
 trap 'bash "$server" seed >/dev/null || echo "e2e: seeding the demo catalogue again failed" >&2' EXIT
-rm -rf -- "$home"
-mkdir -p -- "$home"
-fail() { echo "e2e: $*" >&2; echo "e2e: the device home is kept in $home" >&2; exit 1; }
 
 printf 'wait 5\nscreen\nwait 1\nscreen\nquit\n' >"$home/app.tvs"
 out=$("$app" --home "$home/device" --virtual-time --settings "$env_file" --script "$home/app.tvs") ||

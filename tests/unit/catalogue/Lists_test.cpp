@@ -248,8 +248,8 @@ TEST_F(ListsTest, EntriesOutsideTheMenuSelectNothing) {
   select({0, 1});
   const auto shown = catalogue_->currentWallpappers();
   loadedNotifications.clear();
-  for (IndexPath path : {IndexPath{0, 3}, IndexPath{0, 7}, IndexPath{10, 10}, IndexPath{10, -1},
-                         IndexPath{500, 0}}) {
+  for (IndexPath path :
+       {IndexPath{0, 3}, IndexPath{0, 7}, IndexPath{10, 10}, IndexPath{10, -1}, IndexPath{500, 0}}) {
     SCOPED_TRACE(std::to_string(path.section) + "," + std::to_string(path.row));
     select(path);
     EXPECT_EQ(catalogue_->currentWallpappers(), shown);

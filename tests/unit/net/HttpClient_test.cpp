@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "platform/foundation/Console.h"
-#include "support/LocalHttpServer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/NetError.h"
+#include "support/LocalHttpServer.h"
 #include "support/VirtualClockTest.h"
 
 namespace {

@@ -276,7 +276,8 @@ TEST_F(PagesTest, EachLiveWallpaperIsReportedShownOnceInARow) {
     std::shared_ptr<NewWallpapersCollectionViewCell> cell;
     std::string expected;
   };
-  for (const auto& step : std::vector<Step>{{visible, "l0"}, {visible, "l0"}, {other, "l1"}, {visible, "l0"}}) {
+  for (const auto& step :
+       std::vector<Step>{{visible, "l0"}, {visible, "l0"}, {other, "l1"}, {visible, "l0"}}) {
     view->successPlayLiveWallpaperWithCell(step.cell);
     EXPECT_EQ(view->lastShowedObjectId(), step.expected);
   }

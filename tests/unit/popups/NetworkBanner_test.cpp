@@ -127,7 +127,8 @@ TEST_F(NetworkBannerTest, BannerGeometryFollowsTheDevice) {
     EXPECT_EQ(label->center().y, c.height / 2 + c.labelOffset);
     EXPECT_NEAR(label->frame().size.width, c.screen.width * 0.9, 1e-3);
     EXPECT_EQ(label->text(), "Internet connection is slow! Pictures may load longer");
-    EXPECT_EQ(controller->banner()->backgroundColor(), uikit::Color(127 / 255.0, 127 / 255.0, 127 / 255.0, 1));
+    EXPECT_EQ(controller->banner()->backgroundColor(),
+              uikit::Color(127 / 255.0, 127 / 255.0, 127 / 255.0, 1));
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/applovin/ALSdk.h"
 #include "platform/firebase/Analytics.h"
-#include "shell/AppNotifications.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application.h"
+#include "shell/AppNotifications.h"
 
 namespace shell_test {
 

@@ -1,0 +1,20 @@
+# Sourced by the e2e scripts: the local server's settings, a fresh device home, and how a failure is reported.
+#   e2e_begin <home folder> [seed options]   seeds the demo catalogue (with the options) and empties the home
+source_dir=${TESVANE_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
+server=$source_dir/server/tesvane-server
+
+e2e_begin() {
+  home=$1
+  shift
+  [[ -f $env_file ]] || { echo "e2e: no server env file at $env_file (is the server running?)" >&2; exit 1; }
+  bash "$server" seed "$@" >/dev/null || { echo "e2e: seeding the catalogue failed" >&2; exit 1; }
+  rm -rf -- "$home"
+  mkdir -p -- "$home"
+}
+
+fail() {
+  echo "e2e: $*" >&2
+  echo "e2e: the device home is kept in $home" >&2
+  exit 1
+}
