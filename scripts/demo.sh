@@ -23,6 +23,9 @@ export TESVANE_SETTINGS=${TESVANE_SETTINGS:-$root/host/demo/settings.json}
 if [ -x "$build/host/tesvane" ]; then
   script=$root/host/demo/first-session.tvs
   if [ -f "$script" ]; then
+    # The script is a first session: it starts from a fresh device home each time (only a device home is
+    # removed, never another folder the variable may name).
+    if [ -d "$home/Containers" ]; then rm -rf -- "$home"; fi
     "$build/host/tesvane" --home "$home" --settings "$env_file" --script "$script"
   else
     "$build/host/tesvane" --version
