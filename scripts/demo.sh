@@ -31,6 +31,6 @@ if [ -x "$build/host/tesvane" ]; then
     "$build/host/tesvane" --version
   fi
   echo
-  echo "demo: the device home is $home (defaults, iCloud values, caches; analytics once the app sends events)"
+  echo "demo: the device home is $home (defaults, iCloud values, caches, analytics, the photo library)"
 fi
 echo "demo: stop the server with: bash server/tesvane-server stop"
