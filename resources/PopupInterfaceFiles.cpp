@@ -95,14 +95,32 @@ std::shared_ptr<uikit::Button> makeButton(const char* title, const std::string& 
   return button;
 }
 
-// The dimmed popup's blurred card, laid out by its constraints.
-std::shared_ptr<uikit::VisualEffectView> addCard(SplashWindow& popup) {
-  popup.setBackgroundColor(uikit::Color(0, 0, 0, 0.4));
+// The dimmed popup's blurred card: fixed width, `height` high, centred; the popup animates it as its blur.
+std::shared_ptr<uikit::VisualEffectView> addCard(const std::shared_ptr<SplashWindow>& popup, double height) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
+  popup->setBackgroundColor(uikit::Color(0, 0, 0, 0.4));
   auto card = std::make_shared<uikit::VisualEffectView>(
       uikit::BlurEffect::effectWithStyle(uikit::BlurEffectStyle::light));
   card->setTranslatesAutoresizingMaskIntoConstraints(false);
   card->setAccessibilityIdentifier("popupCard");
-  popup.addSubview(card);
+  popup->addSubview(card);
+  auto widthConstraint =
+      LayoutConstraint::constraintWithItem(card, LayoutAttribute::width, LayoutRelation::equal, nullptr,
+                                           LayoutAttribute::notAnAttribute, 1, kCardWidth);
+  auto heightConstraint =
+      LayoutConstraint::constraintWithItem(card, LayoutAttribute::height, LayoutRelation::equal, nullptr,
+                                           LayoutAttribute::notAnAttribute, 1, height);
+  card->addConstraint(widthConstraint);
+  card->addConstraint(heightConstraint);
+  popup->addConstraint(LayoutConstraint::constraintWithItem(
+      card, LayoutAttribute::centerX, LayoutRelation::equal, popup, LayoutAttribute::centerX, 1, 0));
+  popup->addConstraint(LayoutConstraint::constraintWithItem(
+      card, LayoutAttribute::centerY, LayoutRelation::equal, popup, LayoutAttribute::centerY, 1, 0));
+  popup->setBlur(card);
+  popup->setBlurWidth(widthConstraint);
+  popup->setBlurHeight(heightConstraint);
   return card;
 }
 
@@ -113,22 +131,8 @@ uikit::Nib::Objects build(const PopupDesign& design, const std::shared_ptr<uikit
   auto frame = uikit::Rect{};
   if (auto view = std::dynamic_pointer_cast<uikit::View>(owner)) frame = view->frame();
   auto popup = std::make_shared<SplashWindow>(frame);
-  auto card = addCard(*popup);
   const int buttons = 1 + (design.no ? 1 : 0) + (design.later ? 1 : 0);
-  auto width = LayoutConstraint::constraintWithItem(card, LayoutAttribute::width, LayoutRelation::equal,
-                                                    nullptr, LayoutAttribute::notAnAttribute, 1, kCardWidth);
-  auto height = LayoutConstraint::constraintWithItem(card, LayoutAttribute::height, LayoutRelation::equal,
-                                                     nullptr, LayoutAttribute::notAnAttribute, 1,
-                                                     kButtonsTop + buttons * kButtonStep + 12);
-  card->addConstraint(width);
-  card->addConstraint(height);
-  popup->addConstraint(LayoutConstraint::constraintWithItem(
-      card, LayoutAttribute::centerX, LayoutRelation::equal, popup, LayoutAttribute::centerX, 1, 0));
-  popup->addConstraint(LayoutConstraint::constraintWithItem(
-      card, LayoutAttribute::centerY, LayoutRelation::equal, popup, LayoutAttribute::centerY, 1, 0));
-  popup->setBlur(card);
-  popup->setBlurWidth(width);
-  popup->setBlurHeight(height);
+  auto card = addCard(popup, kButtonsTop + buttons * kButtonStep + 12);
 
   pin(card, makeLabel(design.title, 22, 2), 24, 28);
   pin(card, makeLabel(design.message, 16, 0), 60, 100);
@@ -168,21 +172,7 @@ uikit::Nib::Objects buildConsent(const std::shared_ptr<uikit::Object>& owner) {
   auto frame = uikit::Rect{};
   if (auto view = std::dynamic_pointer_cast<uikit::View>(owner)) frame = view->frame();
   auto popup = std::make_shared<GDRPView>(frame);
-  auto card = addCard(*popup);
-  auto width = LayoutConstraint::constraintWithItem(card, LayoutAttribute::width, LayoutRelation::equal,
-                                                    nullptr, LayoutAttribute::notAnAttribute, 1, kCardWidth);
-  auto height = LayoutConstraint::constraintWithItem(card, LayoutAttribute::height, LayoutRelation::equal,
-                                                     nullptr, LayoutAttribute::notAnAttribute, 1,
-                                                     kConsentButtonsTop + 2 * kButtonStep + 12);
-  card->addConstraint(width);
-  card->addConstraint(height);
-  popup->addConstraint(LayoutConstraint::constraintWithItem(
-      card, LayoutAttribute::centerX, LayoutRelation::equal, popup, LayoutAttribute::centerX, 1, 0));
-  popup->addConstraint(LayoutConstraint::constraintWithItem(
-      card, LayoutAttribute::centerY, LayoutRelation::equal, popup, LayoutAttribute::centerY, 1, 0));
-  popup->setBlur(card);
-  popup->setBlurWidth(width);
-  popup->setBlurHeight(height);
+  auto card = addCard(popup, kConsentButtonsTop + 2 * kButtonStep + 12);
 
   pin(card, makeLabel("Personalised ads", 22, 2), 24, 28);
   auto panel = std::make_shared<uikit::View>();
