@@ -2,6 +2,7 @@
 
 #include "browsing/NewWallpapersCollectionViewCell.h"
 #include "browsing/WallpaperPagerViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/uikit/CollectionViewFlowLayout.h"
@@ -10,6 +11,18 @@
 namespace tesvane {
 
 WallpaperGridViewController::WallpaperGridViewController() = default;
+
+bool WallpaperGridViewController::isChosenAsHomeScreen() {
+  auto setting = foundation::Bundle::main().objectForInfoDictionaryKey(kHomeScreenSetting);
+  if (!setting) return false;
+  const std::string choice = setting->isString() ? setting->string() : std::string();
+  if (choice == "grid") return true;
+  if (choice != "pager") {
+    foundation::print(std::string("HomeScreen: unknown choice \"") + choice +
+                      "\"; the pager is the home screen");
+  }
+  return false;
+}
 
 void WallpaperGridViewController::loadView() {
   BasicWallpapperViewController::loadView();
@@ -31,7 +44,7 @@ void WallpaperGridViewController::loadView() {
   if (auto button = leftMenuButton()) {
     button->removeAllTargets();
     button->addTarget(self<WallpaperGridViewController>(),
-                      static_cast<void (WallpaperGridViewController::*)(const std::shared_ptr<uikit::Button>&)>(
+                      static_cast<void (WallpaperGridViewController::*)(const std::shared_ptr<uikit::View>&)>(
                           &WallpaperGridViewController::openLeftMenu),
                       uikit::ControlEvents::touchUpInside);
   }
@@ -49,7 +62,7 @@ void WallpaperGridViewController::viewDidLoad() {
   list->setPrefetchingEnabled(false);
 }
 
-void WallpaperGridViewController::openLeftMenu(const std::shared_ptr<uikit::Button>&) {
+void WallpaperGridViewController::openLeftMenu(const std::shared_ptr<uikit::View>&) {
   BasicWallpapperViewController::openLeftMenu();
 }
 
@@ -89,6 +102,7 @@ void WallpaperGridViewController::openPager(const uikit::IndexPath& indexPath) {
   pager->setModalPresentationStyle(uikit::ModalPresentationStyle::overCurrentContext);
   pager->setSelectedIndex(indexPath);
   pager->setArray(list->array());
+  pager->setGridMode(true);
   // Next turn, so that the modifiers set above are in place when the transition starts.
   auto weak = weakSelf<WallpaperGridViewController>();
   foundation::DispatchQueue::main().async([weak, pager] {

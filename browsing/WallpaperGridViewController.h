@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "browsing/BasicWallpapperViewController.h"
-#include "platform/uikit/Button.h"
 #include "platform/uikit/IndexPath.h"
 #include "platform/uikit/LayoutConstraint.h"
 
@@ -32,11 +31,15 @@ class WallpaperGridViewController : public BasicWallpapperViewController {
 
   using BasicWallpapperViewController::openLeftMenu;
   // The menu button's action.
-  void openLeftMenu(const std::shared_ptr<uikit::Button>& sender);
+  void openLeftMenu(const std::shared_ptr<uikit::View>& sender);
   // Reloads the visible native-ad items and no others.
   void reloadVisibleItems();
   // The list's selection handler.
   void openPager(const uikit::IndexPath& indexPath);
+
+  // The launch setting "HomeScreen": "grid" makes the grid the home screen; anything else keeps the pager.
+  static constexpr const char* kHomeScreenSetting = "HomeScreen";
+  static bool isChosenAsHomeScreen();
 
   static constexpr double kUnchosenScale = 0.8;
   static constexpr double kCascadeStep = 0.01;
