@@ -47,7 +47,8 @@ void TransitionAnimator::willShow(const std::shared_ptr<ViewController>& shown,
     if (shown->isViewLoaded()) collectIds(shown->viewIfLoaded(), a);
     if (from && from->isViewLoaded()) collectIds(from->viewIfLoaded(), b);
     std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r.matchedIds));
-    if (kind == Kind::present || kind == Kind::push) shown->willStartAnimatingFrom(from);
+    // Going back counts too: the screen returned to follows what the leaving one showed last.
+    shown->willStartAnimatingFrom(from);
   }
   r.interactive = interactive_.active;
   // The latest records only, so a long session does not grow without end.

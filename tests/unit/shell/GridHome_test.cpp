@@ -193,6 +193,40 @@ TEST_F(GridHomeTest, ChoosingAThumbnailOpensThePagerOnItWithAZoom) {
   EXPECT_TRUE(push.animated);
 }
 
+// Back from the pager, the grid shows the wallpaper the pager showed last at its top.
+TEST_F(GridHomeTest, ReturningFromThePagerScrollsTheGridToItsLastWallpaper) {
+  showGrid(40);
+  auto grid = grid_->collectionView();
+  ASSERT_TRUE(grid->tapItem(IndexPath::forRow(1, 0)));
+  runFor(1);
+  auto pager = grid_->made.front();
+  ASSERT_EQ(navigation_->topViewController(), pager);
+  // The pager paged on to list row 25.
+  auto pages = pager->collectionView();
+  pages->setIsBig(true);
+  pages->updateScroll();
+  pages->updateArray(list_);
+  pages->layoutIfNeeded();
+  tesvane::BasicWallpapperViewController::setScrollDirection(
+      tesvane::BasicWallpapperViewController::ScrollDirection::down);
+  pages->setContentOffset({25 * pages->bounds().width(), 0}, false);
+  pages->layoutIfNeeded();
+  ASSERT_EQ(pages->firstVisibleRow(), 25);
+
+  navigation_->popViewControllerAnimated(true);
+  runFor(1);
+  layOutGrid();
+  ASSERT_EQ(navigation_->topViewController(), grid_);
+  EXPECT_EQ(grid->firstVisibleRow(), 24);  // the row of three that holds row 25
+  auto rows = grid->indexPathsForVisibleItems();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), IndexPath::forRow(25, 0)), rows.end());
+  const auto cascade = TransitionModifier::cascade(0.01, uikit::CascadeDirection::topToBottom, false);
+  EXPECT_EQ(grid->transitionOptions().modifiers,
+            (std::vector<TransitionModifier>{cascade, TransitionModifier::delay(0.25)}));
+  EXPECT_EQ(pages->transitionOptions().modifiers,
+            (std::vector<TransitionModifier>{cascade, TransitionModifier::delay(0.25)}));
+}
+
 // A selection when the screen has no navigation stack, or has gone before the next turn, pushes nothing.
 TEST_F(GridHomeTest, ASelectionWithNowhereToPushDoesNothingMore) {
   showGrid(6);
