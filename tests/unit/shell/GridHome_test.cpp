@@ -9,6 +9,7 @@
 #include "platform/imagecache/ImageCache.h"
 #include "platform/imagecache/ImageDownloader.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/Storyboard.h"
 #include "platform/uikit/TransitionAnimator.h"
 #include "platform/uikit/ViewDeckController.h"
 #include "platform/uikit/Window.h"
@@ -135,7 +136,16 @@ TEST_F(GridHomeTest, TheLaunchSettingChoosesTheHomeScreen) {
 // The grid's menu button opens the side menu on its Categories page, as the pager's does.
 TEST_F(GridHomeTest, TheMenuButtonOpensTheCategories) {
   foundation::Bundle::main().setInfoValue(WallpaperGridViewController::kHomeScreenSetting, Value("grid"));
+  // A side menu of three plain pages, whatever an earlier test left registered.
+  uikit::Storyboard::registerController("Main", "leftMenu", [] {
+    auto tabs = std::make_shared<tesvane::TabBarController>();
+    tabs->setViewControllers({std::make_shared<uikit::ViewController>(),
+                              std::make_shared<uikit::ViewController>(),
+                              std::make_shared<uikit::ViewController>()});
+    return tabs;
+  });
   launch();
+  uikit::Storyboard::registerController("Main", "leftMenu", nullptr);
   auto grid = std::dynamic_pointer_cast<WallpaperGridViewController>(app_->homeScreen());
   ASSERT_TRUE(grid);
   runFor(5);
