@@ -5,6 +5,7 @@
 
 #include "browsing/BasicWallpapperViewController.h"
 #include "browsing/WallpaperGridViewController.h"
+#include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
@@ -216,7 +217,7 @@ double AppDelegate::sideMenuWidth() { return isIPad() ? 315 : 250; }
 
 std::shared_ptr<BasicWallpapperViewController> AppDelegate::makeHomeScreen() {
   if (WallpaperGridViewController::isChosenAsHomeScreen()) return std::make_shared<WallpaperGridViewController>();
-  return std::make_shared<BasicWallpapperViewController>();
+  return std::make_shared<WallpaperPagerViewController>();
 }
 
 void AppDelegate::loadApp() {
