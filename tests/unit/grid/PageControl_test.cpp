@@ -52,7 +52,7 @@ TEST(PageControl, FourPagesPutTheDiscOnTheFirstDotAndRingsOnTheOthers) {
   const auto& first = control->subviews()[0];
   const auto& disc = first->subviews()[0];
   EXPECT_EQ(disc->frame(), uikit::Rect(-3, -3, 14, 14));
-  EXPECT_EQ(disc->center(), uikit::Point(4, 4));
+  EXPECT_EQ(disc->center(), (uikit::Point{4, 4}));
   EXPECT_EQ(disc->backgroundColor(), tesvane::pageDotActive());
   EXPECT_EQ(disc->layer()->cornerRadius(), 7);
   EXPECT_TRUE(disc->clipsToBounds());
