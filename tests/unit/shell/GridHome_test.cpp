@@ -123,6 +123,17 @@ TEST_F(GridHomeTest, TheLaunchSettingChoosesTheHomeScreen) {
     ASSERT_TRUE(home);
     auto grid = std::dynamic_pointer_cast<WallpaperGridViewController>(home);
     EXPECT_EQ(static_cast<bool>(grid), c.grid) << c.setting.value_or("(none)");
+    if (auto pager = std::dynamic_pointer_cast<WallpaperPagerViewController>(home)) {
+      // The launch's pager is no grid-mode pager.
+      EXPECT_FALSE(pager->isGridMode());
+      auto menu = pager->leftMenuButton()->imageForState(uikit::ControlState::normal);
+      EXPECT_TRUE(!menu || menu->name() != "BackToGrid.png");
+      EXPECT_TRUE(pager->view()->gestureRecognizers().empty() ||
+                  std::find(pager->view()->gestureRecognizers().begin(),
+                            pager->view()->gestureRecognizers().end(),
+                            pager->panGR()) == pager->view()->gestureRecognizers().end());
+    }
+    EXPECT_EQ(!std::dynamic_pointer_cast<WallpaperPagerViewController>(home), c.grid);
     if (grid) {
       EXPECT_EQ(grid->navigationController()->viewControllers().front(), grid);
       EXPECT_FALSE(grid->collectionView()->isBig());
@@ -201,6 +212,13 @@ TEST_F(GridHomeTest, ChoosingAThumbnailOpensThePagerOnItWithAZoom) {
   EXPECT_EQ(push.fromClass, "WallpaperGridViewController");
   EXPECT_EQ(push.animationType, "fade");
   EXPECT_TRUE(push.animated);
+
+  // In grid mode the pager's menu button leads back and a pan on its view closes it.
+  auto back = pager->leftMenuButton()->imageForState(uikit::ControlState::normal);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->name(), "BackToGrid.png");
+  const auto& recognizers = pager->view()->gestureRecognizers();
+  EXPECT_NE(std::find(recognizers.begin(), recognizers.end(), pager->panGR()), recognizers.end());
 }
 
 // Back from the pager, the grid shows the wallpaper the pager showed last at its top.
