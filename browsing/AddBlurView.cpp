@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/ViewExtensions.h"
 #include "platform/uikit/ImageFilter.h"
 #include "platform/uikit/Nib.h"
@@ -105,7 +106,7 @@ void AddBlurView::close(const std::shared_ptr<uikit::Button>&) { close(); }
 
 void AddBlurView::close() {
   auto self = std::static_pointer_cast<View>(shared_from_this());
-  if (!std::dynamic_pointer_cast<BlurEditorHost>(parentViewController(self))) return;
+  if (!std::dynamic_pointer_cast<WallpaperPagerViewController>(parentViewController(self))) return;
   removeFromSuperview();
 }
 
@@ -133,9 +134,9 @@ void AddBlurView::touchesEnded(const uikit::Touches& touches, const uikit::Event
 
 void AddBlurView::removeFromSuperview() {
   auto self = std::static_pointer_cast<AddBlurView>(shared_from_this());
-  auto host = std::dynamic_pointer_cast<BlurEditorHost>(parentViewController(self));
+  auto pager = std::dynamic_pointer_cast<WallpaperPagerViewController>(parentViewController(self));
   uikit::View::removeFromSuperview();
-  if (host) host->blurEditorDidLeave(self);
+  if (pager && pager->addBlurView() == self) pager->setAddBlurView(nullptr);
 }
 
 }  // namespace tesvane

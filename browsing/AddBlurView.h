@@ -12,15 +12,6 @@
 
 namespace tesvane {
 
-class AddBlurView;
-
-// A screen that keeps an open blur editor; told whenever its editor leaves the screen, however it leaves.
-class BlurEditorHost {
- public:
-  virtual ~BlurEditorHost() = default;
-  virtual void blurEditorDidLeave(const std::shared_ptr<AddBlurView>& editor) = 0;
-};
-
 // The blur editor laid over the wallpaper: the image blurred with the slider's radius, a close button, and
 // controls that hide after a save and come back before the editor goes.
 class AddBlurView : public uikit::View {
@@ -56,7 +47,7 @@ class AddBlurView : public uikit::View {
   static std::shared_ptr<uikit::Image> blurredImage(const std::shared_ptr<uikit::Image>& image,
                                                     double radius);
   void close(const std::shared_ptr<uikit::Button>& sender);
-  // Leaves only when hosted by a blur-editor host.
+  // Leaves only when hosted by the pager.
   void close();
   void hideControls();
   // Controls back, then the editor leaves. The pager calls it `dismiss`.
@@ -65,7 +56,7 @@ class AddBlurView : public uikit::View {
   bool controlsHidden() const;
 
   void touchesEnded(const uikit::Touches& touches, const uikit::Event& event) override;
-  // The host hears of every departure, so it never keeps an editor that is gone.
+  // The pager forgets its editor at every departure, so it never saves from or waits on one that is gone.
   void removeFromSuperview() override;
 
  private:
