@@ -10,6 +10,7 @@
 #include "platform/imagecache/ImageDownloader.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Storyboard.h"
+#include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/TransitionAnimator.h"
 #include "platform/uikit/ViewDeckController.h"
 #include "platform/uikit/Window.h"
@@ -253,6 +254,31 @@ TEST_F(GridHomeTest, ReturningFromThePagerScrollsTheGridToItsLastWallpaper) {
             (std::vector<TransitionModifier>{cascade, TransitionModifier::delay(0.25)}));
   EXPECT_EQ(pages->transitionOptions().modifiers,
             (std::vector<TransitionModifier>{cascade, TransitionModifier::delay(0.25)}));
+}
+
+// The pager pushed from the grid closes back to it with a swipe down, or with its back button.
+TEST_F(GridHomeTest, ThePagerClosesBackToTheGridBySwipingDownOrItsBackButton) {
+  showGrid(12);
+  for (bool swipe : {true, false}) {
+    ASSERT_TRUE(grid_->collectionView()->tapItem(IndexPath::forRow(4, 0)));
+    runFor(1);
+    auto pager = grid_->made.back();
+    ASSERT_EQ(navigation_->topViewController(), pager);
+    pager->view()->layoutIfNeeded();
+    runFor(1);
+    if (swipe) {
+      ASSERT_TRUE(uikit::TouchDispatcher::shared().swipe(pager->view(), uikit::SwipeDirection::down));
+    } else {
+      pager->leftMenuButton()->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+    }
+    runFor(2);
+    EXPECT_EQ(navigation_->topViewController(), grid_) << (swipe ? "swipe" : "button");
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    EXPECT_FALSE(tesvane::BasicWallpapperViewController::leftMenuOpen());
+    if (swipe) {
+      EXPECT_EQ(uikit::TransitionAnimator::shared().records().back().outcome, "finished");
+    }
+  }
 }
 
 // A selection when the screen has no navigation stack, or has gone before the next turn, pushes nothing.
