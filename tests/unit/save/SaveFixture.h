@@ -26,12 +26,14 @@ class SaveTest : public popups_test::PopupsTest {
     tesvane::CustomPhotoAlbum::resetSharedForTesting();
     tesvane::RewardedAd::resetSharedForTesting();
     firebase::Analytics::resetForTesting();
+    tesvane::WallpaperPagerViewController::resetClassValuesForTesting();
     // The start screen's busy overlay would take every touch.
     uikit::ActivityOverlay::shared().reset();
   }
   void TearDown() override {
     runFor(10);
     pager_.reset();
+    tesvane::WallpaperPagerViewController::resetClassValuesForTesting();
     tesvane::CustomPhotoAlbum::resetSharedForTesting();
     tesvane::RewardedAd::resetSharedForTesting();
     photos::PhotoLibrary::resetForTesting();

@@ -4,8 +4,10 @@
 #include "ads/InterstitialAd.h"
 #include "browsing/AddBlurView.h"
 #include "browsing/SecretWallpaperView.h"
+#include "platform/admob/NativeAd.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/AlertController.h"
+#include "platform/uikit/Screen.h"
 #include "platform/uikit/TouchDispatcher.h"
 #include "shell/SharingSingletone.h"
 
@@ -263,6 +265,68 @@ TEST_F(SavePagerTest, ASecretPageUnlocksThroughTheInterstitialWhenNoVideoLoads) 
   auto group = foundation::UserDefaults::suite("group.tesvane.widget");
   EXPECT_EQ(group->arrayForKey("showedRewardArray").value_or(foundation::Value::Array{}),
             foundation::Value::Array{foundation::Value("secret")});
+}
+
+}  // namespace
+
+namespace {
+
+class PagerActionsTest : public SavePagerTest {};
+
+TEST_F(PagerActionsTest, TryToSelectScrollsPastDoubleWideAdStepsAndSetsTheButtons) {
+  std::vector<tesvane::WallpaperRecordPtr> records;
+  for (int i = 0; i < 12; ++i) records.push_back(still("w" + std::to_string(i)));
+  showPager(records);
+  auto uncached = still("uncached");
+  (*pager_->array())[10] = uncached;
+  const double width = uikit::Screen::mainScreen().bounds().size.width;
+  pager_->collectionView()->setAdsStepInCell(4);
+  struct Case {
+    bool nativeAd;
+    double widths;
+  } cases[] = {{false, 10}, {true, 12}};
+  for (const auto& c : cases) {
+    catalogue_->setLastNativeAppInstallAd(c.nativeAd ? std::make_shared<admob::NativeAd>() : nullptr);
+    pager_->setSelectedIndex(uikit::IndexPath::forRow(10, 0));
+    pager_->tryToSelect();
+    EXPECT_EQ(pager_->collectionView()->contentOffset().x, c.widths * width) << c.nativeAd;
+    EXPECT_FALSE(pager_->selectedIndex());
+    // Row 10's picture is not on disk: save and favourite wait dimmed.
+    EXPECT_EQ(pager_->saveButton()->alpha(), 0.25);
+    EXPECT_EQ(pager_->favoriteButton()->alpha(), 0.25);
+  }
+  catalogue_->setLastNativeAppInstallAd(nullptr);
+  pager_->setSelectedIndex(uikit::IndexPath::forRow(3, 0));
+  pager_->tryToSelect();
+  EXPECT_EQ(pager_->saveButton()->alpha(), 1.0);
+}
+
+TEST_F(PagerActionsTest, TheMenuButtonPopsAPushedPagerAndOpensTheMenuOnTheHomePager) {
+  showPager({still("w1")});
+  pager_->openLeftMenu(pager_->leftMenuButton());
+  runFor(1);
+  EXPECT_TRUE(pager_->disableMenuButtonAnimation());
+  EXPECT_EQ(pager_->blurButton()->alpha(), 0);
+  EXPECT_EQ(shell_->center->viewControllers().size(), 1u);
+
+  auto pushed = std::make_shared<tesvane::WallpaperPagerViewController>();
+  pushed->setArray(pager_->array());
+  shell_->center->pushViewController(pushed, false);
+  runFor(1);
+  pushed->openLeftMenu(pushed->leftMenuButton());
+  runFor(1);
+  EXPECT_EQ(shell_->center->viewControllers().size(), 1u);
+  EXPECT_FALSE(pushed->disableMenuButtonAnimation());
+}
+
+TEST_F(PagerActionsTest, TheRateButtonRemembersTheVersionAndAsksForARating) {
+  showPager({still("w1")});
+  pager_->rateItPressed(nullptr);
+  runFor(1);
+  EXPECT_TRUE(tesvane::WallpaperPagerViewController::isRateItShowedOnThisAppRun());
+  EXPECT_TRUE(
+      defaults().boolForKey(tesvane::DataParseSingleton::versionedKey("kShowRateItOnThisVersion_%@")));
+  EXPECT_TRUE(popupOn(pager_));
 }
 
 }  // namespace
