@@ -75,7 +75,7 @@ void WallpaperPagerViewController::blurPress(const std::shared_ptr<uikit::View>&
   if (!sender || sender->alpha() != 1.0) return;
   auto list = collectionView();
   auto image = list ? list->returnVisibleImage() : nullptr;
-  if (!image) return;
+  if (!image || image == DataParseSingleton::sharedManager()->getLoadScreenImage()) return;
   dismissAddBlurView();
   auto root = view();
   auto editor = AddBlurView::create(image, root->bounds());

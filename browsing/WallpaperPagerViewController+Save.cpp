@@ -205,6 +205,8 @@ void WallpaperPagerViewController::saveVisibleWallpaper(bool interstitialShown) 
     return;
   }
   auto image = list->returnVisibleImage();
+  // The loading placeholder is no wallpaper: it is never stored.
+  if (image == DataParseSingleton::sharedManager()->getLoadScreenImage()) image = nullptr;
   if (!image) {
     foundation::print("wallpaper " + record->objectId() + ": no image on screen to save");
     finished(false);

@@ -6,6 +6,8 @@
 #include "../popups/PopupsFixture.h"
 #include "ads/RewardedAd.h"
 #include "browsing/CustomPhotoAlbum.h"
+#include "browsing/WallpaperPagerViewController.h"
+#include "catalogue/WallpaperRecord.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
 #include "platform/firebase/Analytics.h"
@@ -24,11 +26,14 @@ class SaveTest : public popups_test::PopupsTest {
     tesvane::CustomPhotoAlbum::resetSharedForTesting();
     tesvane::RewardedAd::resetSharedForTesting();
     firebase::Analytics::resetForTesting();
+    tesvane::WallpaperPagerViewController::resetClassValuesForTesting();
     // The start screen's busy overlay would take every touch.
     uikit::ActivityOverlay::shared().reset();
   }
   void TearDown() override {
     runFor(10);
+    pager_.reset();
+    tesvane::WallpaperPagerViewController::resetClassValuesForTesting();
     tesvane::CustomPhotoAlbum::resetSharedForTesting();
     tesvane::RewardedAd::resetSharedForTesting();
     photos::PhotoLibrary::resetForTesting();
@@ -52,6 +57,19 @@ class SaveTest : public popups_test::PopupsTest {
   // Requests of one ad format, over every network.
   static int adRequests(const std::string& format);
   static photos::PhotoLibrary::Contents library() { return photos::PhotoLibrary::contents(); }
+
+  // A still record whose device image is `id`.jpg on the test media host.
+  static tesvane::WallpaperRecordPtr still(const std::string& id, foundation::Value::Dictionary extra = {});
+  // Puts a picture into the disk cache as the record's device image.
+  void cacheImage(const tesvane::WallpaperRecordPtr& record);
+  // A pager as the first screen of the centre stack, over `list` (images cached), on its first page.
+  void showPager(const std::vector<tesvane::WallpaperRecordPtr>& list);
+  // Makes the shared interstitial ready (every later ad request fills).
+  void interstitialReady();
+  // The still assets of the album "Tesvane".
+  std::vector<std::shared_ptr<photos::Asset>> albumAssets() const;
+
+  std::shared_ptr<tesvane::WallpaperPagerViewController> pager_;
 };
 
 }  // namespace save_test

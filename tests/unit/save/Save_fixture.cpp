@@ -1,5 +1,8 @@
 #include "SaveFixture.h"
 
+#include "ads/InterstitialAd.h"
+#include "platform/imagecache/ImageCache.h"
+
 namespace save_test {
 
 std::shared_ptr<uikit::Image> SaveTest::picture(int width, int height) {
@@ -24,6 +27,52 @@ int SaveTest::adRequests(const std::string& format) {
     if (request.get("format") == foundation::Value(format)) ++count;
   }
   return count;
+}
+
+tesvane::WallpaperRecordPtr SaveTest::still(const std::string& id, foundation::Value::Dictionary extra) {
+  extra["ipadRetina_RU"] = foundation::Value("http://media.test/img/" + id + ".jpg");
+  return std::make_shared<tesvane::WallpaperRecord>("Wallpaper", id, std::nullopt, std::move(extra));
+}
+
+void SaveTest::cacheImage(const tesvane::WallpaperRecordPtr& record) {
+  auto url = catalogue_->imageUrlFromModel(record);
+  ASSERT_TRUE(url);
+  auto key = imagecache::ImageCache::cacheKeyForURL(*url);
+  ASSERT_TRUE(key);
+  imagecache::ImageCache::sharedImageCache().storeImageDataToDisk(*picture(40, 30)->jpegData(0.9), *key);
+}
+
+void SaveTest::showPager(const std::vector<tesvane::WallpaperRecordPtr>& records) {
+  auto list = std::make_shared<tesvane::WallpaperRecords>(records);
+  for (const auto& record : records) cacheImage(record);
+  catalogue_->setCurrentWallpappers(list);
+  pager_ = std::make_shared<tesvane::WallpaperPagerViewController>();
+  pager_->setArray(list);
+  shell_->center->setViewControllers({pager_});
+  runFor(3);
+  pager_->view()->layoutIfNeeded();
+  pager_->collectionView()->layoutIfNeeded();
+  // The start screen ends as it does once the first list is in.
+  catalogue_->opaqueBackgroundImageView();
+  runFor(1);
+  uikit::ActivityOverlay::shared().reset();
+}
+
+void SaveTest::interstitialReady() {
+  admob::AdSimulator::shared().setDefault(admob::AdOutcome::fill(0, 0));
+  auto interstitial = std::make_shared<tesvane::InterstitialAd>();
+  interstitial->setDelegate(catalogue_);
+  catalogue_->setInterstitial(interstitial);
+  interstitial->createInterstitialAd();
+  runFor(1);
+  ASSERT_TRUE(interstitial->isReady());
+}
+
+std::vector<std::shared_ptr<photos::Asset>> SaveTest::albumAssets() const {
+  for (const auto& album : library().albums) {
+    if (album.collection->localizedTitle() == tesvane::CustomPhotoAlbum::albumName) return album.assets;
+  }
+  return {};
 }
 
 }  // namespace save_test
