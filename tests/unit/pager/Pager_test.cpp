@@ -55,12 +55,7 @@ class PagerTest : public testing_support::VirtualClockTest {
     auto& bundle = foundation::Bundle::main();
     bundle.setInfoValue("AdmobInterstitialUnitID", Value("ca-app-pub-0000000000000000/1111111111"));
     bundle.setInfoValue("ApplovinInterstitialUnitID", Value("0123456789abcdef"));
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setString("pager-test-user", "LoggerOldKey2");
-    defaults.setInteger(tesvane::FirstRunFlow::kConsentAllowed, "kConsentGDRP");
-    defaults.setBool(true, "kShowTutorial");
-    defaults.setInteger(1, "kAppRunCount");
-    amplitude::Amplitude::instance().initializeApiKey(kApiKey);
+    newRun(1);
     catalogue_ = std::make_shared<tesvane::DataParseSingleton>();
     tesvane::DataParseSingleton::setSharedManagerForTesting(catalogue_);
     for (const char* name : {"Save.png", "Favor_empty.png", "Favor.png", "blur_icon.png", "live_big.png",
@@ -81,6 +76,22 @@ class PagerTest : public testing_support::VirtualClockTest {
     runUntilIdle();
     home_.reset();
     VirtualClockTest::TearDown();
+  }
+
+  // Launch number `runs` of a fresh installation: empty defaults but the consent answer, the tutorial seen
+  // and the analytics user; no run-once token taken, no event sent.
+  static void newRun(std::int64_t runs) {
+    foundation::UserDefaults::resetForTesting();
+    tesvane::DispatchQueue::resetOnceTokensForTesting();
+    tesvane::Logger::resetForTesting();
+    amplitude::Amplitude::instance().resetForTesting();
+    amplitude::Amplitude::instance().initializeApiKey(kApiKey);
+    WallpaperPagerViewController::resetClassValuesForTesting();
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setString("pager-test-user", "LoggerOldKey2");
+    defaults.setInteger(tesvane::FirstRunFlow::kConsentAllowed, "kConsentGDRP");
+    defaults.setBool(true, "kShowTutorial");
+    defaults.setInteger(runs, "kAppRunCount");
   }
 
   static void resetProcess() {
@@ -386,17 +397,9 @@ TEST_F(PagerTest, NoPushPopupWhenAlreadyAskedModalOrBehindAnotherPopup) {
                {"shown modally", false, true, false},
                {"another popup up", false, false, true}};
   for (const auto& c : cases) {
-    foundation::UserDefaults::resetForTesting();
-    tesvane::DispatchQueue::resetOnceTokensForTesting();
-    tesvane::Logger::resetForTesting();
-    amplitude::Amplitude::instance().resetForTesting();
-    amplitude::Amplitude::instance().initializeApiKey(kApiKey);
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setString("pager-test-user", "LoggerOldKey2");
-    defaults.setInteger(1, "kAppRunCount");
-    defaults.setBool(c.asked, "kKeyPush");
+    newRun(1);
+    foundation::UserDefaults::standard().setBool(c.asked, "kKeyPush");
     show(stills(8), c.modal);
-    WallpaperPagerViewController::resetClassValuesForTesting();
     if (c.otherPopup) {
       pager_->createSplash("Rate", nullptr);
       runFor(1);
@@ -418,14 +421,11 @@ TEST_F(PagerTest, TheWidgetSuggestionComesAtTheThirteenthWallpaperOfAFirstRunOnl
   } cases[] = {
       {"first run", 1, false, true}, {"widget exists", 1, true, false}, {"third run", 3, false, false}};
   for (const auto& c : cases) {
-    foundation::UserDefaults::resetForTesting();
-    tesvane::DispatchQueue::resetOnceTokensForTesting();
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setInteger(c.runs, "kAppRunCount");
-    defaults.setBool(true, "kKeyPush");  // push asked before: the widget has the screen
+    newRun(c.runs);
+    foundation::UserDefaults::standard().setBool(true,
+                                                 "kKeyPush");  // asked before: the widget has the screen
     if (c.widgetKnown) foundation::UserDefaults::suite("group.tesvane.widget")->setBool(true, "kWidgetKey");
     show(stills(16));
-    WallpaperPagerViewController::resetClassValuesForTesting();
     for (long page = 1; page <= 12; ++page) pageTo(page);
     EXPECT_FALSE(popup()) << c.name;
     pageTo(13);
