@@ -7,12 +7,9 @@ app=$1 home=$2
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$home"
 
-cat >"$home/app.tvs" <<'SCRIPT'
-wait 5
-tap popupOK
-wait 1
-tap tutorialSkip
-wait 1
+{
+  e2e_past_first_run
+  cat <<'SCRIPT'
 screen
 tap point:312,130
 wait 2
@@ -22,6 +19,7 @@ wait 2
 screen
 quit
 SCRIPT
+} >"$home/app.tvs"
 out=$("$app" --home "$home/device" --home-screen grid --virtual-time --clock +30d --settings "$env_file" \
   --script "$home/app.tvs") || fail "the app's script failed: $out"
 echo "$out"
