@@ -145,6 +145,31 @@ TEST_F(GridHomeTest, TheLaunchSettingChoosesTheHomeScreen) {
   }
 }
 
+TEST_F(GridHomeTest, ThreeColumnsOnAPhoneAndFourOnAnIPad) {
+  struct Case {
+    bool iPad;
+    std::size_t columns;
+  };
+  for (const auto& c : {Case{false, 3}, Case{true, 4}}) {
+    uikit::DeviceProfile profile;
+    if (c.iPad) {
+      profile.idiom = uikit::UserInterfaceIdiom::pad;
+      profile.screenSize = {768, 1024};
+    }
+    useDevice(profile);
+    tesvane::WallpapesCollectionView::setColumns(0);
+    showGrid(20);
+    auto cells = grid_->collectionView()->visibleCells();
+    auto firstRow =
+        std::count_if(cells.begin(), cells.end(), [](const auto& cell) { return cell->frame().minY() == 0; });
+    EXPECT_EQ(static_cast<std::size_t>(firstRow), c.columns) << (c.iPad ? "iPad" : "phone");
+    window_.reset();
+    navigation_.reset();
+    grid_.reset();
+  }
+  tesvane::WallpapesCollectionView::setColumns(0);
+}
+
 // The grid's menu button opens the side menu on its Categories page, as the pager's does.
 TEST_F(GridHomeTest, TheMenuButtonOpensTheCategories) {
   foundation::Bundle::main().setInfoValue(WallpaperGridViewController::kHomeScreenSetting, Value("grid"));
