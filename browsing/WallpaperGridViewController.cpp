@@ -103,12 +103,19 @@ void WallpaperGridViewController::openPager(const uikit::IndexPath& indexPath) {
   pager->setSelectedIndex(indexPath);
   pager->setArray(list->array());
   pager->setGridMode(true);
-  // Next turn, so that the modifiers set above are in place when the transition starts.
+  // Next turn, so that the modifiers set above are in place when the transition starts. A second choice
+  // before the first pager is up pushes nothing: two pagers on the stack would leave the back button
+  // opening the menu instead of returning to the grid.
   auto weak = weakSelf<WallpaperGridViewController>();
   foundation::DispatchQueue::main().async([weak, pager] {
     auto self = weak.lock();
     auto navigation = self ? self->navigationController() : nullptr;
-    if (navigation) navigation->pushViewController(pager, true);
+    if (!navigation) return;
+    if (navigation->topViewController() != self) {
+      foundation::print("openPager: a pager is already over the grid");
+      return;
+    }
+    navigation->pushViewController(pager, true);
   });
 }
 

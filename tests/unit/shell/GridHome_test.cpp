@@ -327,6 +327,20 @@ TEST_F(GridHomeTest, ASelectionWithNowhereToPushDoesNothingMore) {
   EXPECT_FALSE(pager->parentViewController());
 }
 
+// Two quick choices open one pager, so that its back button still leads to the grid.
+TEST_F(GridHomeTest, ASecondChoiceBeforeThePagerIsUpOpensNoSecondPager) {
+  showGrid(12);
+  auto list = grid_->collectionView();
+  ASSERT_TRUE(list->tapItem(IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(list->tapItem(IndexPath::forRow(5, 0)));
+  runFor(1);
+  ASSERT_EQ(navigation_->viewControllers().size(), 2u);
+  EXPECT_EQ(navigation_->topViewController(), grid_->made.front());
+  grid_->made.front()->leftMenuButton()->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+  runFor(1);
+  EXPECT_EQ(navigation_->topViewController(), grid_);
+}
+
 TEST_F(GridHomeTest, OnlyVisibleNativeAdItemsAreReloaded) {
   showGrid(12);
   auto configured = std::make_shared<ConfiguredItems>();
