@@ -15,11 +15,10 @@ WallpaperGridViewController::WallpaperGridViewController() = default;
 bool WallpaperGridViewController::isChosenAsHomeScreen() {
   auto setting = foundation::Bundle::main().objectForInfoDictionaryKey(kHomeScreenSetting);
   if (!setting) return false;
-  const std::string choice = setting->isString() ? setting->string() : std::string();
-  if (choice == "grid") return true;
-  if (choice != "pager") {
-    foundation::print(std::string("HomeScreen: unknown choice \"") + choice +
-                      "\"; the pager is the home screen");
+  if (setting->isString() && setting->string() == "grid") return true;
+  if (!setting->isString() || setting->string() != "pager") {
+    foundation::print("HomeScreen: unknown choice " + setting->description() +
+                      " (\"grid\" or \"pager\"); the pager is the home screen");
   }
   return false;
 }
