@@ -222,16 +222,30 @@ TEST_F(PagerTest, AnInterstitialNotReadyIsTriedAgainOnEveryCountedPage) {
   EXPECT_EQ(WallpaperPagerViewController::wallpapersBeforeAd(), 3);
 }
 
-TEST_F(PagerTest, ASecretWallpaperNeverBringsTheSwipeInterstitial) {
-  auto list = stills(3);
+TEST_F(PagerTest, SecretWallpapersAndNativeAdsNeverBringTheSwipeInterstitial) {
+  auto list = stills(4);
   (*list)[1] = still("secret", {{"isSecretWallpaper", Value(true)}});
   show(list);
   makeInterstitialReady();
   WallpaperPagerViewController::setWallpapersBeforeAd(1);
   pageTo(1);
-  EXPECT_FALSE(pager_->presentedViewController());
-  pageTo(2);
+  EXPECT_FALSE(pager_->presentedViewController()) << "secret wallpaper";
+  // A page whose cell holds the native-ad view (the list's own report of the page is not counted yet).
+  pager_->backgroundImageView()->setAlpha(0.5);
+  pager_->collectionView()->scrollToItemAtIndexPath(uikit::IndexPath::forRow(2, 0),
+                                                    uikit::CollectionViewScrollPosition::left, false);
+  pager_->collectionView()->layoutIfNeeded();
+  auto ad = std::make_shared<uikit::View>();
+  ad->setTag(WallpaperPagerViewController::kNativeAdTag);
+  pager_->collectionView()->returnVisibleCell()->addSubview(ad);
+  pager_->backgroundImageView()->setAlpha(0.0);
+  pager_->updateModel(pager_->collectionView()->returnVisibleRecord());
+  runUntilIdle();
+  EXPECT_FALSE(pager_->presentedViewController()) << "native ad";
+  ad->removeFromSuperview();
+  pageTo(3);
   EXPECT_TRUE(pager_->presentedViewController());
+  EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 3);
 }
 
 TEST_F(PagerTest, AWallpaperCountsOncePerChangeAndTheWatchHearsItsRow) {
@@ -449,7 +463,8 @@ TEST_F(PagerTest, AnImageLoadCountsOnlyForTheVisibleRecordAndRereadsTheSwipeStep
   center.postNotificationName(WallpaperPagerViewController::kImageLoadNotification, Value());
   runUntilIdle();
   EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 1);
-  EXPECT_EQ(WallpaperPagerViewController::wallpapersBeforeAd(), 9) << "the first load of the run re-reads the step";
+  EXPECT_EQ(WallpaperPagerViewController::wallpapersBeforeAd(), 9)
+      << "the first load of the run re-reads the step";
   center.postNotificationName(WallpaperPagerViewController::kImageLoadNotification, Value("w2"));
   runUntilIdle();
   EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 2);
@@ -495,6 +510,40 @@ TEST_F(PagerTest, TheMenuButtonPulsesUnlessSwitchedOff) {
   EXPECT_NE(button->layer()->animationKeys(), before);
   runFor(2);
   EXPECT_TRUE(button->transform().isIdentity());
+}
+
+TEST_F(PagerTest, PushedByTheGridItClosesWithASwipeDownAndShowsTheWayBack) {
+  const struct {
+    bool grid;
+    bool hasPan;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    pager_ = std::make_shared<WallpaperPagerViewController>();
+    pager_->setGridMode(c.grid);
+    pager_->loadViewIfNeeded();
+    const auto& gestures = pager_->view()->gestureRecognizers();
+    EXPECT_EQ(std::find(gestures.begin(), gestures.end(), pager_->panGR()) != gestures.end(), c.hasPan);
+    auto image = pager_->leftMenuButton()->imageForState(uikit::ControlState::normal);
+    EXPECT_EQ(image && image->name() == "BackToGrid.png", c.grid);
+    runUntilIdle();
+  }
+}
+
+TEST_F(PagerTest, TheClosingMenuBringsTheBannerAreaBackUnlessAnAdFillsTheScreen) {
+  show(stills(3));
+  pager_->bannerAd()->setBannerHide(true);
+  foundation::NotificationCenter::defaultCenter().postNotificationName(
+      WallpaperPagerViewController::kCloseMenuNotification, Value());
+  runUntilIdle();
+  EXPECT_FALSE(pager_->bannerAd()->bannerHide());
+
+  auto ad = std::make_shared<uikit::View>();
+  ad->setTag(WallpaperPagerViewController::kNativeAdTag);
+  pager_->collectionView()->returnVisibleCell()->addSubview(ad);
+  foundation::NotificationCenter::defaultCenter().postNotificationName(
+      WallpaperPagerViewController::kCloseMenuNotification, Value());
+  runUntilIdle();
+  EXPECT_TRUE(pager_->bannerAd()->bannerHide());
 }
 
 }  // namespace
