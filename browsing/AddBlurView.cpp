@@ -133,7 +133,11 @@ void AddBlurView::touchesEnded(const uikit::Touches& touches, const uikit::Event
 }
 
 void AddBlurView::removeFromSuperview() {
-  auto self = std::static_pointer_cast<AddBlurView>(shared_from_this());
+  auto self = std::static_pointer_cast<AddBlurView>(weak_from_this().lock());
+  if (!self) {
+    uikit::View::removeFromSuperview();
+    return;
+  }
   auto pager = std::dynamic_pointer_cast<WallpaperPagerViewController>(parentViewController(self));
   uikit::View::removeFromSuperview();
   if (pager && pager->addBlurView() == self) pager->setAddBlurView(nullptr);

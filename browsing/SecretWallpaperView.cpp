@@ -68,6 +68,9 @@ uikit::Nib::Objects buildSecretWallpaperView(const std::shared_ptr<uikit::Object
 
   auto topSpace = top->topAnchor().constraintEqualToAnchor(overlay->topAnchor(), 160);
   auto buttonSpace = button->bottomAnchor().constraintEqualToAnchor(overlay->bottomAnchor(), -160);
+  // A small grid cell cannot hold both margins: there they give way rather than the layout.
+  topSpace->setPriority(750);
+  buttonSpace->setPriority(750);
   uikit::LayoutConstraint::activateConstraints({
       topSpace,
       top->leadingAnchor().constraintEqualToAnchor(overlay->leadingAnchor(), 24),

@@ -112,7 +112,7 @@ CounterViewLittleParts buildCounterViewLittle() {
 
 SocialPanelParts buildSocialPanelView() {
   SocialPanelParts parts;
-  auto panel = std::make_shared<SocialPanelView>(uikit::Rect(0, 0, 60, 300));
+  auto panel = std::make_shared<SocialPanelView>(uikit::Rect(0, 0, kSocialPanelWidth, kSocialPanelHeight));
   panel->setAccessibilityIdentifier("socialPanel");
   panel->setTranslatesAutoresizingMaskIntoConstraints(false);
   parts.panel = panel;
@@ -123,22 +123,23 @@ SocialPanelParts buildSocialPanelView() {
   parts.rateButton = panelButton("rateButton", "Rate");
   parts.rateButton->setTag(SocialPanelView::kRateButtonTag);
 
-  // One column of equal rows, top to bottom.
-  const std::vector<std::shared_ptr<uikit::Button>> column{
+  // One row of equal buttons after the strip that stays off screen while the panel is open.
+  const std::vector<std::shared_ptr<uikit::Button>> row{
       parts.shareButton, parts.facebookButton, parts.twitterButton, parts.instagramButton, parts.rateButton};
-  std::shared_ptr<uikit::View> above = panel;
-  for (const auto& button : column) {
+  const double share = 1.0 / static_cast<double>(row.size());
+  const double hiddenStrip = -SocialPanelView::kOpenConstant;
+  std::shared_ptr<uikit::View> before;
+  for (const auto& button : row) {
     panel->addSubview(button);
     install({
-        pin(button, LayoutAttribute::leading, panel, LayoutAttribute::leading, 0),
-        pin(button, LayoutAttribute::trailing, panel, LayoutAttribute::trailing, 0),
-        pin(button, LayoutAttribute::top, above,
-            above == panel ? LayoutAttribute::top : LayoutAttribute::bottom, 0),
-        LayoutConstraint::constraintWithItem(button, LayoutAttribute::height, LayoutRelation::equal, panel,
-                                             LayoutAttribute::height,
-                                             1.0 / static_cast<double>(column.size()), 0),
+        pin(button, LayoutAttribute::top, panel, LayoutAttribute::top, 0),
+        pin(button, LayoutAttribute::bottom, panel, LayoutAttribute::bottom, 0),
+        before ? pin(button, LayoutAttribute::leading, before, LayoutAttribute::trailing, 0)
+               : pin(button, LayoutAttribute::leading, panel, LayoutAttribute::leading, hiddenStrip),
+        LayoutConstraint::constraintWithItem(button, LayoutAttribute::width, LayoutRelation::equal, panel,
+                                             LayoutAttribute::width, share, -hiddenStrip * share),
     });
-    above = button;
+    before = button;
   }
   return parts;
 }

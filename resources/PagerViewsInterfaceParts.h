@@ -19,6 +19,10 @@ struct CounterViewLittleParts {
 };
 CounterViewLittleParts buildCounterViewLittle();
 
+// The social panel: a row of buttons that slides in from the leading edge; its first 50 points stay off
+// screen while it is open.
+constexpr double kSocialPanelWidth = 250;
+constexpr double kSocialPanelHeight = 52;
 // The social panel with its buttons (the rate button carries tag 1001); the owner connects the actions.
 struct SocialPanelParts {
   std::shared_ptr<SocialPanelView> panel;

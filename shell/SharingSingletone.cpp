@@ -51,9 +51,14 @@ void SharingSingletone::resetForTesting() {
   requestedMails_.clear();
 }
 
-void SharingSingletone::present(const std::shared_ptr<uikit::ViewController>& presenter,
+bool SharingSingletone::present(const std::shared_ptr<uikit::ViewController>& presenter,
                                 const std::shared_ptr<uikit::ViewController>& shown) {
-  if (presenter) presenter->presentViewController(shown, true);
+  if (!presenter || presenter->presentedViewController()) {
+    foundation::print("share: no free screen to show " + shown->className() + " from");
+    return false;
+  }
+  presenter->presentViewController(shown, true);
+  return true;
 }
 
 bool SharingSingletone::writeShareFile(const std::shared_ptr<uikit::Image>& image, const std::string& path) {
@@ -115,8 +120,7 @@ void SharingSingletone::shareImage(const std::shared_ptr<uikit::Image>& image) {
   if (!sheet->canPresentFrom(*presenter)) return;
   Offer offer{"sheet", {}, {}, "", "", {fileURL}};
   for (const auto& item : items) offer.items.push_back(item.value);
-  offers_.push_back(std::move(offer));
-  present(presenter, sheet);
+  if (present(presenter, sheet)) offers_.push_back(std::move(offer));
 }
 
 std::string SharingSingletone::shareMessage() const {
@@ -163,8 +167,7 @@ void SharingSingletone::shareMessage(const std::string& text, const std::optiona
   Offer offer{twitter ? "twitter" : "facebook", {text}, {}, "", "", {}};
   if (link) offer.items.push_back(*link);
   if (lastSavedImage_) offer.attachments.push_back("image");
-  offers_.push_back(std::move(offer));
-  present(viewController, composer);
+  if (present(viewController, composer)) offers_.push_back(std::move(offer));
 }
 
 void SharingSingletone::shareToInstagramm(const std::shared_ptr<uikit::ViewController>& viewController) {
@@ -212,9 +215,7 @@ void SharingSingletone::shareMailFrom(const std::shared_ptr<uikit::ViewControlle
   const std::string body =
       "<br><br><br><br><br>" + versionLine + " </br>" + systemLine + "</br>" + wallpaperID;
   composer->setMessageBody(body, true);
-  offers_.push_back(Offer{"mail", {}, recipients, subject, body, {}});
-  if (!viewController) return;
-  present(viewController, composer);
+  if (present(viewController, composer)) offers_.push_back(Offer{"mail", {}, recipients, subject, body, {}});
 }
 
 void SharingSingletone::mailComposeControllerDidFinishWithResult(

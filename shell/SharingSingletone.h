@@ -79,8 +79,9 @@ class SharingSingletone : public messageui::MailComposeViewControllerDelegate,
   // Writes the image's PNG bytes to `path` in place of any older file; false (console line) when it failed,
   // so no older file is offered instead.
   static bool writeShareFile(const std::shared_ptr<uikit::Image>& image, const std::string& path);
-  void present(const std::shared_ptr<uikit::ViewController>& presenter,
-               const std::shared_ptr<uikit::ViewController>& shown);
+  // False (console line) when there is no presenter or it already shows something: nothing is offered then.
+  static bool present(const std::shared_ptr<uikit::ViewController>& presenter,
+                      const std::shared_ptr<uikit::ViewController>& shown);
 
   std::shared_ptr<uikit::Image> lastSavedImage_;
   std::optional<std::string> url_;

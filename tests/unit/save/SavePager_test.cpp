@@ -330,3 +330,49 @@ TEST_F(PagerActionsTest, TheRateButtonRemembersTheVersionAndAsksForARating) {
 }
 
 }  // namespace
+
+namespace {
+
+class PagerSwipeDownTest : public SavePagerTest {
+ protected:
+  // A pager pushed in grid mode over the home screen.
+  std::shared_ptr<tesvane::WallpaperPagerViewController> pushGridPager() {
+    showPager({still("w1"), still("w2")});
+    auto pushed = std::make_shared<tesvane::WallpaperPagerViewController>();
+    pushed->setGridMode(true);
+    pushed->setArray(pager_->array());
+    shell_->center->pushViewController(pushed, false);
+    runFor(2);
+    return pushed;
+  }
+  // The pager's swipe-down recognizer goes through began, changed and ended at a downward translation of
+  // `fraction` × 2 × the list's height (so the pager's measure p equals `fraction`), without speed.
+  void swipeDown(const std::shared_ptr<tesvane::WallpaperPagerViewController>& pushed, double fraction) {
+    auto gesture = pushed->panGR();
+    const double height = pushed->collectionView()->bounds().size.height;
+    gesture->setTranslation(uikit::Point{0, fraction * 2 * height}, nullptr);
+    for (auto state : {uikit::GestureRecognizerState::began, uikit::GestureRecognizerState::changed,
+                       uikit::GestureRecognizerState::ended}) {
+      gesture->setState(state);
+    }
+    runFor(2);
+  }
+};
+
+TEST_F(PagerSwipeDownTest, ASwipeDownPastATenthClosesThePushedPager) {
+  auto pushed = pushGridPager();
+  for (double fraction : {0.1, -0.1, 0.05}) {
+    swipeDown(pushed, fraction);
+    EXPECT_EQ(shell_->center->viewControllers().size(), 2u) << fraction;
+  }
+  // While the blur editor is open the gesture is ignored.
+  pushed->blurPress(pushed->blurButton());
+  ASSERT_TRUE(pushed->addBlurView());
+  swipeDown(pushed, 0.3);
+  EXPECT_EQ(shell_->center->viewControllers().size(), 2u);
+  pushed->dismissAddBlurView();
+  swipeDown(pushed, 0.11);
+  EXPECT_EQ(shell_->center->viewControllers().size(), 1u);
+}
+
+}  // namespace
