@@ -76,8 +76,8 @@ void BasicWallpapperViewController::bannerAdLoad() {
   showBottomBanner();
 }
 
+// The facade sends this from its height setter, so writing its height back from here would loop.
 void BasicWallpapperViewController::bannerHeightChangedWithNewHeight(double height) {
-  bannerAd_->setBannerHeight(height);
   setConstant(bottomBannerHeight(), height);
   setConstant(topBannerHeight(), height);
   const bool hidden = bannerAd_->bannerHide();

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "browsing/BannerAreaAd.h"
+#include "ads/BannerAd.h"
+#include "ads/BannerAdDelegate.h"
 #include "browsing/InternetAlertViewController.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,6 +24,7 @@ class FirstRunFlow;
 // and its animation, the shortcut stack beside the open menu, rotation, the pending deep link, the watch
 // link's start and the two banner areas.
 class BasicWallpapperViewController : public InternetAlertViewController,
+                                      public BannerAdDelegate,
                                       public uikit::ViewDeckControllerDelegate,
                                       public TutorialViewDelegate {
  public:
@@ -70,9 +72,9 @@ class BasicWallpapperViewController : public InternetAlertViewController,
     topBannerViewConstraint_ = c;
   }
 
-  const std::shared_ptr<BannerAreaAd>& bannerAd() const { return bannerAd_; }
-  // Before the view loads (the advertising side hands in its facade).
-  void setBannerAd(std::shared_ptr<BannerAreaAd> ad) { bannerAd_ = std::move(ad); }
+  const std::shared_ptr<BannerAd>& bannerAd() const { return bannerAd_; }
+  // Before the view loads, which hands the facade the banner areas.
+  void setBannerAd(std::shared_ptr<BannerAd> ad) { bannerAd_ = std::move(ad); }
   bool isAppOpen() const { return isAppOpen_; }
   void setIsAppOpen(bool open) { isAppOpen_ = open; }
   bool onboardingOnScreen() const { return onboardingOnScreen_; }
@@ -116,8 +118,9 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   void hideBottomBanner(bool flag);
   void showBottomBannerWithoutChecks();
   void hideBottomBannerWithoutChecks();
-  void bannerAdLoad();
-  void bannerHeightChangedWithNewHeight(double height);
+  void bannerAdLoad() override;
+  // Takes the areas' height; the slides keep reading the facade's own banner height.
+  void bannerHeightChangedWithNewHeight(double height) override;
   virtual void showBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
   virtual void hideBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
 
@@ -156,7 +159,7 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   std::weak_ptr<uikit::LayoutConstraint> topBannerHeight_;
   std::weak_ptr<uikit::View> topBanerView_;
   std::weak_ptr<uikit::LayoutConstraint> topBannerViewConstraint_;
-  std::shared_ptr<BannerAreaAd> bannerAd_;
+  std::shared_ptr<BannerAd> bannerAd_;
   std::vector<foundation::ObserverToken> observers_;
   std::shared_ptr<FirstRunFlow> firstRunFlow_;
   bool isAppOpen_ = false;
