@@ -4,6 +4,7 @@
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/BannerView.h"
 #include "platform/firebase/RemoteConfig.h"
+#include "platform/uikit/Application.h"
 #include "support/RemoteConfigValues.h"
 
 namespace shell_test {
@@ -156,6 +157,18 @@ TEST_F(BannerAreaTest, WithAdsSwitchedOffNothingLoadsAndTheScreenHearsNothing) {
   EXPECT_TRUE(simulator().requests().empty());
   EXPECT_TRUE(ad_->bannerHide());
   EXPECT_TRUE(screen_->bannerView()->subviews().empty());
+}
+
+TEST_F(BannerAreaTest, TheBannerComesBackWithTheApp) {
+  simulator().setDefault(AdOutcome::fill());
+  start();
+  runFor(1);
+  screen_->hideBottomBanner(true);
+  auto& app = uikit::Application::sharedApplication();
+  app.background();
+  app.foreground();
+  runFor(1);
+  EXPECT_EQ(layout(), (Layout{0, -85, 15, false}));
 }
 
 TEST_F(BannerAreaTest, ThePromoStripCoversTheScreensBannerArea) {
