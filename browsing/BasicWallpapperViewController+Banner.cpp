@@ -94,4 +94,18 @@ void BasicWallpapperViewController::bannerHeightChangedWithNewHeight(double heig
   layoutAnimated();
 }
 
+void BasicWallpapperViewController::showPromoText(const std::optional<std::string>& text) {
+  if (!text) {
+    removePromo();
+    return;
+  }
+  promoText_ = text;
+  bannerAd_->showPromoText(*text);
+}
+
+void BasicWallpapperViewController::removePromo() {
+  promoText_.reset();
+  bannerAd_->removePromo();
+}
+
 }  // namespace tesvane

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,16 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   // Carries out a pending deep link on this screen (the deep-link navigator installs it).
   static void setDeepLinkHandler(std::function<void(BasicWallpapperViewController&)> handler);
 
+  // A live page at rest with its image and video starts playing (nothing while an ad fills the screen).
+  void playLiveWallpaper();
+  // A promo page's line on the strip over the banner area; without a text (no remote value) no strip, so a
+  // promo page never shows the line of the one before.
+  virtual void showPromoText(const std::optional<std::string>& text);
+  virtual void removePromo();
+  const std::optional<std::string>& promoText() const { return promoText_; }
+  // Tokens removed when this screen goes (subclasses register their own observers too).
+  void addObserverToken(foundation::ObserverToken token) { observers_.push_back(std::move(token)); }
+
   // The shortcut stack beside the open menu, once placed.
   std::shared_ptr<uikit::View> shortcutStack() const { return shortcutStack_.lock(); }
 
@@ -165,6 +176,7 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   bool isAppOpen_ = false;
   bool onboardingOnScreen_ = false;
   std::weak_ptr<uikit::View> shortcutStack_;
+  std::optional<std::string> promoText_;
   // Keep the constraints and the banner areas the built-in interface makes (the outlets hold them weakly).
   std::vector<std::shared_ptr<uikit::LayoutConstraint>> ownConstraints_;
 };

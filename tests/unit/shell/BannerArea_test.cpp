@@ -171,16 +171,24 @@ TEST_F(BannerAreaTest, TheBannerComesBackWithTheApp) {
   EXPECT_EQ(layout(), (Layout{0, -85, 15, false}));
 }
 
+// Through the screen, as the pager asks on every page: each promo page shows its own line, a promo page
+// without a text none, any other page none.
 TEST_F(BannerAreaTest, ThePromoStripCoversTheScreensBannerArea) {
   start();
-  ad_->showPromoText("First promo");
+  screen_->showPromoText("First promo");
   auto strip = ad_->promoBanner()->strip();
   ASSERT_TRUE(strip);
   EXPECT_EQ(strip->superview(), screen_->bannerView());
-  ad_->showPromoText("Second promo");  // the next promo page
+  screen_->showPromoText("Second promo");
   EXPECT_EQ(ad_->promoBanner()->text(), "Second promo");
-  ad_->removePromo();
+  EXPECT_EQ(screen_->promoText(), std::optional<std::string>("Second promo"));
+  screen_->showPromoText(std::nullopt);
   EXPECT_FALSE(screen_->bannerView()->viewWithTag(tesvane::PromoBannerView::kTag));
+  EXPECT_FALSE(screen_->promoText());
+  screen_->showPromoText("Third promo");
+  screen_->removePromo();
+  EXPECT_FALSE(screen_->bannerView()->viewWithTag(tesvane::PromoBannerView::kTag));
+  EXPECT_FALSE(screen_->promoText());
 }
 
 }  // namespace shell_test
