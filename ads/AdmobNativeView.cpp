@@ -277,38 +277,6 @@ void AdmobNativeView::removeFromSuperview() {
   uikit::View::removeFromSuperview();
 }
 
-std::shared_ptr<uikit::Label> AdmobNativeView::headlineView() const {
-  auto card = appInstallAdView();
-  return card ? card->headlineView() : nullptr;
-}
-std::shared_ptr<uikit::Label> AdmobNativeView::bodyView() const {
-  auto card = appInstallAdView();
-  return card ? card->bodyView() : nullptr;
-}
-std::shared_ptr<uikit::Button> AdmobNativeView::callToActionView() const {
-  auto card = appInstallAdView();
-  return card ? card->callToActionView() : nullptr;
-}
-std::shared_ptr<uikit::ImageView> AdmobNativeView::starRatingView() const {
-  auto card = appInstallAdView();
-  return card ? card->starRatingView() : nullptr;
-}
-std::shared_ptr<uikit::Label> AdmobNativeView::storeView() const {
-  auto card = appInstallAdView();
-  return card ? card->storeView() : nullptr;
-}
-std::shared_ptr<uikit::Label> AdmobNativeView::priceView() const {
-  auto card = appInstallAdView();
-  return card ? card->priceView() : nullptr;
-}
-std::shared_ptr<uikit::View> AdmobNativeView::mediaView() const {
-  auto card = appInstallAdView();
-  return card ? card->mediaView() : nullptr;
-}
-std::shared_ptr<uikit::ImageView> AdmobNativeView::imageView() const {
-  auto card = appInstallAdView();
-  return card ? card->imageView() : nullptr;
-}
 double AdmobNativeView::imageContentHeight() const {
   auto c = imageContentHeightConstraint();
   return c ? c->constant() : 0;

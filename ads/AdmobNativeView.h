@@ -83,21 +83,30 @@ class AdmobNativeView : public uikit::View, public admob::AdLoaderDelegate {
   static double imageAreaHeight(uikit::Size media, double width, double screenHeight);
 
   // The asset views, through the ad container's outlets (tests and the driver).
-  std::shared_ptr<uikit::Label> headlineView() const;
-  std::shared_ptr<uikit::Label> bodyView() const;
-  std::shared_ptr<uikit::Button> callToActionView() const;
-  std::shared_ptr<uikit::ImageView> starRatingView() const;
+  std::shared_ptr<uikit::Label> headlineView() const { return asset(&admob::NativeAdView::headlineView); }
+  std::shared_ptr<uikit::Label> bodyView() const { return asset(&admob::NativeAdView::bodyView); }
+  std::shared_ptr<uikit::Button> callToActionView() const {
+    return asset(&admob::NativeAdView::callToActionView);
+  }
+  std::shared_ptr<uikit::ImageView> starRatingView() const {
+    return asset(&admob::NativeAdView::starRatingView);
+  }
   const std::optional<std::string>& starImageName() const { return starImageName_; }
-  std::shared_ptr<uikit::Label> storeView() const;
-  std::shared_ptr<uikit::Label> priceView() const;
-  std::shared_ptr<uikit::View> mediaView() const;
-  std::shared_ptr<uikit::ImageView> imageView() const;
+  std::shared_ptr<uikit::Label> storeView() const { return asset(&admob::NativeAdView::storeView); }
+  std::shared_ptr<uikit::Label> priceView() const { return asset(&admob::NativeAdView::priceView); }
+  std::shared_ptr<admob::MediaView> mediaView() const { return asset(&admob::NativeAdView::mediaView); }
+  std::shared_ptr<uikit::ImageView> imageView() const { return asset(&admob::NativeAdView::imageView); }
   double imageContentHeight() const;
   double globalHeight() const;
 
   static void resetForTesting();
 
  private:
+  template <class V>
+  std::shared_ptr<V> asset(std::shared_ptr<V> (admob::NativeAdView::*outlet)() const) const {
+    auto card = appInstallAdView();
+    return card ? ((*card).*outlet)() : nullptr;
+  }
   void observeOrientation();
   void forgetObservers();
   void setConstant(const std::shared_ptr<uikit::LayoutConstraint>& c, double value);

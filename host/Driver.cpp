@@ -522,10 +522,20 @@ void Driver::openWidgetLinks() {
   }
 }
 
-bool Driver::showTutorial(std::string& error) {
+namespace {
+
+// The controller in front: the key window's root, or what it presents, all the way up.
+std::shared_ptr<uikit::ViewController> frontScreen() {
   auto window = uikit::Application::sharedApplication().keyWindow();
   auto screen = window ? window->rootViewController() : nullptr;
   while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+  return screen;
+}
+
+}  // namespace
+
+bool Driver::showTutorial(std::string& error) {
+  auto screen = frontScreen();
   if (!screen) {
     error = "no screen to show the tutorial over";
     return false;
@@ -535,9 +545,7 @@ bool Driver::showTutorial(std::string& error) {
 }
 
 bool Driver::showNativeAd(std::string& error) {
-  auto window = uikit::Application::sharedApplication().keyWindow();
-  auto screen = window ? window->rootViewController() : nullptr;
-  while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+  auto screen = frontScreen();
   if (!screen) {
     error = "no screen to show a native ad over";
     return false;
