@@ -93,6 +93,34 @@ TEST_F(BannerAreaTest, GuardedShowAndHideFollowTheTable) {
   EXPECT_EQ(layout(), (Layout{-50, -85, 105, true}));
 }
 
+// The device sets the shown top area's offset (a notch pushes it 35 pt down) and the hidden menu constant.
+TEST_F(BannerAreaTest, TheDeviceSetsTheNotchOffsetAndTheMenuConstant) {
+  const struct {
+    const char* name;
+    bool iPad;
+    double topInset;
+    double shownTop, hiddenMenu;
+  } cases[] = {
+      {"iPhone X", false, 44, -85, 105}, {"iPhone 8", false, 20, -50, 105}, {"iPad", true, 20, -50, 125}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    newProcess();
+    uikit::DeviceProfile profile;
+    profile.safeAreaInsets.top = c.topInset;
+    if (c.iPad) {
+      profile.idiom = uikit::UserInterfaceIdiom::pad;
+      profile.screenSize = {768, 1024};
+    }
+    useDevice(profile);
+    simulator().setDefault(AdOutcome::fill());
+    start({{"ads_banner_position", "top"}});
+    runFor(1);
+    EXPECT_EQ(layout(), (Layout{-50, c.shownTop, 15, false}));
+    screen_->hideBottomBanner(false);
+    EXPECT_EQ(layout(), (Layout{-150, 0, c.hiddenMenu, true}));
+  }
+}
+
 TEST_F(BannerAreaTest, TheFirstBannerShowsTheAreaUnlessTheMenuIsOpen) {
   simulator().script("admob", "banner", "", AdOutcome::fill(5));
   start();
