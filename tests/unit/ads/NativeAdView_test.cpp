@@ -102,6 +102,7 @@ TEST_F(NativeAdViewTest, AFreeCardIsAsHighAsItsContent) {
 
   auto card = view->appInstallAdView();
   EXPECT_EQ(card->nativeAd(), catalogue_->lastNativeAppInstallAd());
+  EXPECT_EQ(view->getViewController(), root_) << "the screen it lies on";
   ASSERT_TRUE(std::dynamic_pointer_cast<uikit::ShapeLayer>(card->layer()->mask()));
   int outlines = 0;
   for (const auto& layer : card->layer()->sublayers()) {
