@@ -56,8 +56,7 @@ class ShortcutButton : public uikit::Button {
 
 }  // namespace
 
-BasicWallpapperViewController::BasicWallpapperViewController()
-    : bannerAd_(std::make_shared<BannerAreaAd>()) {}
+BasicWallpapperViewController::BasicWallpapperViewController() : bannerAd_(std::make_shared<BannerAd>()) {}
 
 BasicWallpapperViewController::~BasicWallpapperViewController() {
   auto& center = foundation::NotificationCenter::defaultCenter();
@@ -113,10 +112,10 @@ void BasicWallpapperViewController::buildInterface(const std::shared_ptr<uikit::
   image->setAccessibilityIdentifier("startImage");
   root->addSubview(image);
 
-  auto bottomHeight = bottom->heightAnchor().constraintEqualToConstant(bannerAd_->bannerHeight());
+  auto bottomHeight = bottom->heightAnchor().constraintEqualToConstant(BannerAd::defaultOffset);
   auto bottomPlace =
       root->bottomAnchor().constraintEqualToAnchor(bottom->bottomAnchor(), -bannerAd_->bannerHeight());
-  auto topHeight = top->heightAnchor().constraintEqualToConstant(bannerAd_->bannerHeight());
+  auto topHeight = top->heightAnchor().constraintEqualToConstant(BannerAd::defaultOffset);
   auto topPlace = root->topAnchor().constraintEqualToAnchor(top->bottomAnchor(), 0);
   auto menuX = button->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kClosedMenuX);
   auto menuY = bottom->topAnchor().constraintEqualToAnchor(button->bottomAnchor(), isIPad() ? 125 : 105);
@@ -393,6 +392,18 @@ void BasicWallpapperViewController::rotation() {
   }
   list->reloadData();
 }
+
+void BasicWallpapperViewController::playLiveWallpaper() {
+  auto list = collectionView();
+  if (!list) return;
+  auto cells = list->visibleCells();
+  if (cells.empty()) return;
+  auto live = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(cells.front());
+  if (!live || !live->imagePath() || !live->videoPath() || list->isAdOnScreenWithNeedNotify(false)) return;
+  if (live->photoView()) live->photoView()->play();
+  list->successPlayLiveWallpaperWithCell(live);
+}
+
 
 bool BasicWallpapperViewController::isSecretWallpaperShow() const {
   auto list = collectionView();

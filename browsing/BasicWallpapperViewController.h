@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "browsing/BannerAreaAd.h"
+#include "ads/BannerAd.h"
+#include "ads/BannerAdDelegate.h"
 #include "browsing/InternetAlertViewController.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,6 +25,7 @@ class FirstRunFlow;
 // and its animation, the shortcut stack beside the open menu, rotation, the pending deep link, the watch
 // link's start and the two banner areas.
 class BasicWallpapperViewController : public InternetAlertViewController,
+                                      public BannerAdDelegate,
                                       public uikit::ViewDeckControllerDelegate,
                                       public TutorialViewDelegate {
  public:
@@ -70,9 +73,9 @@ class BasicWallpapperViewController : public InternetAlertViewController,
     topBannerViewConstraint_ = c;
   }
 
-  const std::shared_ptr<BannerAreaAd>& bannerAd() const { return bannerAd_; }
-  // Before the view loads (the advertising side hands in its facade).
-  void setBannerAd(std::shared_ptr<BannerAreaAd> ad) { bannerAd_ = std::move(ad); }
+  const std::shared_ptr<BannerAd>& bannerAd() const { return bannerAd_; }
+  // Before the view loads, which hands the facade the banner areas.
+  void setBannerAd(std::shared_ptr<BannerAd> ad) { bannerAd_ = std::move(ad); }
   bool isAppOpen() const { return isAppOpen_; }
   void setIsAppOpen(bool open) { isAppOpen_ = open; }
   bool onboardingOnScreen() const { return onboardingOnScreen_; }
@@ -116,8 +119,9 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   void hideBottomBanner(bool flag);
   void showBottomBannerWithoutChecks();
   void hideBottomBannerWithoutChecks();
-  void bannerAdLoad();
-  void bannerHeightChangedWithNewHeight(double height);
+  void bannerAdLoad() override;
+  // Takes the areas' height; the slides keep reading the facade's own banner height.
+  void bannerHeightChangedWithNewHeight(double height) override;
   virtual void showBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
   virtual void hideBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
 
@@ -130,6 +134,16 @@ class BasicWallpapperViewController : public InternetAlertViewController,
 
   // Carries out a pending deep link on this screen (the deep-link navigator installs it).
   static void setDeepLinkHandler(std::function<void(BasicWallpapperViewController&)> handler);
+
+  // A live page at rest with its image and video starts playing (nothing while an ad fills the screen).
+  void playLiveWallpaper();
+  // A promo page's line on the strip over the banner area; without a text (no remote value) no strip, so a
+  // promo page never shows the line of the one before.
+  virtual void showPromoText(const std::optional<std::string>& text);
+  virtual void removePromo();
+  const std::optional<std::string>& promoText() const { return promoText_; }
+  // Tokens removed when this screen goes (subclasses register their own observers too).
+  void addObserverToken(foundation::ObserverToken token) { observers_.push_back(std::move(token)); }
 
   // The shortcut stack beside the open menu, once placed.
   std::shared_ptr<uikit::View> shortcutStack() const { return shortcutStack_.lock(); }
@@ -156,12 +170,13 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   std::weak_ptr<uikit::LayoutConstraint> topBannerHeight_;
   std::weak_ptr<uikit::View> topBanerView_;
   std::weak_ptr<uikit::LayoutConstraint> topBannerViewConstraint_;
-  std::shared_ptr<BannerAreaAd> bannerAd_;
+  std::shared_ptr<BannerAd> bannerAd_;
   std::vector<foundation::ObserverToken> observers_;
   std::shared_ptr<FirstRunFlow> firstRunFlow_;
   bool isAppOpen_ = false;
   bool onboardingOnScreen_ = false;
   std::weak_ptr<uikit::View> shortcutStack_;
+  std::optional<std::string> promoText_;
   // Keep the constraints and the banner areas the built-in interface makes (the outlets hold them weakly).
   std::vector<std::shared_ptr<uikit::LayoutConstraint>> ownConstraints_;
 };
