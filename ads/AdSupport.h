@@ -20,5 +20,7 @@ void logBannerClick();
 inline constexpr const char* kAppLovinInterstitialUnit = "ApplovinInterstitialUnitID";
 inline constexpr const char* kAppLovinRewardedUnit = "ApplovinRewardedUnitID";
 inline constexpr const char* kAppLovinBannerUnit = "ApplovinBannerUnitID";
+// Build setting of the AdMob native unit.
+inline constexpr const char* kAdmobNativeUnit = "AdmobNativeUnitID";
 
 }  // namespace tesvane::AdSupport

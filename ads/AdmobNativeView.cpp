@@ -5,86 +5,90 @@
 
 #include "ads/AdSupport.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/uikit/Device.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Nib.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/ShapeLayer.h"
+#include "platform/uikit/ViewController.h"
+#include "resources/AdsInterfaceFiles.h"
 
 namespace tesvane {
 
 namespace {
 
-constexpr double kInset = 16;
-constexpr double kHeadlineHeight = 24;
-constexpr double kBodyHeight = 60;
-constexpr double kButtonHeight = 40;
-constexpr double kGap = 8;
 constexpr double kImageCap = 0.55;
 constexpr double kCellImageBase = 230;
+constexpr double kCardBottom = 12;
 constexpr double kFadeIn = 0.2;
+constexpr double kCornerRadius = 15;
+constexpr const char* kOutlineName = "nativeAdOutline";
 
 std::atomic<bool> gAnnounced{false};
 
-std::string nativeUnitId() {
-  auto value = foundation::Bundle::main().objectForInfoDictionaryKey("AdmobNativeUnitID");
-  return value && value->isString() ? value->string() : std::string();
+// The simulated network sends sizes only: its pictures are flat grey of that size.
+std::shared_ptr<uikit::Image> picture(const uikit::Size& size) {
+  return uikit::Image::solid(size, 1, 0.5, 0.5, 0.5);
 }
 
 }  // namespace
 
 std::shared_ptr<AdmobNativeView> AdmobNativeView::make(const uikit::Rect& frame) {
-  auto view = std::make_shared<AdmobNativeView>(frame);
+  registerAdsInterfaceFiles();
+  auto view = uikit::Nib::loadFirst<AdmobNativeView>(kNibName);
+  if (!view) {
+    // A broken interface file still gives a card that shows nothing rather than no card.
+    foundation::print("AdmobNativeView: the interface file has no card");
+    view = std::make_shared<AdmobNativeView>();
+  }
+  view->setFrame(frame);
   view->setBackgroundColor(uikit::Color::clearColor());
   view->setAlpha(0);
-  view->buildAssetViews();
+  view->observers_.clear();
+  if (isIPad()) view->observeOrientation();
   return view;
 }
 
-void AdmobNativeView::buildAssetViews() {
-  headline_ = std::make_shared<uikit::Label>();
-  body_ = std::make_shared<uikit::Label>();
-  body_->setNumberOfLines(0);
-  callToAction_ = std::make_shared<uikit::Button>();
-  icon_ = std::make_shared<uikit::ImageView>();
-  stars_ = std::make_shared<uikit::ImageView>();
-  store_ = std::make_shared<uikit::Label>();
-  price_ = std::make_shared<uikit::Label>();
-  media_ = std::make_shared<uikit::View>();
-  image_ = std::make_shared<uikit::ImageView>();
-  close_ = std::make_shared<uikit::Button>();
-  close_->setAccessibilityIdentifier("nativeAdClose");
-  close_->addTarget(self<AdmobNativeView>(), &AdmobNativeView::exit, uikit::ControlEvents::touchUpInside);
-  for (const std::shared_ptr<uikit::View>& v : std::initializer_list<std::shared_ptr<uikit::View>>{
-           headline_, body_, callToAction_, icon_, stars_, store_, price_, media_, image_, close_}) {
-    addSubview(v);
-  }
-  placeAssetViews();
+AdmobNativeView::~AdmobNativeView() { forgetObservers(); }
+
+void AdmobNativeView::awakeFromNib() {
+  uikit::View::awakeFromNib();
+  if (auto b = blur()) b->setEffect(uikit::BlurEffect::effectWithStyle(uikit::BlurEffectStyle::dark));
 }
 
-// Top to bottom: headline, the media area, the body, then the call to action with the store line beside.
-void AdmobNativeView::placeAssetViews() {
-  const double width = std::max(0.0, frame().size.width - 2 * kInset);
-  double y = kInset;
-  icon_->setFrame({kInset, y, kHeadlineHeight, kHeadlineHeight});
-  headline_->setFrame(
-      {kInset + kHeadlineHeight + kGap, y, std::max(0.0, width - kHeadlineHeight - kGap), kHeadlineHeight});
-  close_->setFrame({frame().size.width - kInset - kHeadlineHeight, y, kHeadlineHeight, kHeadlineHeight});
-  y += kHeadlineHeight + kGap;
-  media_->setFrame({kInset, y, width, imageContentHeight_});
-  image_->setFrame({kInset, y, width, imageContentHeight_});
-  y += imageContentHeight_ + kGap;
-  body_->setFrame({kInset, y, width, kBodyHeight});
-  y += kBodyHeight + kGap;
-  stars_->setFrame({kInset, y, 80, 16});
-  store_->setFrame({kInset, y + 18, 80, 20});
-  price_->setFrame({kInset + 84, y + 18, 60, 20});
-  callToAction_->setFrame({frame().size.width - kInset - 120, y, 120, kButtonHeight});
+// The observer holds the card weakly, so a card its cell drops is freed even before it leaves its superview.
+void AdmobNativeView::observeOrientation() {
+  std::weak_ptr<AdmobNativeView> weak = self<AdmobNativeView>();
+  observers_.push_back(foundation::NotificationCenter::defaultCenter().addObserverForName(
+      uikit::Device::orientationDidChangeNotification, foundation::ObjectFilter::any(),
+      foundation::NotificationCenter::Queue::Posting, [weak](const foundation::Notification&) {
+        foundation::DispatchQueue::main().async([weak] {
+          auto me = weak.lock();
+          if (!me) return;
+          if (auto parent = me->superview()) parent->layoutIfNeeded();
+          me->layoutIfNeeded();
+          foundation::print("frame = " + uikit::describe(me->frame()));
+        });
+      }));
+}
+
+void AdmobNativeView::forgetObservers() {
+  auto& center = foundation::NotificationCenter::defaultCenter();
+  for (auto& token : observers_) center.removeObserver(token);
+  observers_.clear();
 }
 
 void AdmobNativeView::refreshAd() {
-  adLoader_ = std::make_shared<admob::AdLoader>(nativeUnitId(), rootViewController_);
+  admob::NativeAdOptions options;
+  options.startMuted = true;
+  options.mediaAspectRatio = admob::NativeAdOptions::MediaAspectRatio::landscape;
+  options.adChoicesPosition = admob::NativeAdOptions::AdChoicesPosition::bottomRight;
+  adLoader_ = std::make_shared<admob::AdLoader>(AdSupport::setting(AdSupport::kAdmobNativeUnit),
+                                                rootViewController_, options);
   adLoader_->setDelegate(self<AdmobNativeView>());
   // The answer to personalised ads counts for native requests as for every other format.
   adLoader_->loadRequest(AdSupport::admobRequest());
@@ -137,52 +141,128 @@ double AdmobNativeView::imageAreaHeight(uikit::Size media, double width, double 
   return std::min(media.height * (width / media.width), kImageCap * screenHeight);
 }
 
+void AdmobNativeView::setConstant(const std::shared_ptr<uikit::LayoutConstraint>& c, double value) {
+  if (c) c->setConstant(value);
+  layoutIfNeeded();
+}
+
 void AdmobNativeView::loadLastNativeAd() {
   auto catalogue = DataParseSingleton::sharedManager();
   auto ad = catalogue ? catalogue->lastNativeAppInstallAd() : nullptr;
-  if (!ad) return;
+  auto card = appInstallAdView();
+  if (!ad || !card) return;
   if (alpha() == 0) {
     uikit::View::animateWithDuration(kFadeIn, [this] { setAlpha(1); });
   }
   setHidden(false);
-  setClipsToBounds(true);
-  headline_->setText(ad->headline);
-  headline_->setTextColor(uikit::Color::whiteColor());
-  body_->setText(ad->body);
-  body_->setTextColor(uikit::Color::whiteColor());
-  icon_->setImage(nullptr);
-  callToAction_->setTitle(ad->callToAction, uikit::ControlState::normal);
-  callToAction_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-  callToAction_->titleLabel()->setMinimumScaleFactor(0.5);
-  callToAction_->setUserInteractionEnabled(false);
-  callToAction_->layer()->setCornerRadius(15);
-  callToAction_->setClipsToBounds(true);
+  layoutIfNeeded();
 
-  media_->setHidden(!ad->hasVideoContent);
-  image_->setHidden(ad->hasVideoContent);
-  const auto media = mediaSize(*ad, media_->frame().size);
+  auto media = card->mediaView();
+  auto image = card->imageView();
+  auto icon = card->iconView();
+  if (media) media->setMediaContent(ad);
+  card->setNativeAd(ad);
+  card->setClipsToBounds(true);
+  if (auto headline = card->headlineView()) headline->setText(ad->headline);
+  if (icon) icon->setImage(ad->icon ? picture(*ad->icon) : nullptr);
+  if (auto body = card->bodyView()) body->setText(ad->body);
+  if (auto action = card->callToActionView()) {
+    action->setTitle(ad->callToAction, uikit::ControlState::normal);
+    action->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    action->titleLabel()->setMinimumScaleFactor(0.5);
+    action->setAlpha(1);
+    action->layer()->setCornerRadius(15);
+    action->setClipsToBounds(true);
+  }
+
+  if (media) media->setHidden(!ad->hasVideoContent);
+  if (image) {
+    image->setHidden(ad->hasVideoContent);
+    if (!ad->hasVideoContent) image->setImage(ad->images.empty() ? nullptr : picture(ad->images.front()));
+  }
+  const auto mediaBox = mediaSize(*ad, media ? media->frame().size : uikit::Size{0, 0});
+
+  const auto border = uikit::Color(170 / 255.0, 166 / 255.0, 162 / 255.0, 1);
+  for (const std::shared_ptr<uikit::View>& v :
+       {std::static_pointer_cast<uikit::View>(media), std::static_pointer_cast<uikit::View>(image),
+        std::static_pointer_cast<uikit::View>(icon)}) {
+    if (!v) continue;
+    v->layer()->setBorderWidth(1);
+    v->layer()->setBorderColor(border);
+  }
+  layoutIfNeeded();
+
   const auto screen = uikit::Screen::mainScreen().bounds().size;
-  imageContentHeight_ = imageAreaHeight(media, image_->frame().size.width, screen.height);
+  setConstant(imageContentHeightConstraint(),
+              imageAreaHeight(mediaBox, image ? image->frame().size.width : 0, screen.height));
 
   starImageName_ = ad->starRating ? imageForStars(*ad->starRating) : std::nullopt;
-  stars_->setImage(starImageName_ ? uikit::Image::imageNamed(*starImageName_) : nullptr);
-  stars_->setHidden(!ad->starRating);
-  store_->setText(ad->store.value_or(""));
-  store_->setHidden(!ad->store);
-  price_->setText(ad->price.value_or(""));
-  price_->setHidden(!ad->price);
+  if (auto stars = card->starRatingView()) {
+    stars->setImage(starImageName_ ? uikit::Image::imageNamed(*starImageName_) : nullptr);
+    stars->setHidden(!ad->starRating);
+  }
+  if (auto store = card->storeView()) {
+    store->setText(ad->store.value_or(""));
+    store->setHidden(!ad->store);
+  }
+  if (auto price = card->priceView()) {
+    price->setText(ad->price.value_or(""));
+    price->setHidden(!ad->price);
+  }
+  if (auto action = card->callToActionView()) action->setUserInteractionEnabled(false);
 
+  double cardHeight = kCellHeight;
   if (needResize_) {
     // The cell's fixed card: what the body leaves of its image budget, never below nothing.
-    imageContentHeight_ = std::max(0.0, kCellImageBase - body_->frame().size.height);
-    close_->removeFromSuperview();
+    const double body = card->bodyView() ? card->bodyView()->frame().size.height : 0;
+    setConstant(imageContentHeightConstraint(), std::max(0.0, kCellImageBase - body));
+    if (auto close = closeButton()) close->removeFromSuperview();
     setFrame({frame().origin.x, frame().origin.y, screen.width, kCellHeight});
-    placeAssetViews();
-    globalHeight_ = kCellHeight;
-  } else {
-    placeAssetViews();
-    globalHeight_ = callToAction_->frame().origin.y + callToAction_->frame().size.height + 12;
+  } else if (auto action = card->callToActionView()) {
+    cardHeight = action->frame().origin.y + action->frame().size.height + kCardBottom;
   }
+  setConstant(globalHeightConstraint(), cardHeight);
+
+  roundCorners(card);
+  if (auto headline = card->headlineView()) headline->setTextColor(uikit::Color::whiteColor());
+  if (auto body = card->bodyView()) body->setTextColor(uikit::Color::whiteColor());
+
+  if (isIPad()) {
+    const bool landscape = screen.width > screen.height;
+    setFrame(landscape ? uikit::Rect{0, 0, 1024, 768} : uikit::Rect{0, 0, 768, 1024});
+  }
+}
+
+// Two opposite corners rounded, with a white outline drawn over the card. A card configured again keeps
+// one outline.
+void AdmobNativeView::roundCorners(const std::shared_ptr<admob::NativeAdView>& card) {
+  const auto bounds = card->bounds();
+  const auto path = uikit::BezierPath::bezierPathWithRoundedRect(
+      bounds, uikit::RectCorner::topRight | uikit::RectCorner::bottomLeft, {kCornerRadius, kCornerRadius});
+  auto mask = std::make_shared<uikit::ShapeLayer>();
+  mask->setFrame(bounds);
+  mask->setPath(path);
+  card->layer()->setMask(mask);
+
+  auto layers = card->layer()->sublayers();
+  for (const auto& layer : layers) {
+    if (layer->name() == kOutlineName) layer->removeFromSuperlayer();
+  }
+  auto outline = std::make_shared<uikit::ShapeLayer>();
+  outline->setName(kOutlineName);
+  outline->setFrame(bounds);
+  outline->setPath(path);
+  outline->setStrokeColor(uikit::Color::whiteColor());
+  outline->setFillColor(std::nullopt);
+  outline->setLineWidth(2);
+  card->layer()->addSublayer(outline);
+}
+
+std::shared_ptr<uikit::ViewController> AdmobNativeView::getViewController() const {
+  for (auto responder = nextResponder(); responder; responder = responder->nextResponder()) {
+    if (auto controller = std::dynamic_pointer_cast<uikit::ViewController>(responder)) return controller;
+  }
+  return nullptr;
 }
 
 void AdmobNativeView::exit() {
@@ -192,8 +272,18 @@ void AdmobNativeView::exit() {
 }
 
 void AdmobNativeView::removeFromSuperview() {
+  forgetObservers();
   exit();
   uikit::View::removeFromSuperview();
+}
+
+double AdmobNativeView::imageContentHeight() const {
+  auto c = imageContentHeightConstraint();
+  return c ? c->constant() : 0;
+}
+double AdmobNativeView::globalHeight() const {
+  auto c = globalHeightConstraint();
+  return c ? c->constant() : 0;
 }
 
 void AdmobNativeView::resetForTesting() { gAnnounced = false; }

@@ -76,8 +76,8 @@ void BasicWallpapperViewController::bannerAdLoad() {
   showBottomBanner();
 }
 
+// The facade sends this from its height setter, so writing its height back from here would loop.
 void BasicWallpapperViewController::bannerHeightChangedWithNewHeight(double height) {
-  bannerAd_->setBannerHeight(height);
   setConstant(bottomBannerHeight(), height);
   setConstant(topBannerHeight(), height);
   const bool hidden = bannerAd_->bannerHide();
@@ -92,6 +92,20 @@ void BasicWallpapperViewController::bannerHeightChangedWithNewHeight(double heig
     if (bannerAd_->bannerHide()) bannerAd_->setBannerHide(false);
   }
   layoutAnimated();
+}
+
+void BasicWallpapperViewController::showPromoText(const std::optional<std::string>& text) {
+  if (!text) {
+    removePromo();
+    return;
+  }
+  promoText_ = text;
+  bannerAd_->showPromoText(*text);
+}
+
+void BasicWallpapperViewController::removePromo() {
+  promoText_.reset();
+  bannerAd_->removePromo();
 }
 
 }  // namespace tesvane

@@ -56,8 +56,7 @@ class ShortcutButton : public uikit::Button {
 
 }  // namespace
 
-BasicWallpapperViewController::BasicWallpapperViewController()
-    : bannerAd_(std::make_shared<BannerAreaAd>()) {}
+BasicWallpapperViewController::BasicWallpapperViewController() : bannerAd_(std::make_shared<BannerAd>()) {}
 
 BasicWallpapperViewController::~BasicWallpapperViewController() {
   auto& center = foundation::NotificationCenter::defaultCenter();
@@ -113,10 +112,10 @@ void BasicWallpapperViewController::buildInterface(const std::shared_ptr<uikit::
   image->setAccessibilityIdentifier("startImage");
   root->addSubview(image);
 
-  auto bottomHeight = bottom->heightAnchor().constraintEqualToConstant(bannerAd_->bannerHeight());
+  auto bottomHeight = bottom->heightAnchor().constraintEqualToConstant(BannerAd::defaultOffset);
   auto bottomPlace =
       root->bottomAnchor().constraintEqualToAnchor(bottom->bottomAnchor(), -bannerAd_->bannerHeight());
-  auto topHeight = top->heightAnchor().constraintEqualToConstant(bannerAd_->bannerHeight());
+  auto topHeight = top->heightAnchor().constraintEqualToConstant(BannerAd::defaultOffset);
   auto topPlace = root->topAnchor().constraintEqualToAnchor(top->bottomAnchor(), 0);
   auto menuX = button->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kClosedMenuX);
   auto menuY = bottom->topAnchor().constraintEqualToAnchor(button->bottomAnchor(), isIPad() ? 125 : 105);
@@ -405,9 +404,6 @@ void BasicWallpapperViewController::playLiveWallpaper() {
   list->successPlayLiveWallpaperWithCell(live);
 }
 
-void BasicWallpapperViewController::showPromoText(const std::optional<std::string>& text) { promoText_ = text; }
-
-void BasicWallpapperViewController::removePromo() { promoText_.reset(); }
 
 bool BasicWallpapperViewController::isSecretWallpaperShow() const {
   auto list = collectionView();

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "browsing/BannerAreaAd.h"
+#include "ads/BannerAd.h"
+#include "ads/BannerAdDelegate.h"
 #include "browsing/InternetAlertViewController.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -24,6 +25,7 @@ class FirstRunFlow;
 // and its animation, the shortcut stack beside the open menu, rotation, the pending deep link, the watch
 // link's start and the two banner areas.
 class BasicWallpapperViewController : public InternetAlertViewController,
+                                      public BannerAdDelegate,
                                       public uikit::ViewDeckControllerDelegate,
                                       public TutorialViewDelegate {
  public:
@@ -71,9 +73,9 @@ class BasicWallpapperViewController : public InternetAlertViewController,
     topBannerViewConstraint_ = c;
   }
 
-  const std::shared_ptr<BannerAreaAd>& bannerAd() const { return bannerAd_; }
-  // Before the view loads (the advertising side hands in its facade).
-  void setBannerAd(std::shared_ptr<BannerAreaAd> ad) { bannerAd_ = std::move(ad); }
+  const std::shared_ptr<BannerAd>& bannerAd() const { return bannerAd_; }
+  // Before the view loads, which hands the facade the banner areas.
+  void setBannerAd(std::shared_ptr<BannerAd> ad) { bannerAd_ = std::move(ad); }
   bool isAppOpen() const { return isAppOpen_; }
   void setIsAppOpen(bool open) { isAppOpen_ = open; }
   bool onboardingOnScreen() const { return onboardingOnScreen_; }
@@ -117,8 +119,9 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   void hideBottomBanner(bool flag);
   void showBottomBannerWithoutChecks();
   void hideBottomBannerWithoutChecks();
-  void bannerAdLoad();
-  void bannerHeightChangedWithNewHeight(double height);
+  void bannerAdLoad() override;
+  // Takes the areas' height; the slides keep reading the facade's own banner height.
+  void bannerHeightChangedWithNewHeight(double height) override;
   virtual void showBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
   virtual void hideBottomAnimationWithDisableMenuButton(bool /*flag*/) {}
 
@@ -134,8 +137,8 @@ class BasicWallpapperViewController : public InternetAlertViewController,
 
   // A live page at rest with its image and video starts playing (nothing while an ad fills the screen).
   void playLiveWallpaper();
-  // A promo page's text in the bottom banner area (none: no remote text) and its removal. Kept here until
-  // the banner facade shows it.
+  // A promo page's line on the strip over the banner area; without a text (no remote value) no strip, so a
+  // promo page never shows the line of the one before.
   virtual void showPromoText(const std::optional<std::string>& text);
   virtual void removePromo();
   const std::optional<std::string>& promoText() const { return promoText_; }
@@ -167,7 +170,7 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   std::weak_ptr<uikit::LayoutConstraint> topBannerHeight_;
   std::weak_ptr<uikit::View> topBanerView_;
   std::weak_ptr<uikit::LayoutConstraint> topBannerViewConstraint_;
-  std::shared_ptr<BannerAreaAd> bannerAd_;
+  std::shared_ptr<BannerAd> bannerAd_;
   std::vector<foundation::ObserverToken> observers_;
   std::shared_ptr<FirstRunFlow> firstRunFlow_;
   bool isAppOpen_ = false;

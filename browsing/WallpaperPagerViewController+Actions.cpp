@@ -1,9 +1,9 @@
 #include <cmath>
 
+#include "ads/BannerAd.h"
 #include "ads/InterstitialAd.h"
 #include "ads/PromoBannerView.h"
 #include "browsing/AddBlurView.h"
-#include "browsing/BannerAreaAd.h"
 #include "browsing/CounterViewLittle.h"
 #include "browsing/NewWallpapersCollectionViewCell.h"
 #include "browsing/PreviewModeScreen.h"

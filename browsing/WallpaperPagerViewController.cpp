@@ -132,6 +132,7 @@ void WallpaperPagerViewController::viewDidLoad() {
   auto list = collectionView();
   if (list) {
     list->setIsBig(true);
+    list->addGesturesRecognaizers();
     list->setCollectionViewDelegate(
         std::weak_ptr<WallpapperCollectionViewDelegate>(self<WallpaperPagerViewController>()));
     list->updateScroll();

@@ -31,8 +31,9 @@ class WallpaperPagerViewController : public BasicWallpapperViewController,
                                      public WallpapperCollectionViewDelegate,
                                      public CounterViewLittleDelegate {
  public:
-  static constexpr const char* kImageLoadNotification = "kImageLoadNotification";
-  static constexpr int kNativeAdTag = 432;
+  // Posted by a page when its full image has loaded (object: the record's objectId).
+  static constexpr const char* kImageLoadNotification = tesvane::kImageLoadNotification;
+  static constexpr int kNativeAdTag = WallpapesCollectionView::kNativeAdTag;
 
   WallpaperPagerViewController();
   ~WallpaperPagerViewController() override;

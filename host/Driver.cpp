@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ads/AdmobNativeView.h"
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
@@ -45,6 +46,8 @@ using Kind = DriverCommand::Kind;
 
 // The app group the app shares with its widget.
 constexpr const char* kAppGroup = "group.tesvane.widget";
+// The tag a native-ad cell gives its card.
+constexpr long kNativeAdTag = 432;
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -266,6 +269,9 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       break;
     case Kind::Tutorial:
       ok = showTutorial(error);
+      break;
+    case Kind::NativeAd:
+      ok = showNativeAd(error);
       break;
   }
   settle();
@@ -518,15 +524,49 @@ void Driver::openWidgetLinks() {
   }
 }
 
-bool Driver::showTutorial(std::string& error) {
+namespace {
+
+// The controller in front: the key window's root, or what it presents, all the way up.
+std::shared_ptr<uikit::ViewController> frontScreen() {
   auto window = uikit::Application::sharedApplication().keyWindow();
   auto screen = window ? window->rootViewController() : nullptr;
   while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+  return screen;
+}
+
+}  // namespace
+
+bool Driver::showTutorial(std::string& error) {
+  auto screen = frontScreen();
   if (!screen) {
     error = "no screen to show the tutorial over";
     return false;
   }
   tesvane::TutorialView::showOver(screen->view(), {});
+  return true;
+}
+
+bool Driver::showNativeAd(std::string& error) {
+  auto screen = frontScreen();
+  if (!screen) {
+    error = "no screen to show a native ad over";
+    return false;
+  }
+  // Configured as a native-ad cell does it: one card, then on every configuration a new request and the
+  // last ad received.
+  auto card = std::dynamic_pointer_cast<tesvane::AdmobNativeView>(screen->view()->viewWithTag(kNativeAdTag));
+  if (!card) {
+    card = tesvane::AdmobNativeView::make({});
+    card->setNeedResize(true);
+    card->setTag(kNativeAdTag);
+    card->setRootViewController(screen);
+    screen->view()->addSubview(card);
+  }
+  card->setFrame(
+      {0, 0, uikit::Screen::mainScreen().bounds().size.width, tesvane::AdmobNativeView::kCellHeight});
+  card->refreshAd();
+  card->loadLastNativeAd();
+  out_(card->alpha() > 0 ? "native ad: " + card->headlineView()->text() : "native ad: none received yet");
   return true;
 }
 

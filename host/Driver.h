@@ -52,6 +52,8 @@ class Driver {
   void openWidgetLinks();
   // Lays the first-run tutorial over the screen in front, as the first launch does.
   bool showTutorial(std::string& error);
+  // Lays a native ad card over the screen in front (once) and configures it as a native-ad cell does.
+  bool showNativeAd(std::string& error);
   void settle();
 
   Sink out_;

@@ -72,6 +72,8 @@ constexpr CommandForm kCommands[] = {
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
     {"tutorial", Kind::Tutorial, Args::None, "tutorial"},
+    {"native-ad", Kind::NativeAd, Args::None,
+     "native-ad (asks for a native ad and shows the last one received)"},
 };
 
 std::optional<double> parseNumber(const std::string& text) {

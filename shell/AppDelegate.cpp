@@ -301,6 +301,7 @@ void AppDelegate::updateFirRemoteConfig() {
 
 void AppDelegate::willEnterForeground() {
   if (auto home = homeScreen()) {
+    home->showBottomBanner();
     home->setIsAppOpen(true);
     if (auto image = home->backgroundImageView()) image->setAlpha(1);
   }

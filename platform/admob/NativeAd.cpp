@@ -17,8 +17,9 @@ std::shared_ptr<NativeAd> NativeAd::simulated(int serial) {
   return ad;
 }
 
-AdLoader::AdLoader(std::string adUnitID, std::weak_ptr<uikit::ViewController> rootViewController)
-    : unitId_(std::move(adUnitID)), root_(std::move(rootViewController)) {}
+AdLoader::AdLoader(std::string adUnitID, std::weak_ptr<uikit::ViewController> rootViewController,
+                   NativeAdOptions options)
+    : unitId_(std::move(adUnitID)), root_(std::move(rootViewController)), options_(options) {}
 
 void AdLoader::loadRequest(const Request& request) {
   static int serial = 0;

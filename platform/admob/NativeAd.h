@@ -34,6 +34,15 @@ class NativeAd {
 
 class AdLoader;
 
+// How native ads are asked for: video sound, the media's shape and the corner of the AdChoices mark.
+struct NativeAdOptions {
+  enum class MediaAspectRatio { any, landscape, portrait, square };
+  enum class AdChoicesPosition { topRight, topLeft, bottomRight, bottomLeft };
+  bool startMuted = false;
+  MediaAspectRatio mediaAspectRatio = MediaAspectRatio::any;
+  AdChoicesPosition adChoicesPosition = AdChoicesPosition::topRight;
+};
+
 class AdLoaderDelegate {
  public:
   virtual ~AdLoaderDelegate() = default;
@@ -45,8 +54,10 @@ class AdLoaderDelegate {
 // Loads native ads from the simulated network (format "native"); answers the weak delegate on main.
 class AdLoader : public std::enable_shared_from_this<AdLoader> {
  public:
-  AdLoader(std::string adUnitID, std::weak_ptr<uikit::ViewController> rootViewController);
+  AdLoader(std::string adUnitID, std::weak_ptr<uikit::ViewController> rootViewController,
+           NativeAdOptions options = {});
   const std::string& adUnitID() const { return unitId_; }
+  const NativeAdOptions& options() const { return options_; }
   std::shared_ptr<uikit::ViewController> rootViewController() const { return root_.lock(); }
   void setDelegate(std::weak_ptr<AdLoaderDelegate> d) { delegate_ = std::move(d); }
   void loadRequest(const Request& request);
@@ -54,6 +65,7 @@ class AdLoader : public std::enable_shared_from_this<AdLoader> {
  private:
   std::string unitId_;
   std::weak_ptr<uikit::ViewController> root_;
+  NativeAdOptions options_;
   std::weak_ptr<AdLoaderDelegate> delegate_;
 };
 

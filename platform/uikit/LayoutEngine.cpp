@@ -511,7 +511,20 @@ void LayoutEngine::solveConstraints(View& parent) {
       if (std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
     }
   };
-  for (const auto& s : subs) collect(*s);
+  for (const auto& s : subs) {
+    // A subview's constraints on its own subtree (an ad pinned inside its area) are solved one level down;
+    // here they would hold the subview to the inner view's old frame.
+    auto inside = [&s](const std::shared_ptr<View>& item) {
+      return item && item != s && item->isDescendantOfView(s);
+    };
+    auto outside = [&s](const std::shared_ptr<View>& item) { return item && !item->isDescendantOfView(s); };
+    for (const auto& c : s->constraints()) {
+      const auto a = c->firstItem();
+      const auto b = c->secondItem();
+      if ((inside(a) || inside(b)) && !outside(a) && !outside(b)) continue;
+      if (std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
+    }
+  }
   for (auto p = parent.self<View>(); p; p = p->superview()) collect(*p);
   if (all.empty()) return;
 

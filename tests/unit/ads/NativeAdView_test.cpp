@@ -1,10 +1,14 @@
 #include "AdsTest.h"
 #include "ads/AdmobNativeView.h"
+#include "catalogue/DeviceGlobals.h"
 #include "platform/firebase/Analytics.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/ShapeLayer.h"
 
 using namespace ads_test;
 using admob::AdOutcome;
@@ -40,6 +44,7 @@ class NativeAdViewTest : public AdsTest {
   }
   void TearDown() override {
     foundation::NotificationCenter::defaultCenter().removeObserver(token_);
+    useDevice(false);
     AdsTest::TearDown();
   }
   // A view as the native-ad cell configures it.
@@ -52,9 +57,112 @@ class NativeAdViewTest : public AdsTest {
     view->setFrame({0, 0, uikit::Screen::mainScreen().bounds().size.width, 400});
     return view;
   }
+  static void useDevice(bool iPad) {
+    uikit::DeviceProfile profile;
+    if (iPad) {
+      profile.idiom = uikit::UserInterfaceIdiom::pad;
+      profile.screenSize = {768, 1024};
+    }
+    uikit::Device::currentDevice().applyProfile(profile);
+    tesvane::DeviceGlobals::resetSharedForTesting();
+  }
   foundation::ObserverToken token_;
   int announced_ = 0;
 };
+
+// A card outside a cell takes the height its content needs, laid out by its interface file; configured again
+// it keeps one outline.
+TEST_F(NativeAdViewTest, AFreeCardIsAsHighAsItsContent) {
+  simulator().setDefault(AdOutcome::fill());
+  auto view = AdmobNativeView::make({0, 0, 392, 600});
+  root_->view()->addSubview(view);
+  view->refreshAd();
+  const auto& options = view->adLoader()->options();
+  EXPECT_TRUE(options.startMuted);
+  EXPECT_EQ(options.mediaAspectRatio, admob::NativeAdOptions::MediaAspectRatio::landscape);
+  EXPECT_EQ(options.adChoicesPosition, admob::NativeAdOptions::AdChoicesPosition::bottomRight);
+  EXPECT_EQ(view->adLoader()->adUnitID(), "ca-app-pub-0000000000000000/5555555555");
+  runFor(1);
+  view->loadLastNativeAd();
+  view->loadLastNativeAd();
+  runFor(1);
+
+  // The simulated ad's 1200 x 628 image shown 360 wide.
+  EXPECT_EQ(view->imageView()->frame().size.width, 360);
+  EXPECT_NEAR(view->imageContentHeight(), 188.4, 1e-9);
+  EXPECT_NEAR(view->imageView()->frame().size.height, 188.4, 1e-9);
+  EXPECT_TRUE(view->mediaView()->isHidden());
+  EXPECT_FALSE(view->imageView()->isHidden());
+  const auto action = view->callToActionView()->frame();
+  EXPECT_NEAR(view->globalHeight(), action.origin.y + action.size.height + 12, 1e-9);
+  EXPECT_NEAR(view->appInstallAdView()->frame().size.height, view->globalHeight(), 1e-9);
+  ASSERT_TRUE(view->closeButton());
+  EXPECT_EQ(view->closeButton()->superview(), view->appInstallAdView());
+  EXPECT_EQ(view->blur()->effect(), uikit::BlurEffect::effectWithStyle(uikit::BlurEffectStyle::dark));
+
+  auto card = view->appInstallAdView();
+  EXPECT_EQ(card->nativeAd(), catalogue_->lastNativeAppInstallAd());
+  EXPECT_EQ(view->getViewController(), root_) << "the screen it lies on";
+  ASSERT_TRUE(std::dynamic_pointer_cast<uikit::ShapeLayer>(card->layer()->mask()));
+  int outlines = 0;
+  for (const auto& layer : card->layer()->sublayers()) {
+    auto shape = std::dynamic_pointer_cast<uikit::ShapeLayer>(layer);
+    if (shape && shape->strokeColor() == uikit::Color::whiteColor() && shape->lineWidth() == 2) ++outlines;
+  }
+  EXPECT_EQ(outlines, 1);
+
+  // The close button hides the card and tells its host.
+  bool closed = false;
+  view->setCloseBlock([&] { closed = true; });
+  view->closeButton()->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(view->isHidden());
+}
+
+// On an iPad the card follows the device's turns while it is on screen, takes the whole screen when it shows
+// an ad, and a card its owner drops is freed whether or not it left its superview.
+TEST_F(NativeAdViewTest, OnAnIPadTheCardFollowsTheTurns) {
+  for (const bool iPad : {false, true}) {
+    useDevice(iPad);
+    auto view = AdmobNativeView::make({0, 0, 300, 400});
+    EXPECT_EQ(view->observers().size(), iPad ? 1u : 0u);
+    if (!iPad) continue;
+    auto container = std::make_shared<uikit::View>(uikit::Screen::mainScreen().bounds());
+    container->setAutoresizingMask(uikit::Autoresizing::flexibleWidth | uikit::Autoresizing::flexibleHeight);
+    root_->view()->addSubview(container);
+    container->addSubview(view);
+    view->setAutoresizingMask(uikit::Autoresizing::flexibleWidth);
+
+    catalogue_->setLastNativeAppInstallAd(admob::NativeAd::simulated(1));
+    view->loadLastNativeAd();
+    EXPECT_EQ(view->frame(), (uikit::Rect{0, 0, 768, 1024}));
+
+    foundation::ConsoleCapture console;
+    uikit::Device::currentDevice().rotate(uikit::DeviceOrientation::landscapeLeft);
+    runUntilIdle();
+    EXPECT_TRUE(console.contains("frame = ")) << "the turn is handled on the main queue";
+    EXPECT_EQ(view->appInstallAdView()->frame().size.width, view->frame().size.width);
+    view->loadLastNativeAd();
+    EXPECT_EQ(view->frame(), (uikit::Rect{0, 0, 1024, 768}));
+
+    view->removeFromSuperview();
+    EXPECT_TRUE(view->observers().empty());
+    console.clear();
+    uikit::Device::currentDevice().rotate(uikit::DeviceOrientation::portrait);
+    runUntilIdle();
+    EXPECT_FALSE(console.contains("frame = "));
+
+    auto dropped = AdmobNativeView::make({0, 0, 300, 400});
+    container->addSubview(dropped);
+    std::weak_ptr<AdmobNativeView> weak = dropped;
+    dropped.reset();
+    container->removeFromSuperview();
+    container.reset();
+    EXPECT_TRUE(weak.expired()) << "the turn observer does not keep the card";
+    uikit::Device::currentDevice().rotate(uikit::DeviceOrientation::landscapeLeft);
+    runUntilIdle();
+  }
+}
 
 TEST_F(NativeAdViewTest, StarImagesFollowTheRating) {
   const struct {
@@ -116,7 +224,10 @@ TEST_F(NativeAdViewTest, AReceivedAdIsSharedAndShownByTheNextConfiguration) {
     // The cell's card: always 400 high, the close button gone, the body's 60 taken from the image budget.
     EXPECT_EQ(view->globalHeight(), 400);
     EXPECT_EQ(view->imageContentHeight(), 170);
-    EXPECT_FALSE(view->closeButton()->superview());
+    EXPECT_FALSE(view->closeButton()) << "gone from the card (the outlet is weak)";
+    EXPECT_EQ(view->frame().size, (uikit::Size{uikit::Screen::mainScreen().bounds().size.width, 400}));
+    EXPECT_EQ(view->appInstallAdView()->frame().size.height, 400);
+    EXPECT_EQ(view->imageView()->frame().size.height, 170);
   }
 
   second->refreshAd();

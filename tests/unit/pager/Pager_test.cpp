@@ -9,6 +9,7 @@
 #include "ads/PromoBannerView.h"
 #include "browsing/FirstRunFlow.h"
 #include "browsing/WallpaperPagerViewController.h"
+#include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "catalogue/FavoriteICloud.h"
@@ -21,7 +22,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/imagecache/ImageCache.h"
+#include "platform/parse/Config.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/ApplicationDelegate.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
@@ -49,7 +52,6 @@ class PagerTest : public testing_support::VirtualClockTest {
  protected:
   void SetUp() override {
     VirtualClockTest::SetUp();
-    home_ = std::make_unique<testing_support::TempHome>();
     resetProcess();
     transport_ = testing_support::goOffline();
     auto& bundle = foundation::Bundle::main();
@@ -78,9 +80,10 @@ class PagerTest : public testing_support::VirtualClockTest {
     VirtualClockTest::TearDown();
   }
 
-  // Launch number `runs` of a fresh installation: empty defaults but the consent answer, the tutorial seen
-  // and the analytics user; no run-once token taken, no event sent.
-  static void newRun(std::int64_t runs) {
+  // Launch number `runs` of a fresh installation (a new device home): empty defaults but the consent answer,
+  // the tutorial seen and the analytics user; no run-once token taken, no event sent.
+  void newRun(std::int64_t runs) {
+    home_ = std::make_unique<testing_support::TempHome>();
     foundation::UserDefaults::resetForTesting();
     tesvane::DispatchQueue::resetOnceTokensForTesting();
     tesvane::Logger::resetForTesting();
@@ -544,6 +547,36 @@ TEST_F(PagerTest, TheClosingMenuBringsTheBannerAreaBackUnlessAnAdFillsTheScreen)
       WallpaperPagerViewController::kCloseMenuNotification, Value());
   runUntilIdle();
   EXPECT_TRUE(pager_->bannerAd()->bannerHide());
+}
+
+// The application as the prompts reach it: the window's screens, no drawer.
+class BareShell : public uikit::ApplicationDelegate, public tesvane::AppShell {
+ public:
+  std::shared_ptr<uikit::ViewDeckController> viewDeckController() const override { return nullptr; }
+};
+
+TEST_F(PagerTest, TheBetaInvitationFromTheTenthWallpaperOfTheSecondRunAndTheThirdOfLaterOnes) {
+  const struct {
+    std::int64_t runs;
+    long firstPage;  // the first page change that shows the invitation; 0: none within 12
+  } cases[] = {{1, 0}, {2, 10}, {3, 3}};
+  for (const auto& c : cases) {
+    newRun(c.runs);
+    foundation::UserDefaults::standard().setBool(true, "kKeyPush");  // no push popup in the way
+    parse::Config::setCurrentForTesting({{"isInviteUsers", Value(true)}});
+    uikit::Application::sharedApplication().setDelegate(std::make_shared<BareShell>());
+    show(stills(14));
+    long shownAt = 0;
+    for (long page = 1; page <= 12 && !shownAt; ++page) {
+      pageTo(page);
+      runFor(1);
+      if (auto shown = popup(); shown && shown->accessibilityIdentifier() == "popupOmbrel") shownAt = page;
+    }
+    EXPECT_EQ(shownAt, c.firstPage) << "run " << c.runs;
+    EXPECT_EQ(foundation::UserDefaults::standard().boolForKey("isUserInvite"), c.firstPage != 0) << c.runs;
+    uikit::Application::sharedApplication().resetForTesting();
+    parse::Config::resetCurrentForTesting();
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "SaveFixture.h"
 #include "ads/InterstitialAd.h"
 #include "browsing/AddBlurView.h"
+#include "browsing/PreviewModeScreen.h"
 #include "browsing/SecretWallpaperView.h"
+#include "browsing/SocialPanelView.h"
 #include "platform/admob/NativeAd.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/AlertController.h"
@@ -75,6 +77,8 @@ TEST_F(SavePagerTest, AFirstSaveAsksThroughThePopupThenTheSystemAndStoresIntoThe
   EXPECT_EQ(albumAssets().size(), 1u);
   EXPECT_EQ(saves(), 1);
   EXPECT_EQ(defaults().integerForKey("userNewSaves1"), 1);
+  // The "saved" feedback: the social panel slides out.
+  EXPECT_TRUE(pager_->socialPanelView()->isOpen());
   // What was stored is what the share buttons offer.
   EXPECT_TRUE(tesvane::SharingSingletone::sharedManager()->lastSavedImage());
 }
@@ -151,6 +155,7 @@ TEST_F(SavePagerTest, AFailedStoreIsToldAndNeitherCountedNorAcknowledged) {
   ASSERT_TRUE(alertOnScreen());
   EXPECT_EQ(saves(), 0);
   EXPECT_FALSE(tesvane::SharingSingletone::sharedManager()->lastSavedImage());
+  EXPECT_FALSE(pager_->socialPanelView()->isOpen());
   closePresented();
   // A live page whose video never arrived: the busy overlay ends and the user hears of it.
   showPager({still("live1", {{"Video", foundation::Value("http://media.test/video/live1.mov")}})});
@@ -317,6 +322,29 @@ TEST_F(PagerActionsTest, TheMenuButtonPopsAPushedPagerAndOpensTheMenuOnTheHomePa
   runFor(1);
   EXPECT_EQ(shell_->center->viewControllers().size(), 1u);
   EXPECT_FALSE(pushed->disableMenuButtonAnimation());
+}
+
+TEST_F(PagerActionsTest, ATapClosesAnOpenPanelOrStepsThePreviewButNotOverTheStartImage) {
+  showPager({still("w1")});
+  auto preview = pager_->previewView();
+  ASSERT_TRUE(preview);
+  const auto before = preview->state();
+  pager_->backgroundImageView()->setAlpha(1);
+  pager_->tapOnWallpaperScrollView();
+  runFor(1);
+  EXPECT_EQ(preview->state(), before);
+  pager_->backgroundImageView()->setAlpha(0);
+  pager_->tapOnWallpaperScrollView();
+  runFor(1);
+  EXPECT_NE(preview->state(), before);
+  const auto stepped = preview->state();
+  pager_->socialPanelView()->runAnimation();
+  runFor(1);
+  ASSERT_TRUE(pager_->socialPanelView()->isOpen());
+  pager_->tapOnWallpaperScrollView();
+  runFor(1);
+  EXPECT_FALSE(pager_->socialPanelView()->isOpen());
+  EXPECT_EQ(preview->state(), stepped);
 }
 
 TEST_F(PagerActionsTest, TheRateButtonRemembersTheVersionAndAsksForARating) {

@@ -243,6 +243,33 @@ TEST_F(LayoutPassTest, ConflictingRequiredConstraintsKeepTheFrameAndPrintOnce) {
   EXPECT_EQ(console.lines().size(), 1u);
 }
 
+// An area whose content is pinned inside it still follows its own constraints: the inner pins are solved
+// when the area lays out its subviews, not when its parent places the area.
+TEST_F(LayoutPassTest, AnAreaWithPinnedContentStillMoves) {
+  Scene s;
+  auto place = s.parent->bottomAnchor().constraintEqualToAnchor(s.child->bottomAnchor(), 0);
+  LayoutConstraint::activateConstraints(
+      {place, s.child->heightAnchor().constraintEqualToConstant(50),
+       s.child->leadingAnchor().constraintEqualToAnchor(s.parent->leadingAnchor()),
+       s.child->widthAnchor().constraintEqualToConstant(300)});
+  auto content = std::make_shared<View>(Rect(0, 0, 10, 10));
+  s.child->addSubview(content);
+  content->setTranslatesAutoresizingMaskIntoConstraints(false);
+  LayoutConstraint::activateConstraints(
+      {content->topAnchor().constraintEqualToAnchor(s.child->topAnchor()),
+       content->bottomAnchor().constraintEqualToAnchor(s.child->bottomAnchor()),
+       content->leadingAnchor().constraintEqualToAnchor(s.child->leadingAnchor()),
+       content->trailingAnchor().constraintEqualToAnchor(s.child->trailingAnchor())});
+  foundation::ConsoleCapture console;
+  runUntilIdle();
+  EXPECT_EQ(s.child->frame(), Rect(0, 150, 300, 50));
+  place->setConstant(-50);
+  runUntilIdle();
+  EXPECT_EQ(s.child->frame(), Rect(0, 200, 300, 50));
+  EXPECT_EQ(content->frame(), Rect(0, 0, 300, 50));
+  EXPECT_TRUE(console.lines().empty());
+}
+
 // A view shrunk by a transform (a popup's appear animation starts at 1 %) is placed by its own box: a pass
 // never takes the transformed size for its size.
 TEST_F(LayoutPassTest, ATransformedViewKeepsItsSizeWhereTheConstraintsLeaveIt) {
