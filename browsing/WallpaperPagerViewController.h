@@ -187,6 +187,15 @@ class WallpaperPagerViewController : public BasicWallpapperViewController,
   void saveImageImageWithDisableShowAdd(bool disableShowAdd);
   void saveVisibleWallpaper(bool interstitialShown);
   void saveStillImage(const std::shared_ptr<uikit::Image>& image);
+  // `stored` hears on main whether the image reached the album.
+  void saveStillImage(const std::shared_ptr<uikit::Image>& image, std::function<void(bool stored)> stored);
+  // The answer to the "PhotoAccess" popup (1 OK).
+  void photoAccessAnswered(std::int64_t result);
+  // After every attempt: the busy overlay ends; a stored wallpaper is counted, reported and acknowledged, a
+  // failed one is told to the user.
+  void saveFinished(const WallpaperRecordPtr& record, bool stored);
+  static constexpr const char* kSavesImageCountKey = "kSavesImageCount";
+  static constexpr const char* kUserNewSavesKey = "userNewSaves1";
   // ======================================================================================================
   // End of saving
   // ======================================================================================================
