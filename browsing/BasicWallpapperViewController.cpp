@@ -394,6 +394,17 @@ void BasicWallpapperViewController::rotation() {
   list->reloadData();
 }
 
+void BasicWallpapperViewController::playLiveWallpaper() {
+  auto list = collectionView();
+  if (!list) return;
+  auto cells = list->visibleCells();
+  if (cells.empty()) return;
+  auto live = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(cells.front());
+  if (!live || !live->imagePath() || !live->videoPath() || list->isAdOnScreenWithNeedNotify(false)) return;
+  if (live->photoView()) live->photoView()->play();
+  list->successPlayLiveWallpaperWithCell(live);
+}
+
 bool BasicWallpapperViewController::isSecretWallpaperShow() const {
   auto list = collectionView();
   auto visible = list ? list->returnVisiblePFObject() : nullptr;

@@ -131,6 +131,11 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   // Carries out a pending deep link on this screen (the deep-link navigator installs it).
   static void setDeepLinkHandler(std::function<void(BasicWallpapperViewController&)> handler);
 
+  // A live page at rest with its image and video starts playing (nothing while an ad fills the screen).
+  void playLiveWallpaper();
+  // Tokens removed when this screen goes (subclasses register their own observers too).
+  void addObserverToken(foundation::ObserverToken token) { observers_.push_back(std::move(token)); }
+
   // The shortcut stack beside the open menu, once placed.
   std::shared_ptr<uikit::View> shortcutStack() const { return shortcutStack_.lock(); }
 
