@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "browsing/BasicWallpapperViewController.h"
+#include "browsing/WallpaperPagerViewController.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
@@ -12,7 +13,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "shell/CategoriesViewController.h"
 #include "shell/MenuIndexPath.h"
-#include "watch/WatchPagerScreen.h"
+#include "watch/WatchPagerActions.h"
 
 namespace tesvane {
 
@@ -219,10 +220,8 @@ void WatchPhoneManager::reset() {
 
 void WatchPhoneManager::resetCanScroll() { setCanSendScroll(true); }
 
-std::shared_ptr<BasicWallpapperViewController> WatchPhoneManager::getBasicController() const {
-  auto screen = baseScreen();
-  if (!screen || !dynamic_cast<WatchPagerScreen*>(screen.get())) return nullptr;
-  return screen;
+std::shared_ptr<WallpaperPagerViewController> WatchPhoneManager::getBasicController() const {
+  return std::dynamic_pointer_cast<WallpaperPagerViewController>(AppShell::topCenterViewController());
 }
 
 std::vector<std::string> WatchPhoneManager::getObjectsIdFromArray(const WallpaperRecords& records) {
@@ -335,13 +334,13 @@ void WatchPhoneManager::handle(const WatchMessage& message, WatchReplyHandler re
       if (!message.id) return ignore("scrollToWallpaper without a text \"id\"");
       onMain([id = *message.id](WatchPhoneManager& self) {
         auto pager = self.getBasicController();
-        if (pager) dynamic_cast<WatchPagerScreen&>(*pager).scrollToWallpaperWithObjId(id);
+        if (pager) WatchPagerActions::current()->scrollToWallpaper(*pager, id);
       });
       return;
     case RequestType::addFavorite:
       onMain([](WatchPhoneManager& self) {
         auto pager = self.getBasicController();
-        if (pager) dynamic_cast<WatchPagerScreen&>(*pager).favoritePressedFromWatch();
+        if (pager) WatchPagerActions::current()->favorite(*pager);
       });
       return;
     case RequestType::shareWallpaper:
@@ -349,7 +348,8 @@ void WatchPhoneManager::handle(const WatchMessage& message, WatchReplyHandler re
         auto pager = self.getBasicController();
         auto list = pager ? pager->collectionView() : nullptr;
         auto image = list ? list->returnVisibleImage() : nullptr;
-        if (image) dynamic_cast<WatchPagerScreen&>(*pager).sharePressedFromWatch(image);
+        if (!image) return;
+        WatchPagerActions::current()->share(*pager, image);
       });
       return;
     case RequestType::saveWallpaper:

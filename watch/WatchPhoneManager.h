@@ -18,7 +18,7 @@ namespace tesvane {
 
 class BasicWallpapperViewController;
 class DataParseSingleton;
-class WatchPagerScreen;
+class WallpaperPagerViewController;
 
 // The phone's side of the watch protocol. It synchronises with the watch once, at the first catalogue load
 // after the start (the watch's list and favourites win), mirrors the phone's page, list and unlocks to the
@@ -70,7 +70,7 @@ class WatchPhoneManager : public iOSDelegate,
   void reset();
   void resetCanScroll();
   // The pager when it is the screen on top of the centre stack.
-  std::shared_ptr<BasicWallpapperViewController> getBasicController() const;
+  std::shared_ptr<WallpaperPagerViewController> getBasicController() const;
   static std::vector<std::string> getObjectsIdFromArray(const WallpaperRecords& records);
   WallpaperRecords recordsForIds(const std::vector<std::string>& ids) const;
 
