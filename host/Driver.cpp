@@ -17,6 +17,7 @@
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
+#include "host/DriverWatch.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
@@ -265,6 +266,9 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       break;
     case Kind::Tutorial:
       ok = showTutorial(error);
+      break;
+    case Kind::Watch:
+      ok = watchCommand(command.text, out_, error);
       break;
   }
   settle();

@@ -41,6 +41,7 @@ struct DriverCommand {
     Help,
     Quit,
     Tutorial,
+    Watch,
   };
 
   // How a command names a view: its accessibility id, a path of tags (each found under the previous one,

@@ -27,6 +27,7 @@ enum class Args {
   OnOff,           // network on|off
   Orientation,     // rotate <orientation>
   DisplayMode,     // display-mode compact|expanded [<width>x<height>]
+  Raw,             // watch send {"request": 2}: the rest of the line as written, quotes kept
 };
 
 struct CommandForm {
@@ -72,6 +73,8 @@ constexpr CommandForm kCommands[] = {
     {"help", Kind::Help, Args::None, "help"},
     {"quit", Kind::Quit, Args::None, "quit"},
     {"tutorial", Kind::Tutorial, Args::None, "tutorial"},
+    {"watch", Kind::Watch, Args::Raw,
+     "watch send|post <json> | watch reply <json>|silence|error <text> | watch reachable on|off | watch log"},
 };
 
 std::optional<double> parseNumber(const std::string& text) {
@@ -376,6 +379,12 @@ DriverCommandParser::Result DriverCommandParser::parse(const std::string& line) 
         cmd.width = *width;
         cmd.height = *height;
       }
+      break;
+    }
+    case Args::Raw: {
+      if (argc == 0) return usageError();
+      const auto start = line.find_first_not_of(" \t\r");
+      cmd.text = line.substr(start + w[0].size());
       break;
     }
   }

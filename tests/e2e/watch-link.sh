@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The companion watch, played by the driver, talks to the running app: asked again to synchronise, the phone
+# adopts the watch's list and merges its favourites; the watch scrolls the phone's list, reads the visible
+# row, and saves a wallpaper's watch-sized image into the photo library. A malformed message changes nothing.
+#   watch-link.sh <tesvane executable> <home folder>
+set -euo pipefail
+app=$1 home=$2
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$home"
+
+cat >"$home/app.tvs" <<'SCRIPT'
+wait 5
+tap popupOK
+wait 1
+tap tutorialSkip
+wait 1
+# The watch's answers to the synchronisation that its choice of the first row starts again.
+watch reply {"data": ["Wp00000012", "Wp00000011", "Wp00000010"]}
+watch reply {"data": 0}
+watch reply {"favorites": ["Wp00000011", "Wp00000007", "NoSuchId"]}
+watch post {"request": 6, "row": 0, "section": 0}
+wait 4
+watch send {"request": 3, "1": ""}
+watch send {"request": 4, "1": ""}
+watch post {"request": 2, "data": 2}
+wait 2
+watch send {"request": 1}
+watch send {"request": "2", "data": 0}
+watch post {"request": 99}
+wait 1
+watch send {"request": 1}
+watch send {"request": 10, "id": "Wp00000012"}
+wait 1
+answer Allow Access to All Photos
+wait 3
+photos
+watch log
+quit
+SCRIPT
+out=$("$app" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" --script "$home/app.tvs" 2>&1) ||
+  fail "the app's script failed: $out"
+echo "$out"
+expect() { grep -qF -- "$1" <<<"$out" || fail "$2"; }
+expect 'phone replied {"data":["Wp00000012","Wp00000011","Wp00000010"]}' "the phone did not adopt the watch's list"
+expect 'phone replied {"favorites":["Wp00000011","Wp00000007"]}' "the watch's favourites were not merged"
+[[ $(grep -cF 'phone replied {"data":2}' <<<"$out") == 2 ]] ||
+  fail "the watch's scroll did not move the phone's list, or a malformed message moved it"
+expect 'watch: ignored ("request" is not an integer)' "a malformed message was not refused"
+expect 'watch: ignored (unknown request 99)' "an unknown request was not refused"
+# The watch-sized image of the seeded catalogue is 312x390.
+grep -qE '^  photo .* 312x390 ' <<<"$out" || fail "the watch-sized image is not in the photo library"
+rm -rf -- "$home"
