@@ -405,6 +405,10 @@ void BasicWallpapperViewController::playLiveWallpaper() {
   list->successPlayLiveWallpaperWithCell(live);
 }
 
+void BasicWallpapperViewController::showPromoText(const std::optional<std::string>& text) { promoText_ = text; }
+
+void BasicWallpapperViewController::removePromo() { promoText_.reset(); }
+
 bool BasicWallpapperViewController::isSecretWallpaperShow() const {
   auto list = collectionView();
   auto visible = list ? list->returnVisiblePFObject() : nullptr;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,11 @@ class BasicWallpapperViewController : public InternetAlertViewController,
 
   // A live page at rest with its image and video starts playing (nothing while an ad fills the screen).
   void playLiveWallpaper();
+  // A promo page's text in the bottom banner area (none: no remote text) and its removal. Kept here until
+  // the banner facade shows it.
+  virtual void showPromoText(const std::optional<std::string>& text);
+  virtual void removePromo();
+  const std::optional<std::string>& promoText() const { return promoText_; }
   // Tokens removed when this screen goes (subclasses register their own observers too).
   void addObserverToken(foundation::ObserverToken token) { observers_.push_back(std::move(token)); }
 
@@ -167,6 +173,7 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   bool isAppOpen_ = false;
   bool onboardingOnScreen_ = false;
   std::weak_ptr<uikit::View> shortcutStack_;
+  std::optional<std::string> promoText_;
   // Keep the constraints and the banner areas the built-in interface makes (the outlets hold them weakly).
   std::vector<std::shared_ptr<uikit::LayoutConstraint>> ownConstraints_;
 };

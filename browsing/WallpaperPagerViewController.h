@@ -43,6 +43,10 @@ class WallpaperPagerViewController : public BasicWallpapperViewController,
   static void setViewedWallpapers(std::int64_t value);
   static bool isRateItShowedOnThisAppRun();
   static void setIsRateItShowedOnThisAppRun(bool value);
+  // The remote swipe step ("ads_inter_swipe_step", 30 when missing or zero).
+  static std::int64_t swipeStep();
+  // A new process for the three values above.
+  static void resetClassValuesForTesting();
 
   // ---- Outlets (weak; the interface keeps the views).
   std::shared_ptr<uikit::Button> favoriteButton() const { return favoriteButton_.lock(); }
@@ -186,7 +190,11 @@ class WallpaperPagerViewController : public BasicWallpapperViewController,
   void buildPagerInterface(const std::shared_ptr<uikit::View>& root);
   void imageLoaded(const foundation::Notification& notification);
   void menuClosing();
-  void updateLiveBadge();
+  void countPage(const WallpaperRecordPtr& record);
+  void updateButtons(const WallpaperRecordPtr& record);
+  void updatePromo(const WallpaperRecordPtr& record);
+  // The follow-up prompts for the page now on screen (+FollowUp).
+  void scheduleFollowUp(const WallpaperRecordPtr& record, bool isPresented);
 
   std::weak_ptr<uikit::Button> favoriteButton_;
   std::weak_ptr<CounterViewLittle> counterViewLittle_;

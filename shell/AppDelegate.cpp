@@ -4,6 +4,7 @@
 #include "shell/DeepLinkManager.h"
 
 #include "browsing/BasicWallpapperViewController.h"
+#include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
@@ -214,7 +215,7 @@ void AppDelegate::sendFirstOpenData() {
 double AppDelegate::sideMenuWidth() { return isIPad() ? 315 : 250; }
 
 std::shared_ptr<BasicWallpapperViewController> AppDelegate::makeHomeScreen() {
-  return std::make_shared<BasicWallpapperViewController>();
+  return std::make_shared<WallpaperPagerViewController>();
 }
 
 void AppDelegate::loadApp() {

@@ -195,6 +195,10 @@ void WatchPhoneManager::sendMessage(WatchDictionary payload, RequestType request
     }
   }
   ++counter_;
+  {
+    std::lock_guard lock(sentMutex_);
+    sent_.push_back(message);
+  }
   connectivityHandler_->sendMessage(message, nullptr, [](const foundation::Error& error) {
     foundation::print("Error sending message: " + error.localizedDescription);
   });
@@ -206,6 +210,16 @@ watchconnectivity::Promise<WatchDictionary> WatchPhoneManager::sendRequest(Watch
   auto handler = connectivityHandler_;
   return watchconnectivity::Promise<WatchDictionary>(
       [handler, message](auto resolve, auto reject) { handler->sendMessage(message, resolve, reject); });
+}
+
+std::vector<WatchDictionary> WatchPhoneManager::sentMessages() const {
+  std::lock_guard lock(sentMutex_);
+  return sent_;
+}
+
+void WatchPhoneManager::clearSentMessages() {
+  std::lock_guard lock(sentMutex_);
+  sent_.clear();
 }
 
 void WatchPhoneManager::reset() {

@@ -32,6 +32,7 @@ class WatchPhoneManager : public iOSDelegate,
   static constexpr double kEchoWindow = 1.0;
   // When the favourites are asked for after a synchronisation starts.
   static constexpr double kFavoritesDelay = 3.0;
+  using RequestType = tesvane::RequestType;
 
   static std::shared_ptr<WatchPhoneManager> shared();
   // Test hook: a new manager (and session manager); the class-level values back to where a process starts.
@@ -66,6 +67,9 @@ class WatchPhoneManager : public iOSDelegate,
   // The watch's reply; follow-up steps run on the main queue. Never settles while the watch cannot be
   // reached.
   watchconnectivity::Promise<WatchDictionary> sendRequest(WatchDictionary payload, RequestType request);
+  // Test hook: the fire-and-forget messages handed to the session so far, oldest first.
+  std::vector<WatchDictionary> sentMessages() const;
+  void clearSentMessages();
 
   void reset();
   void resetCanScroll();
@@ -95,6 +99,8 @@ class WatchPhoneManager : public iOSDelegate,
   std::atomic<int> startCount_{0};
   foundation::ObserverToken imagesLoadedObserver_;
   std::shared_ptr<foundation::DispatchWorkItem> pendingResetCanScroll_;
+  mutable std::mutex sentMutex_;
+  std::vector<WatchDictionary> sent_;
 };
 
 }  // namespace tesvane
