@@ -197,6 +197,8 @@ void WatchPhoneManager::sendMessage(WatchDictionary payload, RequestType request
   ++counter_;
   {
     std::lock_guard lock(sentMutex_);
+    // Only the recent ones: the page reports of a long session would otherwise pile up.
+    if (sent_.size() >= kSentMessagesKept) sent_.erase(sent_.begin());
     sent_.push_back(message);
   }
   connectivityHandler_->sendMessage(message, nullptr, [](const foundation::Error& error) {

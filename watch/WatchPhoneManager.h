@@ -67,7 +67,8 @@ class WatchPhoneManager : public iOSDelegate,
   // The watch's reply; follow-up steps run on the main queue. Never settles while the watch cannot be
   // reached.
   watchconnectivity::Promise<WatchDictionary> sendRequest(WatchDictionary payload, RequestType request);
-  // Test hook: the fire-and-forget messages handed to the session so far, oldest first.
+  // Test hook: the last fire-and-forget messages handed to the session, oldest first.
+  static constexpr std::size_t kSentMessagesKept = 256;
   std::vector<WatchDictionary> sentMessages() const;
   void clearSentMessages();
 

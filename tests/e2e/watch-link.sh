@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The companion watch, played by the driver, talks to the running app: asked again to synchronise, the phone
 # adopts the watch's list and merges its favourites; the watch scrolls the phone's list, reads the visible
-# row, and saves a wallpaper's watch-sized image into the photo library. A malformed message changes nothing.
+# row, switches the phone to a category, and saves a wallpaper's watch-sized image into the photo library. A
+# malformed message changes nothing.
 #   watch-link.sh <tesvane executable> <home folder>
 set -euo pipefail
 app=$1 home=$2
@@ -29,6 +30,9 @@ watch send {"request": "2", "data": 0}
 watch post {"request": 99}
 wait 1
 watch send {"request": 1}
+watch post {"request": 6, "row": 0, "section": 2}
+wait 2
+watch send {"request": 3, "1": ""}
 watch send {"request": 10, "id": "Wp00000012"}
 wait 1
 answer Allow Access to All Photos
@@ -47,6 +51,9 @@ expect 'phone replied {"favorites":["Wp00000011","Wp00000007"]}' "the watch's fa
   fail "the watch's scroll did not move the phone's list, or a malformed message moved it"
 expect 'watch: ignored ("request" is not an integer)' "a malformed message was not refused"
 expect 'watch: ignored (unknown request 99)' "an unknown request was not refused"
+lists=$(grep -F 'phone replied {"data":["' <<<"$out" || true)
+[[ $(wc -l <<<"$lists") == 2 && $(head -1 <<<"$lists") != $(tail -1 <<<"$lists") ]] ||
+  fail "the watch's choice of a category did not change the phone's list: $lists"
 # The watch-sized image of the seeded catalogue is 312x390.
 grep -qE '^  photo .* 312x390 ' <<<"$out" || fail "the watch-sized image is not in the photo library"
 rm -rf -- "$home"
