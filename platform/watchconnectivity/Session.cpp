@@ -186,30 +186,25 @@ void Session::setReplyTimeout(double seconds) {
   replyTimeout_ = seconds;
 }
 
+bool Session::changeFlag(bool Session::*flag, bool value) {
+  std::lock_guard lock(mutex_);
+  if (this->*flag == value) return false;
+  this->*flag = value;
+  return true;
+}
+
 void Session::setPaired(bool paired) {
-  {
-    std::lock_guard lock(mutex_);
-    if (paired_ == paired) return;
-    paired_ = paired;
-  }
+  if (!changeFlag(&Session::paired_, paired)) return;
   toDelegate([](SessionDelegate& d, const std::shared_ptr<Session>& s) { d.sessionWatchStateDidChange(s); });
 }
 
 void Session::setWatchAppInstalled(bool installed) {
-  {
-    std::lock_guard lock(mutex_);
-    if (installed_ == installed) return;
-    installed_ = installed;
-  }
+  if (!changeFlag(&Session::installed_, installed)) return;
   toDelegate([](SessionDelegate& d, const std::shared_ptr<Session>& s) { d.sessionWatchStateDidChange(s); });
 }
 
 void Session::setReachable(bool reachable) {
-  {
-    std::lock_guard lock(mutex_);
-    if (reachable_ == reachable) return;
-    reachable_ = reachable;
-  }
+  if (!changeFlag(&Session::reachable_, reachable)) return;
   toDelegate(
       [](SessionDelegate& d, const std::shared_ptr<Session>& s) { d.sessionReachabilityDidChange(s); });
 }

@@ -75,6 +75,8 @@ class Session : public std::enable_shared_from_this<Session> {
   // Runs `callback` with the delegate on the delivery queue; nothing when there is no delegate then.
   void toDelegate(std::function<void(SessionDelegate&, const std::shared_ptr<Session>&)> callback);
   std::optional<foundation::Error> sendFailure(const Dictionary& message) const;
+  // Sets one of the watch's flags; false when it already had that value.
+  bool changeFlag(bool Session::*flag, bool value);
 
   mutable std::mutex mutex_;
   std::weak_ptr<SessionDelegate> delegate_;
