@@ -5,11 +5,15 @@
 #include "browsing/BasicWallpapperViewController.h"
 #include "browsing/InternetAlertViewController.h"
 #include "catalogue/Associating.h"
+#include "catalogue/ControlStyles.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirRemoteConfig.h"
+#include "catalogue/ForceTouchGestureRecognizer.h"
 #include "catalogue/Logger.h"
+#include "catalogue/UIShortTapGestureRecognizer.h"
 #include "catalogue/ViewExtensions.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -51,9 +55,19 @@ void WallpapesCollectionView::awakeFromNib() {
   awoken_ = true;
   uikit::CollectionView::awakeFromNib();
   setMultipleTouchEnabled(false);
-  uikit::CollectionView::setPrefetchingEnabled(false);
   std::weak_ptr<WallpapesCollectionView> weak =
       std::static_pointer_cast<WallpapesCollectionView>(shared_from_this());
+  if (needRefresh_) {
+    applyDefaultStyle(*refresh_);
+    refresh_->addTarget(
+        weak, "refresh:",
+        [weak](uikit::Control& sender) {
+          if (auto self = weak.lock()) self->refresh(sender);
+        },
+        uikit::ControlEvents::valueChanged);
+    setRefreshControl(refresh_);
+  }
+  uikit::CollectionView::setPrefetchingEnabled(false);
   foundation::DispatchQueue::main().asyncAfter(1.0, [weak] {
     auto self = weak.lock();
     // An owner that switched prefetching off after us keeps it off.
@@ -194,6 +208,36 @@ bool WallpapesCollectionView::targetCellForAdWithIdx(long i) const {
   if (i < 1 || s <= 0) return false;
   if (i <= s + 3) return i % s == 0;
   return (i - i / s + 1) % s == 0;
+}
+
+void WallpapesCollectionView::addGesturesRecognaizers() {
+  // Twice would fire every tap twice.
+  if (gesturesAdded_) return;
+  gesturesAdded_ = true;
+  std::weak_ptr<WallpapesCollectionView> weak =
+      std::static_pointer_cast<WallpapesCollectionView>(shared_from_this());
+  addGestureRecognizer(std::make_shared<UIShortTapGestureRecognizer>(weak, [weak](uikit::GestureRecognizer&) {
+    if (auto self = weak.lock()) self->tapFunction();
+  }));
+  addGestureRecognizer(
+      std::make_shared<ForceTouchGestureRecognizer>(weak, [weak](uikit::GestureRecognizer& recognizer) {
+        if (auto self = weak.lock()) self->forceTouchHandler(recognizer);
+      }));
+}
+
+void WallpapesCollectionView::forceTouchHandler(uikit::GestureRecognizer&) {
+  foundation::print("Force touch triggered");
+}
+
+void WallpapesCollectionView::refresh(uikit::Control&) {
+  refresh_->endRefreshing();
+  if (auto delegate = collectionViewDelegate()) delegate->refreshCollectionView();
+}
+
+std::vector<std::shared_ptr<uikit::View>> WallpapesCollectionView::subviewsForDump() const {
+  auto views = uikit::CollectionView::subviewsForDump();
+  if (!refresh_->isRefreshing()) std::erase(views, std::static_pointer_cast<uikit::View>(refresh_));
+  return views;
 }
 
 void WallpapesCollectionView::tapFunction() {

@@ -11,6 +11,11 @@
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/CollectionViewDataSource.h"
 #include "platform/uikit/CollectionViewDelegate.h"
+#include "platform/uikit/RefreshControl.h"
+
+namespace uikit {
+class GestureRecognizer;
+}
 
 namespace tesvane {
 
@@ -81,7 +86,18 @@ class WallpapesCollectionView : public uikit::CollectionView,
   static bool kaltoNoProNoBig() { return false; }
   long adsStepInCell() const { return adsStepInCell_; }
   void setAdsStepInCell(long step) { adsStepInCell_ = step > 0 ? step : 4; }
+  // The short tap and the force press of the pages (the pager adds them when it loads).
+  void addGesturesRecognaizers();
   void tapFunction();
+  void forceTouchHandler(uikit::GestureRecognizer& recognizer);
+  // A pull ends at once and asks the owner to refresh; the spinner never stays.
+  void refresh(uikit::Control& sender);
+  const std::shared_ptr<uikit::RefreshControl>& refreshControlView() const { return refresh_; }
+  bool needRefresh() const { return needRefresh_; }
+  // Read when the view wakes (before the first `updateScroll`).
+  void setNeedRefresh(bool need) { needRefresh_ = need; }
+  bool dropRefresh() const { return dropRefresh_; }
+  void setDropRefresh(bool drop) { dropRefresh_ = drop; }
   // An owner's switch-off outlives the delayed switch-on of the first second.
   void setPrefetchingEnabled(bool enabled);
   void setInsetsForNotch(double top, double bottom) {
@@ -106,9 +122,12 @@ class WallpapesCollectionView : public uikit::CollectionView,
                                                             uikit::CollectionViewFlowLayout&, long) override;
   void scrollViewDidScroll(uikit::ScrollView&) override;
   void scrollViewDidEndDecelerating(uikit::ScrollView&) override;
+  // An idle refresh control sits out of sight above the content.
+  std::vector<std::shared_ptr<uikit::View>> subviewsForDump() const override;
 
  private:
   std::weak_ptr<WallpapperCollectionViewDelegate> collectionViewDelegate_;
+  std::shared_ptr<uikit::RefreshControl> refresh_ = std::make_shared<uikit::RefreshControl>();
   std::shared_ptr<WallpaperRecords> array_;
   std::function<void(const uikit::IndexPath&)> completion_;
   std::string identifier_;
@@ -122,6 +141,9 @@ class WallpapesCollectionView : public uikit::CollectionView,
   bool sourceSet_ = false;
   bool awoken_ = false;
   bool prefetchOffByOwner_ = false;
+  bool needRefresh_ = true;
+  bool dropRefresh_ = false;
+  bool gesturesAdded_ = false;
   double topInsetIphX_ = 0;
   double bottomInsetIphX_ = 0;
 

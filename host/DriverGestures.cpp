@@ -34,6 +34,29 @@ bool finish(bool started, const char* what, std::string& error) {
   return true;
 }
 
+bool anyScrollViewMoving(const std::shared_ptr<uikit::View>& view) {
+  if (auto scroll = std::dynamic_pointer_cast<uikit::ScrollView>(view)) {
+    if (scroll->isDragging() || scroll->isDecelerating()) return true;
+  }
+  for (const auto& sub : view->subviews()) {
+    if (anyScrollViewMoving(sub)) return true;
+  }
+  return false;
+}
+
+// A swipe is over when what it flicked has come to rest, as a person waits for the page to settle.
+bool settle(const std::shared_ptr<uikit::View>& view, std::string& error) {
+  auto window = view ? view->window() : uikit::Application::sharedApplication().keyWindow();
+  if (!window) return true;
+  auto& loop = foundation::RunLoop::main();
+  for (int step = 0; anyScrollViewMoving(window) && step < 200; ++step) loop.runFor(0.05);
+  if (anyScrollViewMoving(window)) {
+    error = "the swiped content did not come to rest within 10 s";
+    return false;
+  }
+  return true;
+}
+
 uikit::SwipeDirection swipeDirection(DriverCommand::Direction d) {
   switch (d) {
     case DriverCommand::Direction::Left:
@@ -70,7 +93,8 @@ bool DriverGestures::forcePress(const std::shared_ptr<uikit::View>& view, std::s
 
 bool DriverGestures::swipe(const std::shared_ptr<uikit::View>& view, DriverCommand::Direction direction,
                            std::string& error) {
-  return finish(uikit::TouchDispatcher::shared().swipe(view, swipeDirection(direction)), "swipe", error);
+  return finish(uikit::TouchDispatcher::shared().swipe(view, swipeDirection(direction)), "swipe", error) &&
+         settle(view, error);
 }
 
 bool DriverGestures::drag(const std::shared_ptr<uikit::View>& view, double value, std::string& error) {

@@ -23,6 +23,7 @@
 #include "platform/uikit/DumpTree.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
+#include "platform/uikit/ScrollView.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "platform/uikit/TextField.h"
@@ -230,6 +231,25 @@ TEST_F(DriverTest, GesturesReachTheNamedView) {
   window->addSubview(cover);
   EXPECT_FALSE(driver.executeLine("tap save"));
   EXPECT_EQ(err.back(), "error: the tap did not reach the view");
+}
+
+// Each swipe returns with the content at rest on its new page, so the next command sees the settled screen.
+TEST_F(DriverTest, ASwipePagesAndReturnsAtRest) {
+  auto pages = std::make_shared<uikit::ScrollView>(Rect(0, 0, 375, 812));
+  pages->setAccessibilityIdentifier("pages");
+  pages->setContentSize(uikit::Size{375 * 4, 812});
+  pages->setPagingEnabled(true);
+  window->addSubview(pages);
+  struct Step {
+    const char* line;
+    double offset;
+  };
+  for (const auto& step : {Step{"swipe left pages", 375}, Step{"swipe left pages", 750},
+                           Step{"swipe right pages", 375}, Step{"swipe left", 750}}) {
+    ASSERT_TRUE(driver.executeLine(step.line)) << step.line;
+    EXPECT_DOUBLE_EQ(pages->contentOffset().x, step.offset) << step.line;
+    EXPECT_FALSE(pages->isDecelerating()) << step.line;
+  }
 }
 
 TEST_F(DriverTest, TypeFillsTheNamedOrTheEditedField) {

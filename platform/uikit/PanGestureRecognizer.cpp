@@ -16,7 +16,8 @@ void PanGestureRecognizer::sample(const Touches& touches) {
     return;
   }
   samples_.push_back(Sample{t, current_});
-  if (samples_.size() > 2) samples_.erase(samples_.begin());
+  // Keep the newest sample at or before the window's start, and everything after it.
+  while (samples_.size() > 2 && samples_[1].time <= t - velocityWindow) samples_.erase(samples_.begin());
 }
 
 Point PanGestureRecognizer::translationInView(const std::shared_ptr<View>& view) const {
@@ -35,8 +36,8 @@ void PanGestureRecognizer::setTranslation(Point translation, const std::shared_p
 
 Point PanGestureRecognizer::velocityInView(const std::shared_ptr<View>& view) const {
   if (samples_.size() < 2) return Point{};
-  const auto& a = samples_[0];
-  const auto& b = samples_[1];
+  const auto& a = samples_.front();
+  const auto& b = samples_.back();
   double dt = b.time - a.time;
   if (dt <= 0) return Point{};
   Point pa = view ? view->convertPointFromView(a.location, nullptr) : a.location;

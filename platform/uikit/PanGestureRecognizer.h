@@ -11,11 +11,13 @@ class PanGestureRecognizer : public GestureRecognizer {
   using GestureRecognizer::GestureRecognizer;
   std::string className() const override { return "PanGestureRecognizer"; }
   static constexpr double hysteresis = 10;
+  // A lift a moment after the last move still reads the flick; a pause before lifting reads none.
+  static constexpr double velocityWindow = 0.1;
 
   // From the touch-down point, in the view's coordinates (nullptr = window).
   Point translationInView(const std::shared_ptr<View>& view) const;
   void setTranslation(Point translation, const std::shared_ptr<View>& view);
-  // Points per second, from the last two samples on the clock.
+  // Points per second over the finger's last `velocityWindow` seconds on the clock.
   Point velocityInView(const std::shared_ptr<View>& view) const;
 
   void touchesBegan(const Touches& touches, const Event& event) override;

@@ -55,12 +55,7 @@ class PagerTest : public testing_support::VirtualClockTest {
     auto& bundle = foundation::Bundle::main();
     bundle.setInfoValue("AdmobInterstitialUnitID", Value("ca-app-pub-0000000000000000/1111111111"));
     bundle.setInfoValue("ApplovinInterstitialUnitID", Value("0123456789abcdef"));
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setString("pager-test-user", "LoggerOldKey2");
-    defaults.setInteger(tesvane::FirstRunFlow::kConsentAllowed, "kConsentGDRP");
-    defaults.setBool(true, "kShowTutorial");
-    defaults.setInteger(1, "kAppRunCount");
-    amplitude::Amplitude::instance().initializeApiKey(kApiKey);
+    newRun(1);
     catalogue_ = std::make_shared<tesvane::DataParseSingleton>();
     tesvane::DataParseSingleton::setSharedManagerForTesting(catalogue_);
     for (const char* name : {"Save.png", "Favor_empty.png", "Favor.png", "blur_icon.png", "live_big.png",
@@ -81,6 +76,22 @@ class PagerTest : public testing_support::VirtualClockTest {
     runUntilIdle();
     home_.reset();
     VirtualClockTest::TearDown();
+  }
+
+  // Launch number `runs` of a fresh installation: empty defaults but the consent answer, the tutorial seen
+  // and the analytics user; no run-once token taken, no event sent.
+  static void newRun(std::int64_t runs) {
+    foundation::UserDefaults::resetForTesting();
+    tesvane::DispatchQueue::resetOnceTokensForTesting();
+    tesvane::Logger::resetForTesting();
+    amplitude::Amplitude::instance().resetForTesting();
+    amplitude::Amplitude::instance().initializeApiKey(kApiKey);
+    WallpaperPagerViewController::resetClassValuesForTesting();
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setString("pager-test-user", "LoggerOldKey2");
+    defaults.setInteger(tesvane::FirstRunFlow::kConsentAllowed, "kConsentGDRP");
+    defaults.setBool(true, "kShowTutorial");
+    defaults.setInteger(runs, "kAppRunCount");
   }
 
   static void resetProcess() {
@@ -222,16 +233,30 @@ TEST_F(PagerTest, AnInterstitialNotReadyIsTriedAgainOnEveryCountedPage) {
   EXPECT_EQ(WallpaperPagerViewController::wallpapersBeforeAd(), 3);
 }
 
-TEST_F(PagerTest, ASecretWallpaperNeverBringsTheSwipeInterstitial) {
-  auto list = stills(3);
+TEST_F(PagerTest, SecretWallpapersAndNativeAdsNeverBringTheSwipeInterstitial) {
+  auto list = stills(4);
   (*list)[1] = still("secret", {{"isSecretWallpaper", Value(true)}});
   show(list);
   makeInterstitialReady();
   WallpaperPagerViewController::setWallpapersBeforeAd(1);
   pageTo(1);
-  EXPECT_FALSE(pager_->presentedViewController());
-  pageTo(2);
+  EXPECT_FALSE(pager_->presentedViewController()) << "secret wallpaper";
+  // A page whose cell holds the native-ad view (the list's own report of the page is not counted yet).
+  pager_->backgroundImageView()->setAlpha(0.5);
+  pager_->collectionView()->scrollToItemAtIndexPath(uikit::IndexPath::forRow(2, 0),
+                                                    uikit::CollectionViewScrollPosition::left, false);
+  pager_->collectionView()->layoutIfNeeded();
+  auto ad = std::make_shared<uikit::View>();
+  ad->setTag(WallpaperPagerViewController::kNativeAdTag);
+  pager_->collectionView()->returnVisibleCell()->addSubview(ad);
+  pager_->backgroundImageView()->setAlpha(0.0);
+  pager_->updateModel(pager_->collectionView()->returnVisibleRecord());
+  runUntilIdle();
+  EXPECT_FALSE(pager_->presentedViewController()) << "native ad";
+  ad->removeFromSuperview();
+  pageTo(3);
   EXPECT_TRUE(pager_->presentedViewController());
+  EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 3);
 }
 
 TEST_F(PagerTest, AWallpaperCountsOncePerChangeAndTheWatchHearsItsRow) {
@@ -372,17 +397,9 @@ TEST_F(PagerTest, NoPushPopupWhenAlreadyAskedModalOrBehindAnotherPopup) {
                {"shown modally", false, true, false},
                {"another popup up", false, false, true}};
   for (const auto& c : cases) {
-    foundation::UserDefaults::resetForTesting();
-    tesvane::DispatchQueue::resetOnceTokensForTesting();
-    tesvane::Logger::resetForTesting();
-    amplitude::Amplitude::instance().resetForTesting();
-    amplitude::Amplitude::instance().initializeApiKey(kApiKey);
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setString("pager-test-user", "LoggerOldKey2");
-    defaults.setInteger(1, "kAppRunCount");
-    defaults.setBool(c.asked, "kKeyPush");
+    newRun(1);
+    foundation::UserDefaults::standard().setBool(c.asked, "kKeyPush");
     show(stills(8), c.modal);
-    WallpaperPagerViewController::resetClassValuesForTesting();
     if (c.otherPopup) {
       pager_->createSplash("Rate", nullptr);
       runFor(1);
@@ -404,14 +421,11 @@ TEST_F(PagerTest, TheWidgetSuggestionComesAtTheThirteenthWallpaperOfAFirstRunOnl
   } cases[] = {
       {"first run", 1, false, true}, {"widget exists", 1, true, false}, {"third run", 3, false, false}};
   for (const auto& c : cases) {
-    foundation::UserDefaults::resetForTesting();
-    tesvane::DispatchQueue::resetOnceTokensForTesting();
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setInteger(c.runs, "kAppRunCount");
-    defaults.setBool(true, "kKeyPush");  // push asked before: the widget has the screen
+    newRun(c.runs);
+    foundation::UserDefaults::standard().setBool(true,
+                                                 "kKeyPush");  // asked before: the widget has the screen
     if (c.widgetKnown) foundation::UserDefaults::suite("group.tesvane.widget")->setBool(true, "kWidgetKey");
     show(stills(16));
-    WallpaperPagerViewController::resetClassValuesForTesting();
     for (long page = 1; page <= 12; ++page) pageTo(page);
     EXPECT_FALSE(popup()) << c.name;
     pageTo(13);
@@ -449,7 +463,8 @@ TEST_F(PagerTest, AnImageLoadCountsOnlyForTheVisibleRecordAndRereadsTheSwipeStep
   center.postNotificationName(WallpaperPagerViewController::kImageLoadNotification, Value());
   runUntilIdle();
   EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 1);
-  EXPECT_EQ(WallpaperPagerViewController::wallpapersBeforeAd(), 9) << "the first load of the run re-reads the step";
+  EXPECT_EQ(WallpaperPagerViewController::wallpapersBeforeAd(), 9)
+      << "the first load of the run re-reads the step";
   center.postNotificationName(WallpaperPagerViewController::kImageLoadNotification, Value("w2"));
   runUntilIdle();
   EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 2);
@@ -495,6 +510,40 @@ TEST_F(PagerTest, TheMenuButtonPulsesUnlessSwitchedOff) {
   EXPECT_NE(button->layer()->animationKeys(), before);
   runFor(2);
   EXPECT_TRUE(button->transform().isIdentity());
+}
+
+TEST_F(PagerTest, PushedByTheGridItClosesWithASwipeDownAndShowsTheWayBack) {
+  const struct {
+    bool grid;
+    bool hasPan;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    pager_ = std::make_shared<WallpaperPagerViewController>();
+    pager_->setGridMode(c.grid);
+    pager_->loadViewIfNeeded();
+    const auto& gestures = pager_->view()->gestureRecognizers();
+    EXPECT_EQ(std::find(gestures.begin(), gestures.end(), pager_->panGR()) != gestures.end(), c.hasPan);
+    auto image = pager_->leftMenuButton()->imageForState(uikit::ControlState::normal);
+    EXPECT_EQ(image && image->name() == "BackToGrid.png", c.grid);
+    runUntilIdle();
+  }
+}
+
+TEST_F(PagerTest, TheClosingMenuBringsTheBannerAreaBackUnlessAnAdFillsTheScreen) {
+  show(stills(3));
+  pager_->bannerAd()->setBannerHide(true);
+  foundation::NotificationCenter::defaultCenter().postNotificationName(
+      WallpaperPagerViewController::kCloseMenuNotification, Value());
+  runUntilIdle();
+  EXPECT_FALSE(pager_->bannerAd()->bannerHide());
+
+  auto ad = std::make_shared<uikit::View>();
+  ad->setTag(WallpaperPagerViewController::kNativeAdTag);
+  pager_->collectionView()->returnVisibleCell()->addSubview(ad);
+  foundation::NotificationCenter::defaultCenter().postNotificationName(
+      WallpaperPagerViewController::kCloseMenuNotification, Value());
+  runUntilIdle();
+  EXPECT_TRUE(pager_->bannerAd()->bannerHide());
 }
 
 }  // namespace

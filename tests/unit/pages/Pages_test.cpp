@@ -10,13 +10,18 @@
 #include "browsing/WallpapesCollectionView.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/imagecache/FakeImageFetcher.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/imagecache/ImageDownloader.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/TouchDispatcher.h"
+#include "platform/uikit/Window.h"
 #include "support/OfflineServices.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
@@ -33,6 +38,10 @@ using tesvane::WallpapesCollectionView;
 struct Owner : tesvane::WallpapperCollectionViewDelegate {
   std::vector<std::string> updated;
   std::vector<std::string> started;
+  int taps = 0;
+  int refreshes = 0;
+  void tapOnWallpaperScrollView() override { ++taps; }
+  void refreshCollectionView() override { ++refreshes; }
   void updateModel(const WallpaperRecordPtr& r) override { updated.push_back(r->objectId()); }
   void updateModelStart(const WallpaperRecordPtr& r) override { started.push_back(r->objectId()); }
 };
@@ -286,6 +295,59 @@ TEST_F(PagesTest, EachLiveWallpaperIsReportedShownOnceInARow) {
   stillCell->loadFromModel(still("s"), uikit::IndexPath::forRow(0, 0), 1, true);
   view->successPlayLiveWallpaperWithCell(stillCell);
   EXPECT_EQ(view->lastShowedObjectId(), "l0");
+}
+
+// A short tap on a full-screen page tells the owner; a held touch, a tap on a grid tile and a force press do
+// not (the press only leaves a console line); a pull ends at once and asks the owner to refresh.
+TEST_F(PagesTest, PageGesturesAndThePull) {
+  auto profile = uikit::DeviceProfile{};
+  profile.forceTouch = true;
+  uikit::Device::currentDevice().applyProfile(profile);
+  auto window = std::make_shared<uikit::Window>(uikit::Screen::mainScreen().bounds());
+  window->makeKeyAndVisible();
+  auto& touches = uikit::TouchDispatcher::shared();
+  auto list =
+      std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{still("g0"), still("g1")});
+  struct Case {
+    const char* name;
+    bool big;
+    double hold;
+    double force;
+    int taps;
+    bool logged;
+  };
+  for (const auto& c :
+       {Case{"quick tap", true, 0.1, 0, 1, false}, Case{"held touch", true, 0.3, 0, 0, false},
+        Case{"grid tap", false, 0.1, 0, 0, false}, Case{"force press", true, 0.1, 1, 0, true}}) {
+    auto view = std::make_shared<WallpapesCollectionView>(uikit::Screen::mainScreen().bounds());
+    view->setIsBig(c.big);
+    view->setCollectionViewDelegate(owner_);
+    view->updateScroll();
+    view->updateArray(list);
+    view->addGesturesRecognaizers();
+    view->addGesturesRecognaizers();
+    window->addSubview(view);
+    view->layoutIfNeeded();
+    owner_->taps = 0;
+    foundation::ConsoleCapture console;
+    uikit::Point at{100, 100};
+    ASSERT_TRUE(touches.touchDown(at)) << c.name;
+    if (c.force > 0) touches.touchMove(at, c.force * uikit::TouchDispatcher::maximumPossibleForce());
+    runFor(c.hold);
+    touches.touchUp(at);
+    runFor(0.5);
+    EXPECT_EQ(owner_->taps, c.taps) << c.name;
+    EXPECT_EQ(console.contains("Force touch triggered"), c.logged) << c.name;
+    view->removeFromSuperview();
+  }
+
+  auto view = pager(list);
+  ASSERT_TRUE(view->refreshControlView()->superview());
+  view->refreshControlView()->pull();
+  EXPECT_FALSE(view->refreshControlView()->isRefreshing());
+  EXPECT_EQ(owner_->refreshes, 1);
+  uikit::Application::sharedApplication().resetForTesting();
+  uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
 }
 
 TEST_F(PagesTest, NativeAdSlotsFollowTheStep) {

@@ -169,6 +169,41 @@ TEST_F(CollectionViewTest, ManySwipesReuseAHandfulOfCells) {
   EXPECT_EQ(cell->label()->text(), "b");
 }
 
+// A finger flicking 120 pt turns exactly one page, also when the lift reaches the app a moment after the
+// last move (as on the real clock); a slow drag of the same length that pauses before lifting springs back.
+TEST_F(CollectionViewTest, AFingerFlickTurnsOnePage) {
+  CollectionView::setPrefetchingAllowed(false);
+  runUntilIdle();
+  struct Flick {
+    double dx;
+    double stepSeconds;
+    double pauseBeforeLift;
+    long expectedPage;
+  };
+  auto& touches = TouchDispatcher::shared();
+  long page = 0;
+  for (const auto& f : std::vector<Flick>{{-120, 0.015, 0, 1},
+                                          {-120, 0.015, 0.002, 2},
+                                          {120, 0.015, 0.002, 1},
+                                          {-120, 0.015, 0.3, 1},
+                                          {-120, 0.2, 0, 1}}) {
+    pager->log.clear();
+    Point at{200, 400};
+    ASSERT_TRUE(touches.touchDown(at));
+    for (int i = 1; i <= 10; ++i) {
+      runFor(f.stepSeconds);
+      touches.touchMove(Point{at.x + f.dx * i / 10, at.y});
+    }
+    if (f.pauseBeforeLift > 0) runFor(f.pauseBeforeLift);
+    touches.touchUp(Point{at.x + f.dx, at.y});
+    runFor(1);
+    page = f.expectedPage;
+    EXPECT_EQ(visibleRows(), std::vector<long>{page}) << f.dx << " " << f.pauseBeforeLift;
+    EXPECT_DOUBLE_EQ(cv->contentOffset().x, 375.0 * page);
+    EXPECT_FALSE(cv->isDecelerating());
+  }
+}
+
 TEST_F(CollectionViewTest, NoListMeansNoItems) {
   auto empty = std::make_shared<LoopingPager>(std::vector<std::string>{});
   cv->setDataSource(empty);
