@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browsing/SecretWallpaperView.h"
 #include "catalogue/ControlStyles.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
@@ -178,7 +179,7 @@ void NewWallpapersCollectionViewCell::showSecretOverlay(const WallpaperRecordPtr
     return;
   }
   if (!overlay) {
-    overlay = std::make_shared<uikit::View>(uikit::Screen::mainScreen().bounds());
+    overlay = SecretWallpaperView::create(uikit::Screen::mainScreen().bounds());
     overlay->setAccessibilityIdentifier(isBig ? "secretOverlay" : "secretOverlaySmall");
     addSubview(overlay);
     overlay->setTranslatesAutoresizingMaskIntoConstraints(false);

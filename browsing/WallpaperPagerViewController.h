@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browsing/BasicWallpapperViewController.h"
+#include "browsing/CounterViewLittleDelegate.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -27,7 +28,8 @@ class FavoriteICloud;
 // counter, the social panel and the lock/home preview over it. Pushed by the grid it shows a given list and
 // closes with a swipe down (grid mode).
 class WallpaperPagerViewController : public BasicWallpapperViewController,
-                                     public WallpapperCollectionViewDelegate {
+                                     public WallpapperCollectionViewDelegate,
+                                     public CounterViewLittleDelegate {
  public:
   static constexpr const char* kImageLoadNotification = "kImageLoadNotification";
   static constexpr int kNativeAdTag = 432;
@@ -131,10 +133,12 @@ class WallpaperPagerViewController : public BasicWallpapperViewController,
   bool isCanShowCounter();
   void updateCounter(bool hide);
   void hideCounterViewLittle();
-  void counterViewSliderValueChange(long value);
-  void counterViewLittleStartTouch();
-  void counterViewLittleTouch();
-  void touchCounterViewLittle();
+  // The slider let go at a 1-based position: the pages jump there without animation.
+  void counterViewSliderValueChange(long value) override;
+  // Dragging the counter clears the preview off the page.
+  void counterViewLittleStartTouch() override;
+  void counterViewLittleTouch() override;
+  void touchCounterViewLittle() override;
   // Builds the counter, the social panel and the preview overlay into the interface and connects their
   // outlets (the pager calls it while it builds its own interface).
   void buildCounterInterface(const std::shared_ptr<uikit::View>& root);
@@ -182,6 +186,15 @@ class WallpaperPagerViewController : public BasicWallpapperViewController,
   void saveImageImageWithDisableShowAdd(bool disableShowAdd);
   void saveVisibleWallpaper(bool interstitialShown);
   void saveStillImage(const std::shared_ptr<uikit::Image>& image);
+  // `stored` hears on main whether the image reached the album.
+  void saveStillImage(const std::shared_ptr<uikit::Image>& image, std::function<void(bool stored)> stored);
+  // The answer to the "PhotoAccess" popup (1 OK).
+  void photoAccessAnswered(std::int64_t result);
+  // After every attempt: the busy overlay ends; a stored wallpaper is counted, reported and acknowledged, a
+  // failed one is told to the user.
+  void saveFinished(const WallpaperRecordPtr& record, bool stored);
+  static constexpr const char* kSavesImageCountKey = "kSavesImageCount";
+  static constexpr const char* kUserNewSavesKey = "userNewSaves1";
   // ======================================================================================================
   // End of saving
   // ======================================================================================================

@@ -161,6 +161,11 @@ WallpaperRecordPtr DataParseSingleton::lastSecretWallpaper() const {
   return lastSecretWallpaper_;
 }
 
+void DataParseSingleton::setLastSecretWallpaperForTesting(WallpaperRecordPtr record) {
+  std::lock_guard<std::mutex> lock(atomicMutex_);
+  lastSecretWallpaper_ = std::move(record);
+}
+
 std::function<void(std::int64_t)> DataParseSingleton::resultBlock() const {
   std::lock_guard<std::mutex> lock(atomicMutex_);
   return resultBlock_;

@@ -105,6 +105,8 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   const std::string& currentCategoryId() const { return currentCategoryId_; }
   void setCurrentCategoryId(std::string id) { currentCategoryId_ = std::move(id); }
   WallpaperRecordPtr lastSecretWallpaper() const;
+  // Test hook: the secret wallpaper of the current list without building a list.
+  void setLastSecretWallpaperForTesting(WallpaperRecordPtr record);
 
   const std::shared_ptr<TopManager>& topManager() const { return topManager_; }
   const std::shared_ptr<LiveWallpaperCache>& liveWallpaperCache() const { return liveWallpaperCache_; }

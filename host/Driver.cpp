@@ -18,6 +18,7 @@
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
 #include "host/DriverWatch.h"
+#include "host/DriverSharing.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
@@ -406,9 +407,10 @@ bool Driver::printLog(const std::string& standIn, std::string& error) {
     for (const auto& url : safari::SafariViewController::shownURLs()) out_(url);
   }
   known = printNotificationLogs(standIn, out_) || known;
+  known = printSharingLog(standIn, out_) || known;
   if (!known) {
     error = "no call log for \"" + standIn +
-            "\" (there are: ads, storekit, safari, onesignal, consent, notifications)";
+            "\" (there are: ads, storekit, safari, onesignal, consent, notifications, sharing)";
   }
   return known;
 }

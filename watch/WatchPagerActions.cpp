@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "browsing/WallpaperPagerViewController.h"
-#include "platform/foundation/Console.h"
 #include "platform/uikit/Button.h"
+#include "shell/SharingSingletone.h"
 
 namespace tesvane {
 
@@ -39,9 +39,8 @@ void WatchPagerActions::favorite(WallpaperPagerViewController& pager) {
 }
 
 void WatchPagerActions::share(WallpaperPagerViewController& pager,
-                              const std::shared_ptr<uikit::Image>& /*image*/) {
-  // The sharing service takes the image once it keeps a last saved image of its own.
-  foundation::print("watch: the sharing service takes no saved image yet; the share sheet shares its own");
+                              const std::shared_ptr<uikit::Image>& image) {
+  SharingSingletone::sharedManager()->setLastSavedImage(image);
   pager.sharePressed(std::make_shared<uikit::Button>());
 }
 

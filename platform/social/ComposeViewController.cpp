@@ -1,0 +1,48 @@
+#include "platform/social/ComposeViewController.h"
+
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Label.h"
+
+namespace social {
+
+std::shared_ptr<ComposeViewController> ComposeViewController::composeViewControllerForServiceType(
+    ServiceType type) {
+  const char* scheme = type == ServiceType::facebook ? "fb://" : "twitter://";
+  if (!uikit::Application::sharedApplication().canOpenURL(scheme)) return nullptr;
+  return std::shared_ptr<ComposeViewController>(new ComposeViewController(type));
+}
+
+bool ComposeViewController::setInitialText(const std::string& text) {
+  text_ = text;
+  return true;
+}
+
+bool ComposeViewController::addURL(const std::string& url) {
+  if (url.empty()) return false;
+  urls_.push_back(url);
+  return true;
+}
+
+bool ComposeViewController::addImage(const std::shared_ptr<uikit::Image>& image) {
+  if (!image) return false;
+  images_.push_back(image);
+  return true;
+}
+
+void ComposeViewController::loadView() {
+  uikit::ViewController::loadView();
+  view()->setAccessibilityIdentifier("composeView");
+  auto text = std::make_shared<uikit::Label>(view()->bounds());
+  text->setText(text_);
+  text->setAccessibilityIdentifier("composeText");
+  view()->addSubview(text);
+}
+
+void ComposeViewController::finish(ComposeViewControllerResult result) {
+  auto handler = std::move(completion_);
+  completion_ = nullptr;
+  if (presentingViewController()) dismissViewControllerAnimated(true);
+  if (handler) handler(result);
+}
+
+}  // namespace social

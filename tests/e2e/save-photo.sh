@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A person saves the wallpaper on screen: the app asks through its own "PhotoAccess" popup, then the system
+# asks, and the wallpaper lands in the album "Tesvane" of the photo library; a share afterwards offers it.
+#   save-photo.sh <tesvane executable> <home folder>
+set -euo pipefail
+app=$1 home=$2
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$home"
+
+cat >"$home/app.tvs" <<'SCRIPT'
+wait 5
+tap popupOK
+wait 1
+tap tutorialSkip
+wait 5
+tap saveButton
+wait 1
+answer Continue
+wait 1
+answer OK
+wait 5
+photos
+defaults
+log sharing
+quit
+SCRIPT
+out=$("$app" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" --script "$home/app.tvs" 2>&1) ||
+  fail "the app's script failed: $out"
+echo "$out"
+grep -q '^album "Tesvane" .*: 1 asset(s)' <<<"$out" || fail "no wallpaper in the album Tesvane"
+grep -q '^  photo .*x.* .*\.jpg' <<<"$out" || fail "the album's asset is not a stored photo"
+grep -q 'kSavesImageCount.*1' <<<"$out" || fail "the save was not counted"
+rm -rf -- "$home"
+echo "e2e save-photo: passed"
