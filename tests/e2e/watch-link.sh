@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The companion watch, played by the driver, talks to the running app: asked again to synchronise, the phone
 # adopts the watch's list and merges its favourites; the watch scrolls the phone's list, reads the visible
-# row, switches the phone to a category, and saves a wallpaper's watch-sized image into the photo library. A
-# malformed message changes nothing.
+# row, switches the phone to a category, saves a wallpaper's watch-sized image into the photo library, and
+# favourites and shares the wallpaper on screen. A malformed message changes nothing.
 #   watch-link.sh <tesvane executable> <home folder>
 set -euo pipefail
 app=$1 home=$2
@@ -37,6 +37,12 @@ watch send {"request": 10, "id": "Wp00000012"}
 wait 1
 answer Allow Access to All Photos
 wait 3
+watch post {"request": 8}
+wait 1
+watch send {"request": 4, "1": ""}
+watch post {"request": 9}
+wait 1
+log sharing
 photos
 watch log
 quit
@@ -54,6 +60,9 @@ expect 'watch: ignored (unknown request 99)' "an unknown request was not refused
 lists=$(grep -F 'phone replied {"data":["' <<<"$out" || true)
 [[ $(wc -l <<<"$lists") == 2 && $(head -1 <<<"$lists") != $(tail -1 <<<"$lists") ]] ||
   fail "the watch's choice of a category did not change the phone's list: $lists"
+# The favourite pressed from the watch is the category's first wallpaper, the one on screen, newest first.
+expect 'phone replied {"favorites":["Wp00000008","Wp00000011","Wp00000007"]}' "the watch's favourite did not reach the pager"
+expect 'sheet items: shareMessage | file://' "the watch's share did not open the share sheet with the image"
 # The watch-sized image of the seeded catalogue is 312x390.
 grep -qE '^  photo .* 312x390 ' <<<"$out" || fail "the watch-sized image is not in the photo library"
 rm -rf -- "$home"
