@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "browsing/NewWallpapersCollectionViewCell.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "catalogue/AppShell.h"
@@ -18,6 +19,8 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ApplicationDelegate.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/ImageView.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/ViewDeckController.h"
@@ -279,9 +282,15 @@ TEST_F(WatchPhoneTest, PagerCommandsRunThePagersActionsOnlyWhenItIsOnTop) {
   ask(R"({"request": 8})");
   ask(R"({"request": 7, "id": 3})");
   EXPECT_EQ(actions_->calls, (std::vector<std::string>{"scroll c", "favorite"}));
-  const bool hasImage = list_->returnVisibleImage() != nullptr;
+  // Sharing needs the page's image.
+  auto cell = list_->returnVisibleCell();
+  ASSERT_TRUE(cell);
+  cell->image()->setImage(nullptr);
   ask(R"({"request": 9})");
-  EXPECT_EQ(actions_->calls.size(), hasImage ? 3u : 2u);
+  EXPECT_EQ(actions_->calls.size(), 2u);
+  cell->image()->setImage(uikit::Image::solid({4, 4}, 1, 0.1, 0.2, 0.3));
+  ask(R"({"request": 9})");
+  EXPECT_EQ(actions_->calls.back(), "share");
 
   actions_->calls.clear();
   coverPager();
