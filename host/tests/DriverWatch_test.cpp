@@ -8,6 +8,7 @@
 
 #include "host/DriverCommandParser.h"
 #include "platform/watchconnectivity/Session.h"
+#include "support/ScopedWatchSession.h"
 #include "support/VirtualClockTest.h"
 
 namespace {
@@ -32,17 +33,12 @@ class DriverWatchTest : public testing_support::VirtualClockTest {
  protected:
   void SetUp() override {
     VirtualClockTest::SetUp();
-    Session::setSupportedForTesting(true);
-    Session::resetForTesting();
-    session_ = Session::defaultSession();
     session_->setDelegate(phone_);
     session_->activateSession();
     runUntilIdle();
   }
   void TearDown() override {
     runFor(Session::kDefaultReplyTimeout + 1);
-    Session::resetForTesting();
-    Session::setSupportedForTesting(std::nullopt);
     VirtualClockTest::TearDown();
   }
   bool run(const std::string& line, std::string& error) {
@@ -56,7 +52,8 @@ class DriverWatchTest : public testing_support::VirtualClockTest {
     return ok;
   }
 
-  std::shared_ptr<Session> session_;
+  testing_support::ScopedWatchSession scoped_;
+  std::shared_ptr<Session> session_ = scoped_.session();
   std::shared_ptr<Phone> phone_ = std::make_shared<Phone>();
   std::vector<std::string> lines_;
   std::function<void(const std::string&)> out_ = [this](const std::string& l) { lines_.push_back(l); };

@@ -7,6 +7,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/watchconnectivity/Session.h"
+#include "support/ScopedWatchSession.h"
 #include "support/VirtualClockTest.h"
 #include "watch/SessionDelegater.h"
 
@@ -22,9 +23,6 @@ class SessionDelegaterTest : public testing_support::VirtualClockTest {
  protected:
   void SetUp() override {
     VirtualClockTest::SetUp();
-    Session::setSupportedForTesting(true);
-    Session::resetForTesting();
-    session_ = Session::defaultSession();
     session_->setDelegate(delegater_);
     session_->activateSession();
     for (const char* name : {SessionDelegater::kDataDidFlow, SessionDelegater::kActivationDidComplete,
@@ -48,12 +46,11 @@ class SessionDelegaterTest : public testing_support::VirtualClockTest {
   }
   void TearDown() override {
     tokens_.clear();
-    Session::resetForTesting();
-    Session::setSupportedForTesting(std::nullopt);
     VirtualClockTest::TearDown();
   }
 
-  std::shared_ptr<Session> session_;
+  testing_support::ScopedWatchSession scoped_;
+  std::shared_ptr<Session> session_ = scoped_.session();
   std::shared_ptr<SessionDelegater> delegater_ = std::make_shared<SessionDelegater>();
   std::vector<foundation::ObserverToken> tokens_;
   std::vector<std::string> posted_;

@@ -9,6 +9,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/watchconnectivity/Promise.h"
 #include "platform/watchconnectivity/Session.h"
+#include "support/ScopedWatchSession.h"
 #include "support/VirtualClockTest.h"
 #include "watch/WatchSessionManager.h"
 
@@ -49,15 +50,10 @@ class SessionTest : public testing_support::VirtualClockTest {
  protected:
   void SetUp() override {
     VirtualClockTest::SetUp();
-    Session::setSupportedForTesting(true);
-    Session::resetForTesting();
-    session_ = Session::defaultSession();
     session_->setDelegate(recorder_);
   }
   void TearDown() override {
     runFor(Session::kDefaultReplyTimeout + 1);
-    Session::resetForTesting();
-    Session::setSupportedForTesting(std::nullopt);
     VirtualClockTest::TearDown();
   }
   // Sends with both handlers; the outcome as one line ("" while none).
@@ -72,7 +68,8 @@ class SessionTest : public testing_support::VirtualClockTest {
     return outcomes;
   }
 
-  std::shared_ptr<Session> session_;
+  testing_support::ScopedWatchSession scoped_;
+  std::shared_ptr<Session> session_ = scoped_.session();
   std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
 };
 

@@ -27,6 +27,7 @@
 #include "platform/watchconnectivity/Session.h"
 #include "shell/CategoriesViewController.h"
 #include "support/OfflineServices.h"
+#include "support/ScopedWatchSession.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 #include "watch/WatchPagerActions.h"
@@ -92,10 +93,7 @@ class WatchPhoneTest : public testing_support::VirtualClockTest {
     catalogue_->setAllWallpapers(std::make_shared<WallpaperRecords>(records_));
     catalogue_->setCurrentWallpappers(std::make_shared<WallpaperRecords>(records_));
 
-    Session::setSupportedForTesting(true);
-    Session::resetForTesting();
     WatchPhoneManager::resetForTesting();
-    session_ = Session::defaultSession();
     tesvane::WatchPagerActions::setCurrent(actions_);
 
     pager_ = std::make_shared<tesvane::WallpaperPagerViewController>();
@@ -119,8 +117,6 @@ class WatchPhoneTest : public testing_support::VirtualClockTest {
     tesvane::WatchPagerActions::setCurrent(nullptr);
     manager_.reset();
     WatchPhoneManager::resetForTesting();
-    Session::resetForTesting();
-    Session::setSupportedForTesting(std::nullopt);
     tesvane::DataParseSingleton::setSharedManagerForTesting(nullptr);
     catalogue_.reset();
     tesvane::FavoriteICloud::shared().resetForTesting();
@@ -170,7 +166,8 @@ class WatchPhoneTest : public testing_support::VirtualClockTest {
   std::shared_ptr<net::FakeTransport> transport_;
   std::shared_ptr<tesvane::DataParseSingleton> catalogue_;
   WallpaperRecords records_;
-  std::shared_ptr<Session> session_;
+  testing_support::ScopedWatchSession scoped_;
+  std::shared_ptr<Session> session_ = scoped_.session();
   std::shared_ptr<RecordingActions> actions_ = std::make_shared<RecordingActions>();
   std::shared_ptr<TestShell> shell_ = std::make_shared<TestShell>();
   std::shared_ptr<tesvane::WallpaperPagerViewController> pager_;
