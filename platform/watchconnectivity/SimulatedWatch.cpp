@@ -4,6 +4,12 @@ namespace watchconnectivity {
 
 namespace {
 std::string json(const Dictionary& d) { return foundation::Value(d).toJson(); }
+
+template <class T>
+void keepLast(std::vector<T>& list, T item) {
+  if (list.size() >= SimulatedWatch::kKept) list.erase(list.begin());
+  list.push_back(std::move(item));
+}
 }  // namespace
 
 void SimulatedWatch::scriptAnswer(Answer answer) {
@@ -23,7 +29,6 @@ SimulatedWatch::Answer SimulatedWatch::answerRequest(const Dictionary& message) 
     answer = std::move(script_.front());
     script_.pop_front();
   }
-  received_.push_back(message);
   std::string line = "phone asked " + json(message) + " -> ";
   switch (answer.kind) {
     case Answer::Kind::reply:
@@ -36,19 +41,23 @@ SimulatedWatch::Answer SimulatedWatch::answerRequest(const Dictionary& message) 
       line += "no answer";
       break;
   }
-  log_.push_back(std::move(line));
+  keepLocked(message, std::move(line));
   return answer;
 }
 
 void SimulatedWatch::receive(const std::string& kind, const Dictionary& payload) {
   std::lock_guard lock(mutex_);
-  received_.push_back(payload);
-  log_.push_back("phone sent " + kind + " " + json(payload));
+  keepLocked(payload, "phone sent " + kind + " " + json(payload));
 }
 
 void SimulatedWatch::note(const std::string& line) {
   std::lock_guard lock(mutex_);
-  log_.push_back(line);
+  keepLast(log_, line);
+}
+
+void SimulatedWatch::keepLocked(Dictionary received, std::string line) {
+  keepLast(received_, std::move(received));
+  keepLast(log_, std::move(line));
 }
 
 std::vector<Dictionary> SimulatedWatch::received() const {

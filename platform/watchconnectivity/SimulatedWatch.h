@@ -35,6 +35,9 @@ class SimulatedWatch {
   // Records a line of the exchange (the phone's answers to the watch's own messages).
   void note(const std::string& line);
 
+  // Only the most recent exchange is kept: a long session reports every page.
+  static constexpr std::size_t kKept = 1000;
+
   // What the phone sent with and without reply handlers, oldest first.
   std::vector<Dictionary> received() const;
   // The exchange as lines, oldest first.
@@ -42,6 +45,8 @@ class SimulatedWatch {
   void clear();
 
  private:
+  void keepLocked(Dictionary received, std::string line);
+
   mutable std::mutex mutex_;
   std::deque<Answer> script_;
   Answer defaultAnswer_ = Answer::replyWith({});
