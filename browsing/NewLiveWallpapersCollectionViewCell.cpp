@@ -62,6 +62,8 @@ void NewLiveWallpapersCollectionViewCell::liveImageLoad() {
 
 void NewLiveWallpapersCollectionViewCell::addLivePhotoOnScreenWithIsBig(bool isBig) {
   if (!isBig || photoView_->superview()) return;
+  // Starting where its edges will pin it keeps the page's own layout from reading a zero-sized live view.
+  photoView_->setFrame(image()->bounds());
   image()->addSubview(photoView_);
   photoView_->setTranslatesAutoresizingMaskIntoConstraints(false);
   layoutAttachAllWithMargin(photoView_, 0);
