@@ -29,6 +29,7 @@ class INewWallpapersCollectionViewCellOutput {
 class TitlesStack : public uikit::View {
  public:
   explicit TitlesStack(const uikit::Rect& frame = uikit::Rect());
+  ~TitlesStack() override;
   std::string className() const override { return "TitlesStack"; }
   void loadTitlesWithModel(const WallpaperRecordPtr& record);
   void placeTitleImagesWithUrls(const std::vector<std::string>& urls);
