@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A person pages through the home screen's list of the demo catalogue with finger swipes, past its end and
 # one page back: each swipe rests on exactly one page showing its picture, each page is the next record,
-# the list starts again after its last record, and a swipe back shows the previous one.
+# the list starts again after its last record, and a swipe back shows the previous one. A popup that comes
+# on the way (the first run's push or widget suggestion on the pager) is put off with "Not now"; the commands
+# go to the app's prompt, which carries on when there is none to answer.
 #   paging.sh <tesvane executable> <home folder>
 set -euo pipefail
 app=$1 home=$2
@@ -17,18 +19,19 @@ swipes=70
   echo "tap tutorialSkip"
   echo "wait 1"
   echo "screen wallpaperList"
-  for ((i = 0; i < swipes; i++)); do
-    echo "swipe left wallpaperList"
-    echo "wait 0.5"
+  page() {
+    echo "swipe $1 wallpaperList"
+    echo "wait 2"
+    echo "answer Not now"
+    echo "wait 1"
     echo "screen wallpaperList"
-  done
-  echo "swipe right wallpaperList"
-  echo "wait 0.5"
-  echo "screen wallpaperList"
+  }
+  for ((i = 0; i < swipes; i++)); do page left; done
+  page right
   echo "quit"
 } >"$home/app.tvs"
-out=$("$app" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" --script "$home/app.tvs") ||
-  fail "the app's script failed: $out"
+out=$("$app" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" <"$home/app.tvs" 2>&1) ||
+  fail "the app failed: $out"
 
 # One line a dump: the list's offset, then each page on screen as "x record picture".
 dumps=$(awk '
