@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceHome.h"
@@ -121,10 +122,7 @@ class Environment {
 
  private:
   Environment() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tesvane-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data()) ? pattern : "tesvane-bench-home";
-    foundation::DeviceHome::configure(root_, "com.tesvane.app");
-    foundation::RunLoop::main().setVirtual(true);
+    root_ = bench_support::makeBenchHome();
     foundation::Bundle::main().setInfoValue("CFBundleShortVersionString", Value("1.0"));
     parse::Parse::initializeWithConfiguration("bench-app", "bench-key", kServer);
     server_ = parse::FakeServer::install();

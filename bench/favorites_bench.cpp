@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FavoriteICloud.h"
 #include "catalogue/WallpaperRecord.h"
@@ -42,10 +43,7 @@ WallpaperRecords makeFavourites(int count) {
 class Home {
  public:
   explicit Home(int count) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tesvane-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data()) ? pattern : "tesvane-bench-home";
-    foundation::DeviceHome::configure(root_, "com.tesvane.app");
-    foundation::RunLoop::main().setVirtual(true);
+    root_ = bench_support::makeBenchHome();
     stored_ = DataParseSingleton::convertArray(makeFavourites(count));
     foundation::UserDefaults::standard().setObject(stored_, FavoriteICloud::kFavoriteWallpappers);
     FavoriteICloud::shared().resetForTesting();

@@ -51,12 +51,19 @@ void NewLiveWallpapersCollectionViewCell::loadFromModel(const WallpaperRecordPtr
   }
 }
 
+const std::shared_ptr<foundation::DispatchQueue>& NewLiveWallpapersCollectionViewCell::concurrentQueue() {
+  static const auto queue = foundation::DispatchQueue::concurrent("queuename");
+  return queue;
+}
+
 void NewLiveWallpapersCollectionViewCell::liveImageLoad() {
   if (modelObject()) imageLoadWithModel(modelObject());
 }
 
 void NewLiveWallpapersCollectionViewCell::addLivePhotoOnScreenWithIsBig(bool isBig) {
   if (!isBig || photoView_->superview()) return;
+  // Starting where its edges will pin it keeps the page's own layout from reading a zero-sized live view.
+  photoView_->setFrame(image()->bounds());
   image()->addSubview(photoView_);
   photoView_->setTranslatesAutoresizingMaskIntoConstraints(false);
   layoutAttachAllWithMargin(photoView_, 0);
@@ -87,29 +94,32 @@ void NewLiveWallpapersCollectionViewCell::imageLoadWithModel(const WallpaperReco
   std::weak_ptr<NewLiveWallpapersCollectionViewCell> weak =
       std::static_pointer_cast<NewLiveWallpapersCollectionViewCell>(shared_from_this());
   std::string shown = *address;
-  cache->getFileFromUrl(
-      url,
-      [weak, shown](const foundation::Progress& progress) {
-        double fraction = progress.fractionCompleted();
-        foundation::DispatchQueue::main().async([weak, shown, fraction] {
-          auto cell = weak.lock();
-          if (!cell || cell->photoView_->stringId() != shown || !cell->videoProgress_) return;
-          if (auto parent = cell->videoProgress_->superview())
-            parent->bringSubviewToFront(cell->videoProgress_);
-          cell->videoProgress_->setAlpha(fraction == 1.0 ? 0 : 1);
-          cell->videoProgress_->setValue(fraction, true);
+  // The cache may hold its caller on its lock: never the main thread.
+  concurrentQueue()->async([cache, url, weak, shown] {
+    cache->getFileFromUrl(
+        url,
+        [weak, shown](const foundation::Progress& progress) {
+          double fraction = progress.fractionCompleted();
+          foundation::DispatchQueue::main().async([weak, shown, fraction] {
+            auto cell = weak.lock();
+            if (!cell || cell->photoView_->stringId() != shown || !cell->videoProgress_) return;
+            if (auto parent = cell->videoProgress_->superview())
+              parent->bringSubviewToFront(cell->videoProgress_);
+            cell->videoProgress_->setAlpha(fraction == 1.0 ? 0 : 1);
+            cell->videoProgress_->setValue(fraction, true);
+          });
+        },
+        [weak, shown](const std::optional<foundation::Url>& file) {
+          // Cell state changes on main only; a result for an earlier record is simply dropped.
+          foundation::DispatchQueue::main().async([weak, shown, file] {
+            auto cell = weak.lock();
+            if (!cell || cell->photoView_->stringId() != shown) return;
+            if (!file) return;
+            cell->videoPath_ = file->path();
+            cell->tryToCreateLive();
+          });
         });
-      },
-      [weak, shown](const std::optional<foundation::Url>& file) {
-        // Cell state changes on main only; a result for an earlier record is simply dropped.
-        foundation::DispatchQueue::main().async([weak, shown, file] {
-          auto cell = weak.lock();
-          if (!cell || cell->photoView_->stringId() != shown) return;
-          if (!file) return;
-          cell->videoPath_ = file->path();
-          cell->tryToCreateLive();
-        });
-      });
+  });
 }
 
 }  // namespace tesvane

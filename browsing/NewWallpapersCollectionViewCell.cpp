@@ -21,6 +21,15 @@ namespace tesvane {
 
 TitlesStack::TitlesStack(const uikit::Rect& frame) : uikit::View(frame), offset(20 * scaleFactor()) {}
 
+TitlesStack::~TitlesStack() {
+  // Badges of a page already gone need no picture; their requests would otherwise wait behind every new
+  // page's image, one more each time the same badge shows.
+  for (const auto& view : subviews()) {
+    if (auto badge = std::dynamic_pointer_cast<uikit::ImageView>(view))
+      imagecache::cancelCurrentImageLoad(badge);
+  }
+}
+
 void TitlesStack::loadTitlesWithModel(const WallpaperRecordPtr& record) {
   std::vector<std::string> urls;
   const foundation::Value* ids = record ? record->valueForKey("titles") : nullptr;

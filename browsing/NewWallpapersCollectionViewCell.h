@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/WallpaperRecord.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/photos/LivePhotoView.h"
 #include "platform/photos/LivePhotoViewDelegate.h"
 #include "platform/uikit/CircularProgressView.h"
@@ -28,6 +29,7 @@ class INewWallpapersCollectionViewCellOutput {
 class TitlesStack : public uikit::View {
  public:
   explicit TitlesStack(const uikit::Rect& frame = uikit::Rect());
+  ~TitlesStack() override;
   std::string className() const override { return "TitlesStack"; }
   void loadTitlesWithModel(const WallpaperRecordPtr& record);
   void placeTitleImagesWithUrls(const std::vector<std::string>& urls);
@@ -130,6 +132,8 @@ class NewLiveWallpapersCollectionViewCell : public NewWallpapersCollectionViewCe
   void liveImageLoad();
   void imageLoadWithModel(const WallpaperRecordPtr& record);
   void addLivePhotoOnScreenWithIsBig(bool isBig);
+  // Shared by every live page: video requests leave the main thread.
+  static const std::shared_ptr<foundation::DispatchQueue>& concurrentQueue();
   const std::shared_ptr<uikit::ImageView>& liveMiniImageView() const { return liveMiniImageView_; }
 
  private:

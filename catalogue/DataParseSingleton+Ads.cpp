@@ -9,6 +9,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/SplashWindow.h"
+#include "watch/WatchPhoneManager.h"
 
 namespace tesvane {
 
@@ -134,7 +135,7 @@ void DataParseSingleton::showSecretWallaper() {
     group->setObject(foundation::Value(std::move(unlocked)), "showedRewardArray");
     group->synchronize();
   }
-  // The watch hears of the unlock once the watch link exists.
+  WatchPhoneManager::shared()->unlock();
 }
 
 void DataParseSingleton::loadRewardedAd() {

@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(words->empty() || (*words)[0].rfind('#', 0) == 0, "a line with words read as nothing");
     return 0;
   }
+  // The watch's messages are JSON taken as written, quotes and all: quoting its words changes them.
+  if (result.command && result.command->kind == DriverCommand::Kind::Watch) return 0;
   const std::string requoted = quoted(*words);
   FUZZ_CHECK(DriverCommandParser::tokenize(requoted) == words, "quoting changed the words of: " + requoted);
   FUZZ_CHECK(sameResult(result, DriverCommandParser::parse(requoted)),

@@ -18,6 +18,7 @@
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
+#include "host/DriverWatch.h"
 #include "host/DriverSharing.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/DeviceHome.h"
@@ -272,6 +273,9 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       break;
     case Kind::NativeAd:
       ok = showNativeAd(error);
+      break;
+    case Kind::Watch:
+      ok = watchCommand(command.text, out_, error);
       break;
   }
   settle();

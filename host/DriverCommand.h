@@ -42,6 +42,7 @@ struct DriverCommand {
     Quit,
     Tutorial,
     NativeAd,
+    Watch,
   };
 
   // How a command names a view: its accessibility id, a path of tags (each found under the previous one,

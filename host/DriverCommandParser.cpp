@@ -27,6 +27,7 @@ enum class Args {
   OnOff,           // network on|off
   Orientation,     // rotate <orientation>
   DisplayMode,     // display-mode compact|expanded [<width>x<height>]
+  Raw,             // watch send {"request": 2}: the rest of the line as written, quotes kept
 };
 
 struct CommandForm {
@@ -74,6 +75,8 @@ constexpr CommandForm kCommands[] = {
     {"tutorial", Kind::Tutorial, Args::None, "tutorial"},
     {"native-ad", Kind::NativeAd, Args::None,
      "native-ad (asks for a native ad and shows the last one received)"},
+    {"watch", Kind::Watch, Args::Raw,
+     "watch send|post <json> | watch reply <json>|silence|error <text> | watch reachable on|off | watch log"},
 };
 
 std::optional<double> parseNumber(const std::string& text) {
@@ -378,6 +381,12 @@ DriverCommandParser::Result DriverCommandParser::parse(const std::string& line) 
         cmd.width = *width;
         cmd.height = *height;
       }
+      break;
+    }
+    case Args::Raw: {
+      if (argc == 0) return usageError();
+      const auto start = line.find_first_not_of(" \t\r");
+      cmd.text = line.substr(start + w[0].size());
       break;
     }
   }

@@ -131,7 +131,8 @@ bool RunLoop::popReady(Ready& out) {
 
 bool RunLoop::popDue(double upTo, Ready& out, double* dueOut) {
   while (!delayed_.empty() && delayed_.top().due <= upTo) {
-    Delayed d = delayed_.top();
+    // Moved out rather than copied (the task's captures); the heap orders by time and id only.
+    Delayed d = std::move(const_cast<Delayed&>(delayed_.top()));
     delayed_.pop();
     auto it = std::find(cancelled_.begin(), cancelled_.end(), d.id);
     if (it != cancelled_.end()) {

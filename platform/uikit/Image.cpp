@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <mutex>
 
 #include "platform/foundation/Bundle.h"
@@ -44,6 +45,8 @@ std::vector<std::uint8_t> toRgba(vips::VImage image) {
 struct Named {
   std::optional<std::string> dir;  // none: the bundle's resources
   std::map<std::string, std::shared_ptr<Image>> images;
+  // Names no file answers: the bundle does not change while the app runs, so the disk is asked once.
+  std::set<std::string> missing;
 };
 Named& named() {
   static Named n;
@@ -91,14 +94,19 @@ Image::Image(std::shared_ptr<Storage> storage, int pixelWidth, int pixelHeight, 
 void Image::setResourceDirectory(const std::string& dir) {
   named().dir = dir.empty() ? std::nullopt : std::optional<std::string>(dir);
   named().images.clear();
+  named().missing.clear();
 }
 
 std::string Image::resourceDirectory() { return imagesDirectory(); }
 
-void Image::resetNamedImages() { named().images.clear(); }
+void Image::resetNamedImages() {
+  named().images.clear();
+  named().missing.clear();
+}
 
 void Image::registerNamed(const std::string& name, std::shared_ptr<Image> image) {
   if (image && image->name_.empty()) image->name_ = name;
+  named().missing.erase(name);
   named().images[name] = std::move(image);
 }
 
@@ -106,6 +114,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
   if (name.empty()) return nullptr;
   auto& n = named();
   if (auto it = n.images.find(name); it != n.images.end()) return it->second;
+  if (n.missing.count(name)) return nullptr;
   namespace fs = std::filesystem;
   std::vector<std::string> suffixes = Screen::mainScreen().scale() >= 3
                                           ? std::vector<std::string>{"@3x", "@2x", ""}
@@ -126,6 +135,7 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name) {
     n.images[name] = img;
     return img;
   }
+  n.missing.insert(name);
   return nullptr;
 }
 

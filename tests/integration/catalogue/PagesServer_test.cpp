@@ -123,6 +123,16 @@ class PagesServerTest : public CatalogueServerTest {
     }));
   }
 
+  // A swipe on to the page of `record`: the owner is told of it and it is on screen.
+  std::shared_ptr<NewWallpapersCollectionViewCell> swipeTo(const WallpaperRecordPtr& record) {
+    swipeLeft();
+    if (owner_->updated.empty() || owner_->updated.back() != record->objectId()) {
+      ADD_FAILURE() << "the owner was not told of " << record->objectId();
+      return nullptr;
+    }
+    return cellShowing(record->objectId());
+  }
+
   std::shared_ptr<uikit::Window> window_;
   std::shared_ptr<WallpapesCollectionView> view_;
   std::shared_ptr<Owner> owner_ = std::make_shared<Owner>();
@@ -174,11 +184,7 @@ TEST_F(PagesServerTest, ThreeRecordsPageByFingerWithTheirImagesBadgesLivePhotoAn
   EXPECT_EQ(owner_->taps, 1);
 
   // A swipe brings the live page; its video comes from the server and it gets its Live Photo.
-  swipeLeft();
-  ASSERT_FALSE(owner_->updated.empty());
-  EXPECT_EQ(owner_->updated.back(), live->objectId());
-  auto livePage =
-      std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(cellShowing(live->objectId()));
+  auto livePage = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(swipeTo(live));
   ASSERT_TRUE(livePage);
   ASSERT_TRUE(waitUntil([&] { return livePage->photoView()->livePhoto() != nullptr; }));
   EXPECT_TRUE(livePage->videoPath());
@@ -187,9 +193,7 @@ TEST_F(PagesServerTest, ThreeRecordsPageByFingerWithTheirImagesBadgesLivePhotoAn
   expectNoStalePicture();
 
   // The unviewed secret wallpaper wears its overlay and takes no tap.
-  swipeLeft();
-  EXPECT_EQ(owner_->updated.back(), secret->objectId());
-  auto secretPage = cellShowing(secret->objectId());
+  auto secretPage = swipeTo(secret);
   ASSERT_TRUE(secretPage);
   EXPECT_TRUE(secretPage->secretOverlay());
   EXPECT_FALSE(secretPage->stackTitles());
@@ -200,9 +204,7 @@ TEST_F(PagesServerTest, ThreeRecordsPageByFingerWithTheirImagesBadgesLivePhotoAn
   expectNoStalePicture();
 
   // Past the end the list starts again, on reused cells that never show a stale picture.
-  swipeLeft();
-  EXPECT_EQ(owner_->updated.back(), titled->objectId());
-  auto again = cellShowing(titled->objectId());
+  auto again = swipeTo(titled);
   ASSERT_TRUE(again);
   EXPECT_FALSE(again->secretOverlay());
   ASSERT_TRUE(waitUntil([&] { return again->image()->image() != catalogue_->getLoadScreenImage(); }));

@@ -350,6 +350,26 @@ TEST_F(PagesTest, PageGesturesAndThePull) {
   uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
 }
 
+// A page handed another record drops its old badges, and their pictures are no longer asked for: requests
+// of badges no page shows would otherwise pile up behind every new page's image.
+TEST_F(PagesTest, OldBadgesAreFreedAndTheirRequestsCancelled) {
+  catalogue_->setWallpaperTitles(std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{
+      std::make_shared<WallpaperRecord>("WallpaperTitles", "t1", std::nullopt,
+                                        Value::Dictionary{{"url", Value("http://media.test/t1.png")}})}));
+  auto cell = bigCell();
+  cell->loadFromModel(still("first", {{"titles", Value(Value::Array{Value("t1")})}}),
+                      uikit::IndexPath::forRow(0, 0), 2, true);
+  std::weak_ptr<tesvane::TitlesStack> stack = cell->stackTitles();
+  std::weak_ptr<uikit::View> badge = cell->stackTitles()->subviews().front();
+  runUntilIdle();
+  ASSERT_TRUE(fetcher_->isRunning("http://media.test/t1.png"));
+  cell->loadFromModel(still("second"), uikit::IndexPath::forRow(1, 0), 2, true);
+  runUntilIdle();
+  EXPECT_TRUE(stack.expired());
+  EXPECT_TRUE(badge.expired());
+  EXPECT_FALSE(fetcher_->isRunning("http://media.test/t1.png"));
+}
+
 TEST_F(PagesTest, NativeAdSlotsFollowTheStep) {
   auto view = pager(std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{still("x")}));
   view->setAdsStepInCell(4);

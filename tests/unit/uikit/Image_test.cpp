@@ -50,6 +50,15 @@ TEST_F(ImageTest, NamedImagesPreferTheScreenScaleAndAreShared) {
   EXPECT_EQ(Image::imageNamed("star"), star);
   EXPECT_EQ(Image::imageNamed("moon")->size(), (Size{4, 4}));
   EXPECT_EQ(Image::imageNamed("sun"), nullptr);
+  // A missing name is looked for once (the bundle does not change while the app runs); registering it, or
+  // starting over, finds it.
+  write("sun.png", Image::solid(Size{2, 2}, 1, 1, 1, 0));
+  EXPECT_EQ(Image::imageNamed("sun"), nullptr);
+  Image::resetNamedImages();
+  ASSERT_TRUE(Image::imageNamed("sun"));
+  EXPECT_EQ(Image::imageNamed("comet"), nullptr);
+  Image::registerNamed("comet", quad());
+  EXPECT_TRUE(Image::imageNamed("comet"));
 }
 
 TEST_F(ImageTest, DataRoundTripsAndGarbageGivesNone) {

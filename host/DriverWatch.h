@@ -1,0 +1,16 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace tesvane::host {
+
+// Driver commands of the simulated watch, `text` being what follows "watch":
+//   send <json>          the watch sends a message with a reply handler (the reply lands in the log)
+//   post <json>          the watch sends a message that expects no reply
+//   reply <json>|silence|error <text>   how the watch answers the phone's next request
+//   reachable on|off     the watch comes into or goes out of reach
+//   log                  what went between the phone and the watch, oldest first
+bool watchCommand(const std::string& text, const std::function<void(const std::string&)>& out,
+                  std::string& error);
+
+}  // namespace tesvane::host

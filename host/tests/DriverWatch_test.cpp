@@ -1,0 +1,104 @@
+#include "host/DriverWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/DriverCommandParser.h"
+#include "platform/watchconnectivity/Session.h"
+#include "support/ScopedWatchSession.h"
+#include "support/VirtualClockTest.h"
+
+namespace {
+
+using foundation::Value;
+using watchconnectivity::Session;
+
+// The phone side of the session for these tests: it answers every request with {"ok": true}.
+struct Phone : watchconnectivity::SessionDelegate {
+  std::vector<std::string> received;
+  void didReceiveMessage(const std::shared_ptr<Session>&, const watchconnectivity::Dictionary& m) override {
+    received.push_back(Value(m).toJson());
+  }
+  void didReceiveMessage(const std::shared_ptr<Session>&, const watchconnectivity::Dictionary& m,
+                         watchconnectivity::ReplyHandler reply) override {
+    received.push_back(Value(m).toJson() + " +reply");
+    reply({{"ok", Value(true)}});
+  }
+};
+
+class DriverWatchTest : public testing_support::VirtualClockTest {
+ protected:
+  void SetUp() override {
+    VirtualClockTest::SetUp();
+    session_->setDelegate(phone_);
+    session_->activateSession();
+    runUntilIdle();
+  }
+  void TearDown() override {
+    runFor(Session::kDefaultReplyTimeout + 1);
+    VirtualClockTest::TearDown();
+  }
+  bool run(const std::string& line, std::string& error) {
+    auto parsed = tesvane::host::DriverCommandParser::parse(line);
+    if (!parsed.command) {
+      error = parsed.error;
+      return false;
+    }
+    const bool ok = tesvane::host::watchCommand(parsed.command->text, out_, error);
+    runUntilIdle();
+    return ok;
+  }
+
+  testing_support::ScopedWatchSession scoped_;
+  std::shared_ptr<Session> session_ = scoped_.session();
+  std::shared_ptr<Phone> phone_ = std::make_shared<Phone>();
+  std::vector<std::string> lines_;
+  std::function<void(const std::string&)> out_ = [this](const std::string& l) { lines_.push_back(l); };
+};
+
+TEST_F(DriverWatchTest, TheWatchSendsJsonAsWrittenAndTheLogShowsBothSides) {
+  std::string error;
+  ASSERT_TRUE(run(R"(watch send {"request": 3, "1": ""})", error)) << error;
+  ASSERT_TRUE(run(R"(watch post {"request": 2, "data": 5})", error)) << error;
+  EXPECT_EQ(phone_->received,
+            (std::vector<std::string>{R"({"1":"","request":3} +reply)", R"({"data":5,"request":2})"}));
+  ASSERT_TRUE(run(R"(watch reply {"data": ["a"]})", error)) << error;
+  std::string phoneSide;
+  session_->sendMessage(
+      {{"request", Value(3)}}, [&](watchconnectivity::Dictionary r) { phoneSide = Value(r).toJson(); },
+      nullptr);
+  runUntilIdle();
+  EXPECT_EQ(phoneSide, R"({"data":["a"]})");
+  lines_.clear();
+  ASSERT_TRUE(run("watch log", error)) << error;
+  EXPECT_EQ(lines_,
+            (std::vector<std::string>{"== watch (4)", R"(watch sent {"1":"","request":3})",
+                                      R"(phone replied {"ok":true})", R"(watch sent {"data":5,"request":2})",
+                                      R"(phone asked {"request":3} -> watch replied {"data":["a"]})"}));
+}
+
+TEST_F(DriverWatchTest, MistakesAreReportedAndAnUnreachableWatchSendsNothing) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  for (const Case& c :
+       {Case{"watch", "usage: watch"}, Case{"watch jump", "usage: watch"},
+        Case{"watch send [1, 2]", "a JSON object"}, Case{"watch send {\"request\": ", "a JSON object"},
+        Case{"watch reachable maybe", "usage: watch"}, Case{"watch log now", "usage: watch"}}) {
+    SCOPED_TRACE(c.line);
+    std::string error;
+    EXPECT_FALSE(run(c.line, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  std::string error;
+  ASSERT_TRUE(run("watch reachable off", error));
+  EXPECT_FALSE(run(R"(watch send {"request": 1})", error));
+  EXPECT_NE(error.find("cannot be reached"), std::string::npos);
+  EXPECT_TRUE(phone_->received.empty());
+}
+
+}  // namespace
