@@ -135,6 +135,7 @@ void Host::applySettings() {
   if (auto host = bundle.objectForInfoDictionaryKey("NetworkCheckHost"); host && host->isString()) {
     net::Reachability::setProbeHost(host->string());
   }
+  if (!options_.homeScreen.empty()) bundle.setInfoValue("HomeScreen", foundation::Value(options_.homeScreen));
   // The simulated ad networks answer from the settings ("SimulatedAdFill", "SimulatedAdFillRate", ...);
   // without them nothing fills, so that scripted sessions see no ads unless they ask for them.
   admob::AdSimulator::shared().configureFromSettings();

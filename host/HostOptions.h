@@ -23,6 +23,8 @@ struct HostOptions {
   std::string bundleIdentifier = "com.tesvane.app";
   // Launched to open this URL (as when another app or the widget opens a link into the app).
   std::string launchURL;
+  // "grid" or "pager": the home screen, over the settings file's "HomeScreen"; empty keeps the setting.
+  std::string homeScreen;
 };
 
 }  // namespace tesvane::host

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
   cli.add_option("--time-zone", options.timeZone, "time zone instead of the machine's");
   cli.add_option("--open-url", options.launchURL,
                  "launch to open URL (a link from the widget or another app)");
+  cli.add_option("--home-screen", options.homeScreen, "the home screen: the full-screen pager or the grid")
+      ->check(CLI::IsMember({"pager", "grid"}));
   cli.add_flag("--list-devices", listDevices, "print the device profiles and exit");
   cli.add_flag("--list-commands", listCommands, "print the driver commands and exit");
   cli.add_flag("--list-locales", listLocales, "print the locale identifiers --locale takes and exit");

@@ -4,6 +4,7 @@
 #include "shell/DeepLinkManager.h"
 
 #include "browsing/BasicWallpapperViewController.h"
+#include "browsing/WallpaperGridViewController.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
@@ -215,6 +216,7 @@ void AppDelegate::sendFirstOpenData() {
 double AppDelegate::sideMenuWidth() { return isIPad() ? 315 : 250; }
 
 std::shared_ptr<BasicWallpapperViewController> AppDelegate::makeHomeScreen() {
+  if (WallpaperGridViewController::isChosenAsHomeScreen()) return std::make_shared<WallpaperGridViewController>();
   return std::make_shared<WallpaperPagerViewController>();
 }
 

@@ -12,10 +12,11 @@ class PageControl : public Control {
   std::string className() const override { return "PageControl"; }
 
   long numberOfPages() const { return pages_; }
-  void setNumberOfPages(long n);
+  // Overridable so that a control drawing its own dots redraws after the platform's step.
+  virtual void setNumberOfPages(long n);
   long currentPage() const { return current_; }
   // Clamped to 0 ... numberOfPages − 1.
-  void setCurrentPage(long p);
+  virtual void setCurrentPage(long p);
   bool hidesForSinglePage() const { return hidesForSinglePage_; }
   void setHidesForSinglePage(bool h);
   std::optional<Color> pageIndicatorTintColor() const { return tint_; }

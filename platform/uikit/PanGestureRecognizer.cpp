@@ -59,7 +59,8 @@ void PanGestureRecognizer::touchesMoved(const Touches& touches, const Event& eve
   auto s = state();
   if (s == GestureRecognizerState::possible) {
     if (std::hypot(current_.x - start_.x, current_.y - start_.y) >= hysteresis) {
-      setState(GestureRecognizerState::began);
+      const bool begins = !shouldBegin_ || shouldBegin_(Point{current_.x - start_.x, current_.y - start_.y});
+      setState(begins ? GestureRecognizerState::began : GestureRecognizerState::failed);
     }
   } else if (s == GestureRecognizerState::began || s == GestureRecognizerState::changed) {
     setState(GestureRecognizerState::changed);

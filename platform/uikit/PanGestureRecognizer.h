@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/uikit/GestureRecognizer.h"
@@ -20,6 +21,12 @@ class PanGestureRecognizer : public GestureRecognizer {
   // Points per second over the finger's last `velocityWindow` seconds on the clock.
   Point velocityInView(const std::shared_ptr<View>& view) const;
 
+  // Asked once the finger has moved far enough, with the translation so far (window units): false fails the
+  // gesture, so that recognizers further up the view tree can take the touches.
+  void setShouldBegin(std::function<bool(Point translation)> shouldBegin) {
+    shouldBegin_ = std::move(shouldBegin);
+  }
+
   void touchesBegan(const Touches& touches, const Event& event) override;
   void touchesMoved(const Touches& touches, const Event& event) override;
   void touchesEnded(const Touches& touches, const Event& event) override;
@@ -35,6 +42,7 @@ class PanGestureRecognizer : public GestureRecognizer {
   Point start_;    // window
   Point current_;  // window
   std::vector<Sample> samples_;
+  std::function<bool(Point)> shouldBegin_;
 };
 
 }  // namespace uikit

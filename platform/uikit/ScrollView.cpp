@@ -254,6 +254,18 @@ std::shared_ptr<PanGestureRecognizer> ScrollView::panGestureRecognizer() {
     });
     // The scroll pan lets touches through to the content until it recognises.
     pan_->setCancelsTouchesInView(true);
+    // A drag mostly along an axis the content cannot move on is not a scroll: it is left to the views around.
+    pan_->setShouldBegin([weak](Point t) {
+      auto sv = weak.lock();
+      if (!sv) return true;
+      const EdgeInsets inset = sv->contentInset();
+      const Size room = sv->bounds().size;
+      if (std::fabs(t.y) > std::fabs(t.x)) {
+        return sv->alwaysBounceVertical() ||
+               sv->contentSize().height + inset.top + inset.bottom > room.height;
+      }
+      return sv->contentSize().width + inset.left + inset.right > room.width;
+    });
     addGestureRecognizer(pan_);
   }
   return pan_;

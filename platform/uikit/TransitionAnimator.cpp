@@ -33,7 +33,13 @@ void TransitionAnimator::willShow(const std::shared_ptr<ViewController>& shown,
   r.toClass = shown->className();
   r.animationType = "none";
   r.animated = animated;
-  auto& opts = shown->transitionOptions();
+  // A push or pop follows its navigation controller's switch unless the shown controller turned its own on.
+  auto* options = &shown->transitionOptions();
+  if (!options->isEnabled && (kind == Kind::push || kind == Kind::pop)) {
+    if (auto nav = shown->navigationController(); nav && nav->transitionOptions().isEnabled)
+      options = &nav->transitionOptions();
+  }
+  const auto& opts = *options;
   if (opts.isEnabled) {
     bool modal = kind == Kind::present || kind == Kind::dismiss;
     r.animationType = modal ? opts.modalAnimationType : opts.navigationAnimationType;
@@ -41,7 +47,8 @@ void TransitionAnimator::willShow(const std::shared_ptr<ViewController>& shown,
     if (shown->isViewLoaded()) collectIds(shown->viewIfLoaded(), a);
     if (from && from->isViewLoaded()) collectIds(from->viewIfLoaded(), b);
     std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r.matchedIds));
-    if (kind == Kind::present || kind == Kind::push) shown->willStartAnimatingFrom(from);
+    // Going back counts too: the screen returned to follows what the leaving one showed last.
+    shown->willStartAnimatingFrom(from);
   }
   r.interactive = interactive_.active;
   // The latest records only, so a long session does not grow without end.

@@ -30,7 +30,7 @@ class TransitionAnimator {
   static TransitionAnimator& shared();
 
   // Called by presentation and navigation before the views change. Calls willStartAnimatingFrom on the
-  // controller being shown when its transitions are on.
+  // controller being shown (pushed, presented, or returned to) when its transitions are on.
   void willShow(const std::shared_ptr<ViewController>& shown, const std::shared_ptr<ViewController>& from,
                 Kind kind, bool animated);
 

@@ -60,7 +60,7 @@ class ViewController : public Responder {
   static bool statusBarHiddenForKeyWindow();
   virtual void willMoveToParentViewController(const std::shared_ptr<ViewController>&) {}
   virtual void didMoveToParentViewController(const std::shared_ptr<ViewController>&) {}
-  // Shared-element transitions: called on the controller being shown, at push or present.
+  // Shared-element transitions: called on the controller being shown, at push, present, pop or dismiss.
   virtual void willStartAnimatingFrom(const std::shared_ptr<ViewController>&) {}
 
   bool modalPresentationCapturesStatusBarAppearance() const { return capturesStatusBar_; }

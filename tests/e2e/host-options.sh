@@ -52,6 +52,7 @@ expect 2 'unknown locale "xx_YY"; give a language and region such as en_US or pt
 expect 2 'unknown device "Nokia 3310"' "${settings[@]}" --device "Nokia 3310" --script "$scratch/quit.tvs"
 expect 2 'unknown time zone "Mars/Olympus"' "${settings[@]}" --time-zone Mars/Olympus --script "$scratch/quit.tvs"
 expect 0 "no server settings" "${settings[@]}" --locale pt_BR --script "$scratch/quit.tvs"
+expect 2 "--home-screen: mosaic not in {pager,grid}" "${settings[@]}" --home-screen mosaic --script "$scratch/quit.tvs"
 expect 1 'line 1: the app offers no quick action "no-such-action" (it offers: NEW, All, Popular, Favorites)' "${settings[@]}" \
   --script "$scratch/quick-action.tvs"
 expect 1 "line 1: no view point:5000,5000 on screen" "${settings[@]}" --script "$scratch/tap-nowhere.tvs"

@@ -18,3 +18,9 @@ fail() {
   echo "e2e: the device home is kept in $home" >&2
   exit 1
 }
+
+# Prints the driver lines that take a fresh home past the first run as a person would: the consent popup
+# answered, the tutorial skipped.
+e2e_past_first_run() {
+  printf '%s\n' 'wait 5' 'tap popupOK' 'wait 1' 'tap tutorialSkip' 'wait 1'
+}

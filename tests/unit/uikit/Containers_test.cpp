@@ -183,6 +183,26 @@ TEST_F(ContainersTest, TransitionRecorderAndInteractivePop) {
   EXPECT_EQ(animator.records().back().outcome, "finished");
 }
 
+TEST_F(ContainersTest, PushesFollowTheNavigationControllersTransitionSwitch) {
+  auto a = std::make_shared<RecordingController>("A", log);
+  auto b = std::make_shared<RecordingController>("B", log);
+  auto nav = std::make_shared<NavigationController>(a);
+  show(nav);
+  auto& animator = TransitionAnimator::shared();
+  nav->transitionOptions().isEnabled = true;
+  nav->transitionOptions().navigationAnimationType = "zoom";
+  a->view()->transitionOptions().transitionId = "photo";
+  b->view()->transitionOptions().transitionId = "photo";
+  nav->pushViewController(b, true);
+  runFor(1);
+  EXPECT_EQ(animator.records().back().animationType, "zoom");
+  EXPECT_EQ(animator.records().back().matchedIds, std::vector<std::string>{"photo"});
+  nav->transitionOptions().isEnabled = false;
+  nav->popViewControllerAnimated(true);
+  runFor(1);
+  EXPECT_EQ(animator.records().back().animationType, "none");
+}
+
 }  // namespace
 
 namespace {

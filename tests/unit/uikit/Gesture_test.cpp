@@ -6,6 +6,7 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
 #include "platform/uikit/PanGestureRecognizer.h"
+#include "platform/uikit/ScrollView.h"
 #include "platform/uikit/SwipeGestureRecognizer.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "platform/uikit/TouchDispatcher.h"
@@ -176,6 +177,34 @@ TEST_F(TouchTest, PanTranslationAndVelocityFollowTheFingerOnTheClock) {
   EXPECT_DOUBLE_EQ(translation.x, 200);
   EXPECT_DOUBLE_EQ(translation.y, 0);
   EXPECT_NEAR(velocity.x, 400, 1e-6);  // 20 pt every 0.05 s
+}
+
+// A drag across a scroll view that cannot move that way goes to the pan of the view around it; a drag along
+// its content stays a scroll.
+TEST_F(TouchTest, AScrollViewLeavesDragsItCannotFollowToTheViewsAround) {
+  auto vc = std::make_shared<ViewController>();
+  show(vc);
+  auto outer = std::make_shared<PanGestureRecognizer>();
+  std::vector<GestureRecognizerState> seen;
+  outer->addTarget({}, [&](GestureRecognizer& g) { seen.push_back(g.state()); });
+  vc->view()->addGestureRecognizer(outer);
+  auto pages = std::make_shared<ScrollView>(vc->view()->bounds());
+  pages->setContentSize(Size{vc->view()->bounds().width() * 3, vc->view()->bounds().height()});
+  pages->setDirectionalLockEnabled(true);
+  vc->view()->addSubview(pages);
+
+  ASSERT_TRUE(TouchDispatcher::shared().swipe(pages, SwipeDirection::down));
+  runFor(1);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), GestureRecognizerState::began);
+  EXPECT_EQ(seen.back(), GestureRecognizerState::ended);
+  EXPECT_EQ(pages->contentOffset(), (Point{0, 0}));
+
+  seen.clear();
+  ASSERT_TRUE(TouchDispatcher::shared().swipe(pages, SwipeDirection::left));
+  runFor(1);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_GT(pages->contentOffset().x, 0);
 }
 
 }  // namespace
