@@ -383,6 +383,23 @@ SCREENS = {
 }
 
 
+ICON_GRIDS = {
+    "Icons-4.png": (320, 480, 4, 4),
+    "Icons-5.png": (320, 568, 4, 5),
+    "Icons-6.png": (375, 667, 4, 6),
+    "Icons-6p.png": (414, 736, 4, 6),
+    "Icons-X.png": (375, 812, 4, 6),
+    "Icons.png": (768, 1024, 4, 5),
+    "Icons-hor.png": (1024, 768, 6, 4),
+}
+
+
+def star_picture(width, height):
+    c = Canvas(width, height)
+    c.star(width / 2, height / 2 + 1, height / 2, height / 4.6, (255, 204, 0, 255))
+    return c
+
+
 def tab(glyph, color):
     return lambda: icon(50, glyph, color)
 
@@ -416,6 +433,18 @@ def pictures():
         "twitter.png": lambda: icon(40, on_disc((29, 161, 242, 255), bubble)),
         "mail.png": lambda: icon(40, on_disc((52, 199, 89, 255), envelope)),
     }
+    out.update({
+        "BackToGrid.png": lambda: over_wallpaper(40, lambda c, x, y, s: grid(c, x, y, s * 0.7, WHITE)),
+        "icButtonArrowRight@2x.png": lambda: icon(48, chevron, WHITE),
+        "Star.png": lambda: star_picture(30, 28),
+        "slideThumb.png": lambda: thumb(34),
+        "stars_5.png": lambda: rating(5),
+        "stars_4_5.png": lambda: rating(4.5),
+        "stars_4.png": lambda: rating(4),
+        "stars_3_5.png": lambda: rating(3.5),
+    })
+    for name, (w, h, columns, lines) in ICON_GRIDS.items():
+        out[name] = (lambda w=w, h=h, columns=columns, lines=lines: icon_grid(w, h, columns, lines))
     for name, glyph in (("Settings", gear), ("Info", info), ("Categories", rows)):
         out[name + ".png"] = tab(glyph, dark_grey)
         out[name + "_b.png"] = tab(glyph, BLUE)
@@ -426,6 +455,45 @@ def pictures():
     for name, (w, h) in SCREENS.items():
         out[name] = (lambda w=w, h=h, m=0.3 if name.startswith("StartScreen") else 0.22: screen(w, h, m))
     return out
+
+
+# The home screen's icons, drawn over a wallpaper to preview it; in points. The last row is the dock.
+def icon_grid(width, height, columns, rows):
+    c = Canvas(width, height, samples=2)
+    side = min(width / (columns * 1.6), 76)
+    gap = (width - columns * side) / (columns + 1)
+    step = side + gap * 0.8
+    top = height * 0.05
+    tile = (245, 245, 245, 230)
+    for row in range(rows + 1):
+        y = height - gap * 0.6 - side if row == rows else top + row * step
+        for col in range(columns):
+            x = gap + col * (side + gap)
+            c.round_rect(x, y, x + side, y + side, side * 0.22, tile)
+    return c
+
+
+def rating(full):
+    c = Canvas(80, 16)
+    for i in range(5):
+        x = 8 + i * 16
+        c.star(x, 8.5, 7.5, 3.2, (200, 200, 204, 255))
+        if i < int(full):
+            c.star(x, 8.5, 7.5, 3.2, (255, 179, 0, 255))
+        elif i < full:
+            half = Canvas(80, 16)
+            half.star(x, 8.5, 7.5, 3.2, (255, 179, 0, 255))
+            for a, b in zip(c.rows, half.rows):
+                lo, hi = (x - 8) * c.ss * 4, x * c.ss * 4
+                a[lo:hi] = b[lo:hi]
+    return c
+
+
+def thumb(side):
+    c = Canvas(side, side)
+    c.circle(side / 2, side / 2 + 1, side / 2 - 1, (0, 0, 0, 40))
+    c.circle(side / 2, side / 2, side / 2 - 3, WHITE)
+    return c
 
 
 def play_button(width, height):

@@ -36,14 +36,14 @@ const Named kBundleImages[] = {
     {"thumb_up_button.png", 44, 44},
     {"live_big.png", 44, 44},
     {"live.png", 24, 24},
-    {"BackToGrid.png"},
+    {"BackToGrid.png", 40, 40},
     {"Menu_icon.png", 40, 40},
     {"Rate_icon.png", 40, 40},
     {"play_secret.png", 200, 60},
     {"secret_wallpaper-42.jpg"},
-    {"slideThumb.png"},
-    {"Star.png"},
-    {"icButtonArrowRight"},
+    {"slideThumb.png", 34, 34},
+    {"Star.png", 30, 28},
+    {"icButtonArrowRight", 48, 48},
     // The home-screen preview's icon grids, in points.
     {"Icons-4.png", 320, 480},
     {"Icons-5.png", 320, 568},
@@ -106,10 +106,10 @@ const Named kBundleImages[] = {
     {"kangaroo.png"},
     {"dove.png"},
     // Native ad ratings.
-    {"stars_5"},
-    {"stars_4_5"},
-    {"stars_4"},
-    {"stars_3_5"},
+    {"stars_5", 80, 16},
+    {"stars_4_5", 80, 16},
+    {"stars_4", 80, 16},
+    {"stars_3_5", 80, 16},
 };
 
 // Literals such as "name.png" in a source text (not the ends of links or formats like "%@-4.png").
