@@ -235,8 +235,13 @@ TEST_F(PopupFactoryTest, StartAndLoadScreenImagesFollowTheDevice) {
     // Chosen once and kept.
     EXPECT_EQ(fresh->getLoadScreenImage(), load) << c.load;
   }
+  // A bundle without the pictures: none to show, and no failure.
   uikit::Image::resetNamedImages();
+  uikit::Image::setResourceDirectory(std::string(TESVANE_SOURCE_DIR) + "/no-such-images");
   EXPECT_FALSE(std::make_shared<tesvane::DataParseSingleton>()->getSplashScreenImage());
+  EXPECT_FALSE(std::make_shared<tesvane::DataParseSingleton>()->getLoadScreenImage());
+  uikit::Image::setResourceDirectory("");
+  uikit::Image::resetNamedImages();
 }
 
 TEST_F(PopupFactoryTest, ScaledImagesKeepTheirAspectWithinTheLimits) {
