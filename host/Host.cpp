@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "host/DeviceProfiles.h"
 #include "host/Driver.h"
