@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "host/DeviceProfiles.h"
 #include "host/Driver.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/parse/Parse.h"
 #include "platform/uikit/Application.h"
@@ -77,6 +79,7 @@ bool Host::configure() {
   }
   // Every option is checked before anything is made on disk.
   if (!loadSettings()) return false;
+  if (!loadDefaults()) return false;
 
   // The virtual clock starts at the real time, so release dates of the catalogue read as on a device.
   foundation::RunLoop::main().setVirtual(options_.virtualTime, systemNow());
@@ -97,7 +100,40 @@ bool Host::configure() {
     foundation::TimeZone::setDefault(foundation::TimeZone::withIdentifier(profile->timeZoneIdentifier));
   }
   applySettings();
+  applyDefaults();
   return true;
+}
+
+bool Host::loadDefaults() {
+  if (options_.defaults.empty()) return true;
+  const auto& path = options_.defaults;
+  if (auto why = unreadableFileReason(path)) {
+    printLine(stderr, "tesvane: cannot read the defaults file " + path + ": " + *why);
+    return false;
+  }
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto parsed = foundation::Value::fromJson(text);
+  if (!parsed.value || !parsed.value->isDictionary()) {
+    printLine(stderr, "tesvane: the defaults file " + path + " is not a JSON object of keys and values");
+    return false;
+  }
+  for (const auto& [key, value] : parsed.value->dictionary()) {
+    if (!value.isPropertyList()) {
+      printLine(stderr, "tesvane: the defaults file " + path + " gives \"" + key + "\" no storable value");
+      return false;
+    }
+  }
+  defaults_ = parsed.value->dictionary();
+  return true;
+}
+
+void Host::applyDefaults() {
+  if (defaults_.empty()) return;
+  auto& defaults = foundation::UserDefaults::standard();
+  for (const auto& [key, value] : defaults_) defaults.setObject(value, key);
+  defaults.synchronize();
+  foundation::print("tesvane: " + std::to_string(defaults_.size()) + " user defaults set before the launch");
 }
 
 bool Host::loadSettings() {

@@ -4,6 +4,7 @@
 
 #include "host/HostOptions.h"
 #include "host/HostSettings.h"
+#include "platform/foundation/Value.h"
 
 namespace uikit {
 class ApplicationDelegate;
@@ -32,8 +33,11 @@ class Host {
   static int finish(int status);
   bool loadSettings();
   void applySettings();
+  bool loadDefaults();
+  void applyDefaults();
   HostOptions options_;
   HostSettings settings_;
+  foundation::Value::Dictionary defaults_;
 };
 
 }  // namespace tesvane::host

@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
                  "launch to open URL (a link from the widget or another app)");
   cli.add_option("--home-screen", options.homeScreen, "the home screen: the full-screen pager or the grid")
       ->check(CLI::IsMember({"pager", "grid"}));
+  cli.add_option("--defaults", options.defaults,
+                 "JSON object of user defaults set before the launch (settings a returning user chose)");
   cli.add_flag("--list-devices", listDevices, "print the device profiles and exit");
   cli.add_flag("--list-commands", listCommands, "print the driver commands and exit");
   cli.add_flag("--list-locales", listLocales, "print the locale identifiers --locale takes and exit");

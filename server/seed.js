@@ -203,10 +203,12 @@ function buildTitles() {
   });
 }
 
+// The promos link into the sibling apps whose store ids the app's settings name (LiveAppStoreId, KaltoAppStoreId):
+// when the sibling is not installed, a tap opens its store sheet instead.
 function buildPromos() {
   return [
-    { objectId: 'Promo00001', appName: 'otherapp://', wallpaperId: 'abc123', position: 2, text: 'promo_text_1' },
-    { objectId: 'Promo00002', appName: 'sisterapp://', wallpaperId: 'xyz789', position: 6, text: 'promo_text_2' },
+    { objectId: 'Promo00001', appName: 'tesvanelive://', wallpaperId: 'abc123', position: 2, text: 'promo_text_1' },
+    { objectId: 'Promo00002', appName: 'kalto://', wallpaperId: 'xyz789', position: 6, text: 'promo_text_2' },
   ].map((p, i) => ({ ...p, ipadRetina_RU: `${mediaURL}/promo/${media.promoName(i + 1)}.jpg` }));
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 
 namespace storekit {
@@ -56,6 +57,13 @@ void StoreProductViewController::loadView() {
   label->setText("App Store " + std::to_string(itemIdentifier_));
   label->setAccessibilityIdentifier("storeProduct");
   view()->addSubview(label);
+  // The sheet's own way out, so a scripted session can close it as a person would.
+  auto done = std::make_shared<uikit::Button>(uikit::Rect{{16, 20}, {60, 44}}, uikit::ButtonType::system);
+  done->setTitle("Done", uikit::ControlState::normal);
+  done->setAccessibilityIdentifier("storeDone");
+  done->addTarget(self<StoreProductViewController>(), &StoreProductViewController::tapDone,
+                  uikit::ControlEvents::touchUpInside);
+  view()->addSubview(done);
 }
 
 void StoreProductViewController::viewDidAppear(bool animated) {

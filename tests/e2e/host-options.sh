@@ -53,6 +53,20 @@ expect 2 'unknown device "Nokia 3310"' "${settings[@]}" --device "Nokia 3310" --
 expect 2 'unknown time zone "Mars/Olympus"' "${settings[@]}" --time-zone Mars/Olympus --script "$scratch/quit.tvs"
 expect 0 "no server settings" "${settings[@]}" --locale pt_BR --script "$scratch/quit.tvs"
 expect 2 "--home-screen: mosaic not in {pager,grid}" "${settings[@]}" --home-screen mosaic --script "$scratch/quit.tvs"
+printf '[true]\n' >"$scratch/list.json"
+printf '{"kAutoHideTheCounter": null}\n' >"$scratch/null.json"
+printf '{"kAutoHideTheCounter": fal' >"$scratch/cut.json"
+printf '{"first": true, "kAutoHideTheCounter": false}\n' >"$scratch/defaults.json"
+expect 2 "cannot read the defaults file $scratch/missing.json: No such file or directory" "${settings[@]}" \
+  --defaults "$scratch/missing.json" --script "$scratch/quit.tvs"
+for bad in list cut; do
+  expect 2 "the defaults file $scratch/$bad.json is not a JSON object of keys and values" "${settings[@]}" \
+    --defaults "$scratch/$bad.json" --script "$scratch/quit.tvs"
+done
+expect 2 "the defaults file $scratch/null.json gives \"kAutoHideTheCounter\" no storable value" "${settings[@]}" \
+  --defaults "$scratch/null.json" --script "$scratch/quit.tvs"
+expect 0 "2 user defaults set before the launch" "${settings[@]}" --defaults "$scratch/defaults.json" \
+  --script "$scratch/quit.tvs"
 expect 1 'line 1: the app offers no quick action "no-such-action" (it offers: NEW, All, Popular, Favorites)' "${settings[@]}" \
   --script "$scratch/quick-action.tvs"
 expect 1 "line 1: no view point:5000,5000 on screen" "${settings[@]}" --script "$scratch/tap-nowhere.tvs"

@@ -15,8 +15,12 @@ mkdir -p -- "$home"
 # Build settings of one script, when it has its own: <script name>.settings.json beside it.
 settings=${script%.tvs}.settings.json
 if [[ -f $settings ]]; then export TESVANE_SETTINGS=$settings; fi
+# User defaults a returning user chose, set before the launch: <script name>.defaults.json beside it.
+extra=()
+defaults=${script%.tvs}.defaults.json
+if [[ -f $defaults ]]; then extra+=(--defaults "$defaults"); fi
 status=0
-"$exe" --home "$home" --virtual-time --clock +30d --settings "$env_file" --script "$script" || status=$?
+"$exe" --home "$home" --virtual-time --clock +30d --settings "$env_file" "${extra[@]}" --script "$script" || status=$?
 # Keep the home of a failed run for a look; remove it otherwise.
 if ((status == 0)); then rm -rf -- "$home"; else echo "e2e: the device home is kept in $home" >&2; fi
 exit "$status"

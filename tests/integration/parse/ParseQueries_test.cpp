@@ -177,7 +177,7 @@ TEST_F(ParseQueryTest, SelectedKeysLimitTheColumnsUnlikeInclude) {
   Objects few = findOk(selected);
   ASSERT_EQ(few.size(), 2u);
   EXPECT_EQ(few[1]->allKeys(), (std::vector<std::string>{"appName", "position"}));
-  EXPECT_EQ(few[1]->objectForKey("appName"), Value("sisterapp://"));
+  EXPECT_EQ(few[1]->objectForKey("appName"), Value("kalto://"));
 }
 
 TEST_F(ParseQueryTest, ActiveTitleBadgesOnly) {

@@ -7,7 +7,9 @@
 
 #include "ads/InterstitialAd.h"
 #include "ads/PromoBannerView.h"
+#include "browsing/CounterViewLittle.h"
 #include "browsing/FirstRunFlow.h"
+#include "browsing/PreviewModeScreen.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
@@ -554,6 +556,56 @@ class BareShell : public uikit::ApplicationDelegate, public tesvane::AppShell {
  public:
   std::shared_ptr<uikit::ViewDeckController> viewDeckController() const override { return nullptr; }
 };
+
+TEST_F(PagerTest, TapsOnThePageCycleTheLockAndHomePreview) {
+  show(stills(3));
+  auto preview = pager_->previewView();
+  auto counter = pager_->counterViewLittle();
+  ASSERT_TRUE(preview);
+  ASSERT_TRUE(counter);
+  auto root = pager_->view();
+  auto at = [&](const std::shared_ptr<uikit::View>& view) {
+    const auto& list = root->subviews();
+    return std::find(list.begin(), list.end(), view) - list.begin();
+  };
+  counter->openAnimate();
+  runFor(1);
+  ASSERT_TRUE(counter->isBig());
+
+  // What the overlay shows after each tap: clock and date, then the icon grid alone, then nothing, then a new
+  // clock.
+  struct Step {
+    int state;
+    double clock;
+    double grid;
+  };
+  const Step steps[] = {{1, 1, 0}, {2, 0, 1}, {0, 0, 0}, {1, 1, 0}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("tap " + std::to_string(i + 1));
+    pager_->tapOnWallpaperScrollView();
+    runFor(1);
+    EXPECT_EQ(preview->state(), steps[i].state);
+    ASSERT_TRUE(preview->timeLabel());
+    EXPECT_EQ(preview->timeLabel()->alpha(), steps[i].clock);
+    EXPECT_EQ(preview->dateLabel()->alpha(), steps[i].clock);
+    EXPECT_EQ(preview->timeLabel()->superview(), preview);
+    if (steps[i].state != 1) {
+      ASSERT_TRUE(preview->previewModeImage());
+      EXPECT_EQ(preview->previewModeImage()->alpha(), steps[i].grid);
+    }
+    EXPECT_FALSE(counter->isBig()) << "the first tap closed the expanded counter";
+    // The overlay sits over the pages, under the counter; the start image stays on top of both.
+    EXPECT_LT(at(pager_->collectionView()), at(preview));
+    EXPECT_LT(at(preview), at(counter));
+    EXPECT_EQ(at(pager_->backgroundImageView()), static_cast<long>(root->subviews().size()) - 1);
+  }
+
+  // While the start image covers the pages a tap steps nothing.
+  pager_->backgroundImageView()->setAlpha(1);
+  pager_->tapOnWallpaperScrollView();
+  runFor(1);
+  EXPECT_EQ(preview->state(), 1);
+}
 
 TEST_F(PagerTest, TheBetaInvitationFromTheTenthWallpaperOfTheSecondRunAndTheThirdOfLaterOnes) {
   const struct {

@@ -404,4 +404,27 @@ TEST_F(WatchPhoneTest, ThePhoneTellsTheWatchOfListChangesAndUnlocks) {
   EXPECT_EQ(sentToWatch(), std::vector<std::string>{R"({"request":6,"row":3,"section":2})"});
 }
 
+TEST_F(WatchPhoneTest, AnUnlockedSecretWallpaperReachesTheWatchAndTheAppGroup) {
+  auto secret = std::make_shared<WallpaperRecord>(
+      "Wallpaper", "s1", std::nullopt,
+      Value::Dictionary{{"isSecretWallpaper", Value(true)},
+                        {"ipadRetina_RU", Value(std::string("http://media.localhost/img/s1.jpg"))}});
+  auto group = foundation::UserDefaults::suite("group.tesvane.widget");
+  ASSERT_TRUE(group);
+  group->setObject(Value(Value::Array{Value("s0")}), "showedRewardArray");
+  catalogue_->setLastSecretWallpaperForTesting(secret);
+  // The second unlock of the same wallpaper is told to the watch again but not stored twice.
+  for (int i = 0; i < 2; ++i) {
+    catalogue_->showSecretWallaper();
+    runUntilIdle();
+  }
+  EXPECT_EQ(sentToWatch(),
+            (std::vector<std::string>{R"({"id":"s1","request":13})", R"({"id":"s1","request":13})"}));
+  std::vector<std::string> stored;
+  for (const auto& id : group->arrayForKey("showedRewardArray").value_or(Value::Array{})) {
+    stored.push_back(id.isString() ? id.string() : "?");
+  }
+  EXPECT_EQ(stored, (std::vector<std::string>{"s0", "s1"}));
+}
+
 }  // namespace
