@@ -70,6 +70,11 @@ void Font::registerFontName(const std::string& name) {
   if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
+void Font::unregisterFontName(const std::string& name) {
+  auto& names = installed();
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+
 std::vector<std::string> Font::installedFontNames() {
   loadBundledFonts();
   return installed();

@@ -19,6 +19,8 @@ class Font {
 
   // Test hook and the host: add a face name (fonts found under resources/fonts register themselves).
   static void registerFontName(const std::string& name);
+  // Test hook: takes an added face out again, so the next test meets the installed faces only.
+  static void unregisterFontName(const std::string& name);
   static std::vector<std::string> installedFontNames();
 
   double pointSize() const { return size_; }

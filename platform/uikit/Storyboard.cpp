@@ -18,9 +18,9 @@ std::map<std::pair<std::string, std::string>, Storyboard::Builder>& builders() {
 }
 }  // namespace
 
-void Storyboard::registerController(const std::string& storyboard, const std::string& identifier,
-                                    Builder builder) {
-  builders()[{storyboard, identifier}] = std::move(builder);
+Storyboard::Builder Storyboard::registerController(const std::string& storyboard,
+                                                   const std::string& identifier, Builder builder) {
+  return std::exchange(builders()[{storyboard, identifier}], std::move(builder));
 }
 
 void Storyboard::registerInitialController(const std::string& storyboard, Builder builder) {
@@ -39,7 +39,8 @@ std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& na
 std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(
     const std::string& identifier) const {
   auto it = builders().find({name_, identifier});
-  if (it == builders().end()) {
+  // A builder taken out leaves an empty one behind: the storyboard no longer holds that controller.
+  if (it == builders().end() || !it->second) {
     fatalError("Storyboard (" + name_ + ") doesn't contain a view controller with identifier '" + identifier +
                "'");
   }
@@ -52,7 +53,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentif
 
 std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() const {
   auto it = builders().find({name_, ""});
-  if (it == builders().end()) return nullptr;
+  if (it == builders().end() || !it->second) return nullptr;
   return it->second();
 }
 

@@ -12,8 +12,9 @@ class Storyboard {
  public:
   using Builder = std::function<std::shared_ptr<ViewController>()>;
 
-  static void registerController(const std::string& storyboard, const std::string& identifier,
-                                 Builder builder);
+  // Returns the builder it replaces (empty when there was none), so a test can put it back.
+  static Builder registerController(const std::string& storyboard, const std::string& identifier,
+                                    Builder builder);
   // The controller made by instantiateInitialViewController.
   static void registerInitialController(const std::string& storyboard, Builder builder);
   static std::shared_ptr<Storyboard> storyboardWithName(const std::string& name);

@@ -20,7 +20,9 @@ expect() {
   shift 2
   n=$((n + 1))
   local home=$scratch/home-$n status=0
-  timeout -k 5 60 "$exe" --home "$home" "$@" >"$scratch/out-$n.txt" 2>&1 || status=$?
+  # On the virtual clock: what a run prints must not hang on how fast a loaded machine gets through start-up
+  # (quitting on the real clock is quit-moments.sh's business).
+  timeout -k 5 60 "$exe" --home "$home" --virtual-time "$@" >"$scratch/out-$n.txt" 2>&1 || status=$?
   local problem=
   if ((status != want)); then
     problem="status $status, expected $want"

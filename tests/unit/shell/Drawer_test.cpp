@@ -6,6 +6,7 @@
 #include "platform/uikit/Window.h"
 #include "shell/CustomIIViewDeckController.h"
 #include "shell/CustomNavigationController.h"
+#include "support/ScopedStoryboardController.h"
 #include "watch/WatchPhoneManager.h"
 
 namespace shell_test {
@@ -55,11 +56,10 @@ TEST_F(ShellTest, TheSideMenuComesFromTheMainStoryboardWhenPackaged) {
   auto app = launch();
   EXPECT_EQ(app->tabbar()->className(), "TabBarController");
   auto menu = std::make_shared<uikit::ViewController>();
-  uikit::Storyboard::registerController("Main", "leftMenu", [menu] { return menu; });
+  testing_support::ScopedStoryboardController packaged("Main", "leftMenu", [menu] { return menu; });
   app->loadApp();  // a rebuild replaces every part of the tree
   EXPECT_EQ(app->tabbar(), menu);
   EXPECT_EQ(app->viewDeckController()->leftController(), menu);
-  uikit::Storyboard::registerController("Main", "leftMenu", nullptr);
 }
 
 TEST_F(ShellTest, VisibleViewControllerFollowsWhatIsPresented) {

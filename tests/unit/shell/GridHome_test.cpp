@@ -16,6 +16,7 @@
 #include "platform/uikit/Window.h"
 #include "shell/CustomNavigationController.h"
 #include "shell/TabBarController.h"
+#include "support/ScopedStoryboardController.h"
 
 namespace shell_test {
 
@@ -174,7 +175,7 @@ TEST_F(GridHomeTest, ThreeColumnsOnAPhoneAndFourOnAnIPad) {
 TEST_F(GridHomeTest, TheMenuButtonOpensTheCategories) {
   foundation::Bundle::main().setInfoValue(WallpaperGridViewController::kHomeScreenSetting, Value("grid"));
   // A side menu of three plain pages, whatever an earlier test left registered.
-  uikit::Storyboard::registerController("Main", "leftMenu", [] {
+  testing_support::ScopedStoryboardController menu("Main", "leftMenu", [] {
     auto tabs = std::make_shared<tesvane::TabBarController>();
     tabs->setViewControllers({std::make_shared<uikit::ViewController>(),
                               std::make_shared<uikit::ViewController>(),
@@ -182,7 +183,6 @@ TEST_F(GridHomeTest, TheMenuButtonOpensTheCategories) {
     return tabs;
   });
   launch();
-  uikit::Storyboard::registerController("Main", "leftMenu", nullptr);
   auto grid = std::dynamic_pointer_cast<WallpaperGridViewController>(app_->homeScreen());
   ASSERT_TRUE(grid);
   runFor(5);

@@ -5,6 +5,7 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Nib.h"
 #include "platform/uikit/Storyboard.h"
+#include "support/ScopedStoryboardController.h"
 
 using namespace uikit;
 
@@ -98,10 +99,20 @@ TEST_F(NibDeathTest, RootOfTheOwnersClassAborts) {
 }
 
 TEST_F(NibDeathTest, UnknownStoryboardIdentifierAborts) {
-  Storyboard::registerController("Main", "leftMenu", [] { return std::make_shared<ViewController>(); });
-  EXPECT_NE(Storyboard::storyboardWithName("Main")->instantiateViewControllerWithIdentifier("leftMenu"),
-            nullptr);
+  auto packaged = std::make_shared<ViewController>();
+  testing_support::ScopedStoryboardController menu("Main", "leftMenu", [packaged] { return packaged; });
+  EXPECT_EQ(Storyboard::storyboardWithName("Main")->instantiateViewControllerWithIdentifier("leftMenu"),
+            packaged);
   EXPECT_DEATH(Storyboard("Main").instantiateViewControllerWithIdentifier("About"), "identifier 'About'");
+  {
+    // Taken out for a while, then back as it was packaged.
+    testing_support::ScopedStoryboardController out("Main", "leftMenu", nullptr);
+    EXPECT_FALSE(Storyboard::hasController("Main", "leftMenu"));
+    EXPECT_DEATH(Storyboard("Main").instantiateViewControllerWithIdentifier("leftMenu"),
+                 "identifier 'leftMenu'");
+  }
+  EXPECT_TRUE(Storyboard::hasController("Main", "leftMenu"));
+  EXPECT_EQ(Storyboard("Main").instantiateViewControllerWithIdentifier("leftMenu"), packaged);
 }
 
 TEST_F(NibTest, ControllerViewComesFromItsInterfaceFile) {

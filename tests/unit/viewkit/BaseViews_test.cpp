@@ -102,6 +102,8 @@ TEST_F(BaseViewsTest, LargeTitleFallsBackToTheHeavySystemFont) {
   uikit::Font::registerFontName("NewYorkLarge-Black");
   EXPECT_EQ(tesvane::FontPalette::largeTitle().fontName(), "NewYorkLarge-Black");
   EXPECT_EQ(tesvane::FontPalette::mediumBody(), uikit::Font::systemFontOfSize(15, uikit::FontWeight::medium));
+  uikit::Font::unregisterFontName("NewYorkLarge-Black");
+  EXPECT_EQ(tesvane::FontPalette::largeTitle(), uikit::Font::systemFontOfSize(34, uikit::FontWeight::heavy));
 }
 
 }  // namespace
