@@ -140,12 +140,13 @@ bool WallpaperPagerViewController::isCanShowCounter() {
 void WallpaperPagerViewController::updateCounter(bool hide) {
   auto counter = counterViewLittle();
   auto list = collectionView();
-  const auto row = list ? list->firstVisibleRow() : std::nullopt;
+  const std::optional<long> row = list ? list->firstVisibleRow() : std::nullopt;
   const auto current = DataParseSingleton::sharedManager()->currentWallpappers();
   const long count = current ? static_cast<long>(current->size()) : 0;
-  if (counter && row && count > 0) {
+  if (counter && row.has_value() && count > 0) {
     // The list repeats: every cycle counts from 1 again.
-    const long position = (*row + 1) % count == 0 ? count : (*row + 1) % count;
+    const long next = row.value_or(0) + 1;
+    const long position = next % count == 0 ? count : next % count;
     if (auto slider = counter->slider()) {
       slider->setMaximumValue(static_cast<double>(count));
       slider->setValue(static_cast<double>(position));
