@@ -404,7 +404,6 @@ void BasicWallpapperViewController::playLiveWallpaper() {
   list->successPlayLiveWallpaperWithCell(live);
 }
 
-
 bool BasicWallpapperViewController::isSecretWallpaperShow() const {
   auto list = collectionView();
   auto visible = list ? list->returnVisiblePFObject() : nullptr;

@@ -216,7 +216,8 @@ void AppDelegate::sendFirstOpenData() {
 double AppDelegate::sideMenuWidth() { return isIPad() ? 315 : 250; }
 
 std::shared_ptr<BasicWallpapperViewController> AppDelegate::makeHomeScreen() {
-  if (WallpaperGridViewController::isChosenAsHomeScreen()) return std::make_shared<WallpaperGridViewController>();
+  if (WallpaperGridViewController::isChosenAsHomeScreen())
+    return std::make_shared<WallpaperGridViewController>();
   return std::make_shared<WallpaperPagerViewController>();
 }
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
