@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "ads/InterstitialAd.h"
 #include "ads/PromoBannerView.h"
 #include "browsing/WallpaperPagerViewController.h"
@@ -19,10 +17,7 @@ namespace {
 constexpr double kAvailable = 1.0;
 constexpr double kNotCached = 0.25;
 
-bool isLive(const WallpaperRecordPtr& record) {
-  const auto keys = record->allKeys();
-  return std::find(keys.begin(), keys.end(), "Video") != keys.end();
-}
+bool isLive(const WallpaperRecordPtr& record) { return record->containsKey("Video"); }
 
 std::optional<std::string> objectIdOf(const WallpaperRecordPtr& record) {
   if (record->objectId().empty()) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "browsing/WallpaperPagerViewController.h"
+#include "catalogue/AppGroupKeys.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DispatchQueue+Once.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr const char* kPushKey = "kKeyPush";
 constexpr const char* kShowPushWindowKey = "kShowPushWindow";
-constexpr const char* kWidgetKey = "kWidgetKey";
-constexpr const char* kWidgetSuite = "group.tesvane.widget";
+constexpr const char* kWidgetKey = appgroup::kWidgetKey;
+constexpr const char* kWidgetSuite = appgroup::kSuite;
 constexpr const char* kAppWidgetSchedule = "kKeyAppWidget";
 constexpr std::int32_t kSecretAdOnScreenEvent = 7;
 constexpr std::int64_t kPopupOk = 1;

@@ -1,6 +1,7 @@
 #include "ads/InterstitialAd.h"
 #include "ads/RewardedAd.h"
 #include "browsing/BasicWallpapperViewController.h"
+#include "catalogue/AppGroupKeys.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
@@ -17,8 +18,7 @@ namespace {
 
 constexpr double kStartSpacing = 180;
 constexpr double kStartPresentationDelay = 0.8;
-// The app-group suite the widget reads the unlocked wallpapers from.
-constexpr const char* kAppGroup = "group.tesvane.widget";
+constexpr const char* kAppGroup = appgroup::kSuite;
 
 bool showsPopup(const std::shared_ptr<uikit::ViewController>& screen) {
   if (!screen) return false;
@@ -128,11 +128,11 @@ void DataParseSingleton::showSecretWallaper() {
     }
   }
   if (auto group = foundation::UserDefaults::suite(kAppGroup)) {
-    auto unlocked = group->arrayForKey("showedRewardArray").value_or(foundation::Value::Array{});
+    auto unlocked = group->arrayForKey(appgroup::kShowedRewardArray).value_or(foundation::Value::Array{});
     bool present = false;
     for (const auto& value : unlocked) present = present || (value.isString() && value.string() == id);
     if (!present) unlocked.emplace_back(id);
-    group->setObject(foundation::Value(std::move(unlocked)), "showedRewardArray");
+    group->setObject(foundation::Value(std::move(unlocked)), appgroup::kShowedRewardArray);
     group->synchronize();
   }
   WatchPhoneManager::shared()->unlock();

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "ads/AdmobNativeView.h"
+#include "browsing/WallpapesCollectionView.h"
+#include "catalogue/AppGroupKeys.h"
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
@@ -45,10 +47,8 @@ namespace {
 
 using Kind = DriverCommand::Kind;
 
-// The app group the app shares with its widget.
-constexpr const char* kAppGroup = "group.tesvane.widget";
-// The tag a native-ad cell gives its card.
-constexpr long kNativeAdTag = 432;
+constexpr const char* kAppGroup = appgroup::kSuite;
+constexpr long kNativeAdTag = WallpapesCollectionView::kNativeAdTag;
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/AppGroupKeys.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/uikit/ExtensionContext.h"
 #include "platform/uikit/Image.h"
@@ -17,9 +18,9 @@ namespace tesvane {
 // defaults, and reads the unlocked secret wallpapers from the app group it shares with the app.
 class TodayViewController : public uikit::ViewController, public uikit::WidgetProviding {
  public:
-  static constexpr const char* kAppGroup = "group.tesvane.widget";
-  static constexpr const char* kWidgetKey = "kWidgetKey";
-  static constexpr const char* kShowedRewardArray = "showedRewardArray";
+  static constexpr const char* kAppGroup = appgroup::kSuite;
+  static constexpr const char* kWidgetKey = appgroup::kWidgetKey;
+  static constexpr const char* kShowedRewardArray = appgroup::kShowedRewardArray;
   static constexpr const char* kLastWigetData = "kLastWigetData";
   static constexpr const char* kItemLinkPrefix = "tesvane://item/";
   static constexpr const char* kSecretImageName = "secret_wallpaper-42.jpg";

@@ -12,12 +12,8 @@ e2e_begin "$home"
 
 swipes=70
 {
-  echo "wait 5"
   # A first launch: the user allows personalised ads in the consent popup and skips the tutorial.
-  echo "tap popupOK"
-  echo "wait 1"
-  echo "tap tutorialSkip"
-  echo "wait 1"
+  e2e_past_first_run
   echo "screen wallpaperList"
   page() {
     echo "swipe $1 wallpaperList"

@@ -7,12 +7,10 @@ app=$1 home=$2
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$home"
 
-cat >"$home/app.tvs" <<'SCRIPT'
-wait 5
-tap popupOK
-wait 1
-tap tutorialSkip
-wait 5
+{
+  e2e_past_first_run
+  cat <<'SCRIPT'
+wait 4
 tap saveButton
 wait 1
 answer Continue
@@ -24,6 +22,7 @@ defaults
 log sharing
 quit
 SCRIPT
+} >"$home/app.tvs"
 out=$("$app" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" --script "$home/app.tvs" 2>&1) ||
   fail "the app's script failed: $out"
 echo "$out"

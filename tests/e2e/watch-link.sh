@@ -9,12 +9,9 @@ app=$1 home=$2
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$home"
 
-cat >"$home/app.tvs" <<'SCRIPT'
-wait 5
-tap popupOK
-wait 1
-tap tutorialSkip
-wait 1
+{
+  e2e_past_first_run
+  cat <<'SCRIPT'
 # The watch's answers to the synchronisation that its choice of the first row starts again.
 watch reply {"data": ["Wp00000012", "Wp00000011", "Wp00000010"]}
 watch reply {"data": 0}
@@ -47,6 +44,7 @@ photos
 watch log
 quit
 SCRIPT
+} >"$home/app.tvs"
 out=$("$app" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" --script "$home/app.tvs" 2>&1) ||
   fail "the app's script failed: $out"
 echo "$out"
