@@ -11,6 +11,7 @@
 #include "catalogue/Associating.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
+#include "catalogue/FoundationExtensions.h"
 #include "catalogue/Logger.h"
 #include "catalogue/ShowWindow.h"
 #include "catalogue/TopManager.h"
@@ -33,8 +34,6 @@ constexpr const char* kPhotoAccessPopup = "PhotoAccess";
 constexpr std::int64_t kSaveInterstitialType = 4;
 constexpr std::int64_t kRatePromptSave = 8;
 constexpr double kOverlaySecondRemoval = 0.15;
-
-std::string localized(const std::string& key) { return foundation::Bundle::main().localizedString(key); }
 
 // A file the library can take: a plain path to a non-empty regular file.
 std::optional<std::string> existingFile(const std::optional<std::string>& path) {

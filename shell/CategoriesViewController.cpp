@@ -10,6 +10,7 @@
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
+#include "catalogue/FoundationExtensions.h"
 #include "catalogue/Logger.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -57,8 +58,6 @@ void tellWatch(long row, long section) {
                       " (no watch link)");
   }
 }
-
-std::string localized(const std::string& key) { return foundation::Bundle::main().localizedString(key, ""); }
 
 std::optional<std::string> nonEmptyString(const WallpaperRecord& record, const std::string& key) {
   const foundation::Value* value = record.valueForKey(key);

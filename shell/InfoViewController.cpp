@@ -3,6 +3,7 @@
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
+#include "catalogue/FoundationExtensions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Image.h"
@@ -30,8 +31,6 @@ constexpr InfoRow kInfoRows[] = {
     {"About", "about.png", "info.about"}, {"Privacy Policy", "about.png", "info.privacy"},
     {"EULA", "about.png", "info.eula"},
 };
-
-std::string localized(const std::string& key) { return foundation::Bundle::main().localizedString(key, ""); }
 
 }  // namespace
 
