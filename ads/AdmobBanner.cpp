@@ -6,9 +6,9 @@
 #include "catalogue/Associating.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/ResourceManager.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

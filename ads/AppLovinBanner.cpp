@@ -1,7 +1,7 @@
 #include "ads/AppLovinBanner.h"
 
 #include "ads/AdSupport.h"
-#include "catalogue/ViewExtensions.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

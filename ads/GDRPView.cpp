@@ -2,9 +2,9 @@
 
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FoundationExtensions.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

@@ -5,7 +5,7 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TextView.h"
-#include "shell/SplashWindow.h"
+#include "viewkit/SplashWindow.h"
 
 namespace tesvane {
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "catalogue/AppShell.h"
-#include "catalogue/ColorExtensions.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
@@ -13,6 +12,7 @@
 #include "platform/uikit/GradientLayer.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/TapGestureRecognizer.h"
+#include "viewkit/ColorExtensions.h"
 
 namespace tesvane {
 

@@ -1,7 +1,7 @@
 #include "ads/UnityBanner.h"
 
 #include "ads/AdSupport.h"
-#include "catalogue/ViewExtensions.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "browsing/WallpaperPagerViewController.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/uikit/ImageFilter.h"
 #include "platform/uikit/Nib.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

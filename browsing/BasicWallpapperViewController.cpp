@@ -2,12 +2,15 @@
 
 #include <cmath>
 
-#include "browsing/FirstRunFlow.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "catalogue/LiveWallpaperCache.h"
+#include "firstrun/FirstRunFlow.h"
+#include "firstrun/OnboardingViewController.h"
+#include "firstrun/TutorialView.h"
+#include "menu/TabBarController.h"
 #include "platform/firebase/Trace.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -20,9 +23,6 @@
 #include "platform/uikit/StackView.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/unityads/MetaData.h"
-#include "shell/OnboardingViewController.h"
-#include "shell/TabBarController.h"
-#include "shell/TutorialView.h"
 #include "watch/WatchPhoneManager.h"
 
 namespace tesvane {

@@ -10,12 +10,12 @@
 #include "ads/BannerAdDelegate.h"
 #include "browsing/InternetAlertViewController.h"
 #include "browsing/WallpapesCollectionView.h"
+#include "firstrun/TutorialViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
 #include "platform/uikit/LayoutConstraint.h"
 #include "platform/uikit/ViewDeckController.h"
-#include "shell/TutorialViewDelegate.h"
 
 namespace tesvane {
 

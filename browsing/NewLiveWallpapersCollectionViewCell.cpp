@@ -1,13 +1,13 @@
 #include "browsing/NewWallpapersCollectionViewCell.h"
-#include "catalogue/ControlStyles.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/LiveWallpaperCache.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Url.h"
 #include "platform/uikit/Screen.h"
+#include "viewkit/ControlStyles.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

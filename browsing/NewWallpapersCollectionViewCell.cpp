@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "browsing/SecretWallpaperView.h"
-#include "catalogue/ControlStyles.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,6 +14,8 @@
 #include "platform/photos/LivePhoto.h"
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/Screen.h"
+#include "viewkit/ControlStyles.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "catalogue/ColorExtensions.h"
+#include "viewkit/ColorExtensions.h"
 
 namespace tesvane {
 

@@ -6,13 +6,13 @@
 #include "browsing/SecretWallpaperUnlock.h"
 #include "catalogue/Associating.h"
 #include "catalogue/DeviceGlobals.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Nib.h"
 #include "platform/uikit/Screen.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

@@ -10,7 +10,7 @@
 #include "platform/uikit/LayoutConstraint.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/VisualEffectView.h"
-#include "shell/AutoFontSizeLabel.h"
+#include "viewkit/AutoFontSizeLabel.h"
 
 namespace tesvane {
 

@@ -4,13 +4,13 @@
 
 #include "ads/RewardedAd.h"
 #include "browsing/SecretWallpaperUnlock.h"
-#include "catalogue/ColorExtensions.h"
 #include "catalogue/Logger.h"
 #include "catalogue/ResourceManager.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/uikit/Nib.h"
 #include "platform/uikit/Screen.h"
-#include "shell/FontPalette.h"
+#include "viewkit/ColorExtensions.h"
+#include "viewkit/FontPalette.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

@@ -13,14 +13,14 @@
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FavoriteICloud.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
-#include "catalogue/ViewExtensions.h"
+#include "catalogue/SharingSingletone.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TransitionAnimator.h"
-#include "shell/SharingSingletone.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "browsing/CounterViewLittle.h"
+#include "browsing/PagerViewsInterfaceParts.h"
 #include "browsing/PreviewModeScreen.h"
 #include "browsing/SocialPanelView.h"
 #include "browsing/WallpaperPagerViewController.h"
@@ -12,7 +13,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/Screen.h"
-#include "resources/PagerViewsInterfaceParts.h"
 
 namespace tesvane {
 

@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/AppGroupKeys.h"
 #include "catalogue/AppShell.h"
@@ -9,8 +10,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
-#include "shell/AppDelegate.h"
-#include "shell/InviteUserView.h"
+#include "viewkit/InviteUserView.h"
 
 // The prompts offered after a page change: push permission, the beta invitation, the widget suggestion.
 // Everything a step decides on is read on the main thread when the step is scheduled; the steps then run

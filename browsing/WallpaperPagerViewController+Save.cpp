@@ -5,7 +5,6 @@
 #include "browsing/CustomPhotoAlbum.h"
 #include "browsing/NewWallpapersCollectionViewCell.h"
 #include "browsing/SocialPanelView.h"
-#include "browsing/UIViewController+BgAnimation.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/AdPlacementEvent.h"
 #include "catalogue/Associating.h"
@@ -13,9 +12,9 @@
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/FoundationExtensions.h"
 #include "catalogue/Logger.h"
+#include "catalogue/SharingSingletone.h"
 #include "catalogue/ShowWindow.h"
 #include "catalogue/TopManager.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
@@ -24,7 +23,8 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
-#include "shell/SharingSingletone.h"
+#include "viewkit/UIViewController+BgAnimation.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

@@ -7,11 +7,11 @@
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "catalogue/FavoriteICloud.h"
-#include "catalogue/ViewExtensions.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Layer.h"
 #include "platform/uikit/Screen.h"
+#include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
 

@@ -9,7 +9,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
-#include "shell/SplashWindow.h"
+#include "viewkit/SplashWindow.h"
 #include "watch/WatchPhoneManager.h"
 
 namespace tesvane {

@@ -12,7 +12,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "resources/PopupInterfaceFiles.h"
-#include "shell/SplashWindow.h"
+#include "viewkit/SplashWindow.h"
 
 namespace tesvane {
 

@@ -2,11 +2,11 @@
 #include <sstream>
 
 #include "browsing/BasicWallpapperViewController.h"
-#include "browsing/UIViewController+BgAnimation.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/Associating.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FirRemoteConfigConstants.h"
+#include "catalogue/SharingSingletone.h"
 #include "catalogue/WallpaperControllerLookup.h"
 #include "platform/firebase/Trace.h"
 #include "platform/foundation/Bundle.h"
@@ -21,8 +21,8 @@
 #include "platform/parse/Config.h"
 #include "platform/safari/SafariViewController.h"
 #include "platform/uikit/Application.h"
-#include "shell/SharingSingletone.h"
-#include "shell/SplashWindow.h"
+#include "viewkit/SplashWindow.h"
+#include "viewkit/UIViewController+BgAnimation.h"
 
 namespace tesvane {
 

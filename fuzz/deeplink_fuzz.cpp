@@ -5,9 +5,9 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "shell/DeepLinkManager+AppEvents.h"
-#include "shell/DeepLinkManager.h"
-#include "shell/InviteUserView.h"
+#include "app/DeepLinkManager+AppEvents.h"
+#include "app/DeepLinkManager.h"
+#include "viewkit/InviteUserView.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -17,6 +17,7 @@
 #include "ads/AdmobNativeView.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "catalogue/AppGroupKeys.h"
+#include "firstrun/TutorialView.h"
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
@@ -39,7 +40,6 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
-#include "shell/TutorialView.h"
 
 namespace tesvane::host {
 

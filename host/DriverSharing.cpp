@@ -1,6 +1,6 @@
 #include "host/DriverSharing.h"
 
-#include "shell/SharingSingletone.h"
+#include "catalogue/SharingSingletone.h"
 
 namespace tesvane::host {
 

@@ -3,11 +3,11 @@
 
 #include <iostream>
 
+#include "app/AppDelegate.h"
 #include "host/DeviceProfiles.h"
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
 #include "platform/foundation/Locale.h"
-#include "shell/AppDelegate.h"
 
 int main(int argc, char** argv) {
   tesvane::host::HostOptions options;

@@ -2,13 +2,13 @@
 
 #include <mutex>
 
+#include "menu/AboutViewController.h"
+#include "menu/CategoriesViewController.h"
+#include "menu/InfoViewController.h"
+#include "menu/SettingsViewController.h"
+#include "menu/TabBarController.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Storyboard.h"
-#include "shell/AboutViewController.h"
-#include "shell/CategoriesViewController.h"
-#include "shell/InfoViewController.h"
-#include "shell/SettingsViewController.h"
-#include "shell/TabBarController.h"
 
 namespace tesvane {
 

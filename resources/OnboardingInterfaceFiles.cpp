@@ -2,13 +2,13 @@
 
 #include <mutex>
 
+#include "firstrun/OnboardingViewController.h"
+#include "firstrun/VideoImagePlayerView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Nib.h"
 #include "platform/uikit/Screen.h"
-#include "shell/CustomPageControl.h"
-#include "shell/OnboardingViewController.h"
-#include "shell/V2ButtonWithArrow.h"
-#include "shell/VideoImagePlayerView.h"
+#include "viewkit/CustomPageControl.h"
+#include "viewkit/V2ButtonWithArrow.h"
 
 namespace tesvane {
 

@@ -12,7 +12,7 @@
 #include "platform/uikit/Nib.h"
 #include "platform/uikit/TextView.h"
 #include "platform/uikit/VisualEffectView.h"
-#include "shell/SplashWindow.h"
+#include "viewkit/SplashWindow.h"
 
 namespace tesvane {
 

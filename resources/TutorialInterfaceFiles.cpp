@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "firstrun/TutorialView.h"
+#include "firstrun/TutorialViewCell.h"
 #include "platform/uikit/CollectionView.h"
 #include "platform/uikit/CollectionViewFlowLayout.h"
 #include "platform/uikit/Font.h"
@@ -9,10 +11,8 @@
 #include "platform/uikit/Nib.h"
 #include "platform/uikit/PageControl.h"
 #include "platform/uikit/Screen.h"
-#include "shell/AutoFontSizeLabel.h"
-#include "shell/AutoLocalizedCustomButton.h"
-#include "shell/TutorialView.h"
-#include "shell/TutorialViewCell.h"
+#include "viewkit/AutoFontSizeLabel.h"
+#include "viewkit/AutoLocalizedCustomButton.h"
 
 namespace tesvane {
 

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "browsing/WallpaperPagerViewController.h"
+#include "catalogue/SharingSingletone.h"
 #include "platform/uikit/Button.h"
-#include "shell/SharingSingletone.h"
 
 namespace tesvane {
 

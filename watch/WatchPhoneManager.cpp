@@ -9,10 +9,10 @@
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FavoriteICloud.h"
+#include "menu/CategoriesViewController.h"
+#include "menu/MenuIndexPath.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "shell/CategoriesViewController.h"
-#include "shell/MenuIndexPath.h"
 #include "watch/WatchPagerActions.h"
 
 namespace tesvane {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueServer.h"
+#include "app/ConfigurationRefresh.h"
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -9,7 +10,6 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
-#include "shell/ConfigurationRefresh.h"
 
 namespace testing_support {
 namespace {

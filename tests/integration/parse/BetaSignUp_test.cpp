@@ -8,7 +8,7 @@
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
-#include "shell/InviteUserView.h"
+#include "viewkit/InviteUserView.h"
 
 namespace testing_support {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "browsing/PageControl.h"
-#include "catalogue/ColorExtensions.h"
+#include "viewkit/ColorExtensions.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "ads/InterstitialAd.h"
 #include "ads/PromoBannerView.h"
 #include "browsing/CounterViewLittle.h"
-#include "browsing/FirstRunFlow.h"
 #include "browsing/PreviewModeScreen.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/AppShell.h"
@@ -17,6 +16,7 @@
 #include "catalogue/FavoriteICloud.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/Logger.h"
+#include "firstrun/FirstRunFlow.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/amplitude/Amplitude.h"
 #include "platform/firebase/RemoteConfig.h"
@@ -30,11 +30,11 @@
 #include "platform/uikit/Image.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Window.h"
-#include "shell/SplashWindow.h"
 #include "support/OfflineServices.h"
 #include "support/RemoteConfigValues.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
+#include "viewkit/SplashWindow.h"
 #include "watch/WatchPhoneManager.h"
 
 namespace {

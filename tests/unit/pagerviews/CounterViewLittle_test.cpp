@@ -6,8 +6,8 @@
 
 #include "PagerViewsFixture.h"
 #include "browsing/CounterViewLittle.h"
+#include "browsing/PagerViewsInterfaceParts.h"
 #include "platform/uikit/Nib.h"
-#include "resources/PagerViewsInterfaceParts.h"
 
 namespace pagerviews_test {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "PagerViewsFixture.h"
 #include "browsing/CounterViewLittle.h"
-#include "browsing/FirstRunFlow.h"
 #include "browsing/PreviewModeScreen.h"
 #include "browsing/SocialPanelView.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DispatchQueue+Once.h"
+#include "firstrun/FirstRunFlow.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/OfflineServices.h"
 #include "support/TempHome.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "PagerViewsFixture.h"
+#include "browsing/PagerViewsInterfaceParts.h"
 #include "browsing/SocialPanelView.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Nib.h"
-#include "resources/PagerViewsInterfaceParts.h"
 
 namespace pagerviews_test {
 namespace {

@@ -1,6 +1,6 @@
 #include "PopupsFixture.h"
 #include "ads/GDRPView.h"
-#include "browsing/FirstRunFlow.h"
+#include "firstrun/FirstRunFlow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/safari/SafariViewController.h"

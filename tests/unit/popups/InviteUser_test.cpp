@@ -7,7 +7,7 @@
 #include "platform/parse/FakeServer.h"
 #include "platform/parse/Parse.h"
 #include "platform/uikit/AlertController.h"
-#include "shell/InviteUserView.h"
+#include "viewkit/InviteUserView.h"
 
 namespace popups_test {
 

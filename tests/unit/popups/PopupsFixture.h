@@ -15,9 +15,9 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewDeckController.h"
 #include "platform/uikit/Window.h"
-#include "shell/SplashWindow.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
+#include "viewkit/SplashWindow.h"
 
 namespace popups_test {
 

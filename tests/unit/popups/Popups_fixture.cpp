@@ -1,6 +1,6 @@
 #include "PopupsFixture.h"
 
-#include "browsing/FirstRunFlow.h"
+#include "firstrun/FirstRunFlow.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/firebase/RemoteConfig.h"
 #include "platform/foundation/Bundle.h"

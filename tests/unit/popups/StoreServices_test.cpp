@@ -1,5 +1,5 @@
 #include "PopupsFixture.h"
-#include "browsing/UIViewController+BgAnimation.h"
+#include "catalogue/SharingSingletone.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
@@ -8,7 +8,7 @@
 #include "platform/storekit/StoreProductViewController.h"
 #include "platform/uikit/ActivityOverlay.h"
 #include "platform/uikit/ImageView.h"
-#include "shell/SharingSingletone.h"
+#include "viewkit/UIViewController+BgAnimation.h"
 
 using namespace popups_test;
 

@@ -14,8 +14,8 @@
 #include "ads/AdmobNativeView.h"
 #include "browsing/SecretWallpaperView.h"
 #include "extensions/widget/TodayViewController.h"
+#include "menu/TableViewCell.h"
 #include "platform/uikit/Image.h"
-#include "shell/TableViewCell.h"
 
 namespace {
 
@@ -179,8 +179,8 @@ TEST_F(BundleImagesTest, EveryPictureNameInTheSourcesIsInTheTable) {
   // Literals that name no bundle picture: the file a shared picture is written to.
   const std::set<std::string> notBundled = {"image.jpeg"};
   int files = 0;
-  for (const char* dir :
-       {"ads", "browsing", "catalogue", "extensions", "host", "resources", "shell", "watch"}) {
+  for (const char* dir : {"ads", "app", "browsing", "catalogue", "extensions", "firstrun", "host", "menu",
+                          "resources", "viewkit", "watch"}) {
     const fs::path root = fs::path(TESVANE_SOURCE_DIR) / dir;
     if (!fs::exists(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {

@@ -6,12 +6,12 @@
 #include "browsing/PreviewModeScreen.h"
 #include "browsing/SecretWallpaperView.h"
 #include "browsing/SocialPanelView.h"
+#include "catalogue/SharingSingletone.h"
 #include "platform/admob/NativeAd.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TouchDispatcher.h"
-#include "shell/SharingSingletone.h"
 
 using namespace save_test;
 using photos::AuthorizationStatus;

@@ -1,12 +1,12 @@
 #include <fstream>
 
 #include "SaveFixture.h"
+#include "catalogue/SharingSingletone.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DeviceProfile.h"
-#include "shell/SharingSingletone.h"
 
 using namespace save_test;
 using tesvane::SharingSingletone;

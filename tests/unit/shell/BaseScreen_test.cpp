@@ -1,12 +1,12 @@
 #include "ShellFixture.h"
 
-#include "browsing/FirstRunFlow.h"
 #include "catalogue/DispatchQueue+Once.h"
+#include "firstrun/FirstRunFlow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/parse/Config.h"
 #include "platform/uikit/Application.h"
-#include "shell/SplashWindow.h"
+#include "viewkit/SplashWindow.h"
 
 namespace shell_test {
 

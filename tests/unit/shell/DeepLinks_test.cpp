@@ -2,14 +2,14 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "app/DeepLinkManager+AppEvents.h"
+#include "app/DeepLinkManager.h"
+#include "app/DeeplinkNavigator.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/ViewController.h"
-#include "shell/DeepLinkManager+AppEvents.h"
-#include "shell/DeepLinkManager.h"
-#include "shell/DeeplinkNavigator.h"
 
 namespace shell_test {
 

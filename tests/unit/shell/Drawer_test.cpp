@@ -1,11 +1,11 @@
 #include "ShellFixture.h"
 
+#include "app/CustomIIViewDeckController.h"
+#include "app/CustomNavigationController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Storyboard.h"
 #include "platform/uikit/Window.h"
-#include "shell/CustomIIViewDeckController.h"
-#include "shell/CustomNavigationController.h"
 #include "support/ScopedStoryboardController.h"
 #include "watch/WatchPhoneManager.h"
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/CustomNavigationController.h"
 #include "browsing/WallpaperGridViewController.h"
 #include "browsing/WallpaperPagerViewController.h"
+#include "menu/TabBarController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/imagecache/FakeImageFetcher.h"
 #include "platform/imagecache/ImageCache.h"
@@ -14,8 +16,6 @@
 #include "platform/uikit/TransitionAnimator.h"
 #include "platform/uikit/ViewDeckController.h"
 #include "platform/uikit/Window.h"
-#include "shell/CustomNavigationController.h"
-#include "shell/TabBarController.h"
 #include "support/ScopedStoryboardController.h"
 
 namespace shell_test {

@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
+#include "app/AppNotifications.h"
 #include "platform/applovin/ALSdk.h"
 #include "platform/firebase/Analytics.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/Application.h"
-#include "shell/AppNotifications.h"
 
 namespace shell_test {
 

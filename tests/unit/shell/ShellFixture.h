@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "browsing/BasicWallpapperViewController.h"
 #include "catalogue/DataParseSingleton.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/uikit/DeviceProfile.h"
-#include "shell/AppDelegate.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 

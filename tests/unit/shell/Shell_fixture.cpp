@@ -1,10 +1,12 @@
 #include "ShellFixture.h"
 
-#include "browsing/FirstRunFlow.h"
+#include "app/AppNotifications.h"
+#include "app/DeepLinkManager.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/Logger.h"
+#include "firstrun/FirstRunFlow.h"
 #include "platform/firebase/Analytics.h"
 #include "platform/firebase/App.h"
 #include "platform/firebase/RemoteConfig.h"
@@ -17,8 +19,6 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Window.h"
-#include "shell/AppNotifications.h"
-#include "shell/DeepLinkManager.h"
 #include "support/OfflineServices.h"
 
 namespace shell_test {

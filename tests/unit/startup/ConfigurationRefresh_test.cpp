@@ -1,4 +1,4 @@
-#include "shell/ConfigurationRefresh.h"
+#include "app/ConfigurationRefresh.h"
 
 #include "StartupFixture.h"
 #include "catalogue/DataParseSingleton.h"

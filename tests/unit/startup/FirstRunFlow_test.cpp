@@ -1,4 +1,4 @@
-#include "browsing/FirstRunFlow.h"
+#include "firstrun/FirstRunFlow.h"
 
 #include "StartupFixture.h"
 #include "catalogue/ResourcePreloader.h"

@@ -3,6 +3,9 @@
 #include <set>
 
 #include "StartupFixture.h"
+#include "app/AppNotifications.h"
+#include "app/GeolocationAlertScreen.h"
+#include "app/NotificationAlertScreen.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "platform/firebase/Analytics.h"
 #include "platform/foundation/Bundle.h"
@@ -15,9 +18,6 @@
 #include "platform/tracking/LocationManager.h"
 #include "platform/uikit/Application.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
-#include "shell/AppNotifications.h"
-#include "shell/GeolocationAlertScreen.h"
-#include "shell/NotificationAlertScreen.h"
 
 namespace startup_test {
 namespace {

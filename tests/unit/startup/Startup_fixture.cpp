@@ -1,5 +1,7 @@
 #include "StartupFixture.h"
 
+#include "app/AppNotifications.h"
+#include "app/NotificationAlertScreen.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/ResourcePreloader.h"
 #include "catalogue/WallpaperRecord.h"
@@ -12,8 +14,6 @@
 #include "platform/uikit/ActivityOverlay.h"
 #include "platform/uikit/Application.h"
 #include "platform/usernotifications/UserNotificationCenter.h"
-#include "shell/AppNotifications.h"
-#include "shell/NotificationAlertScreen.h"
 
 namespace startup_test {
 

@@ -5,8 +5,8 @@
 
 #include "TutorialFixture.h"
 #include "catalogue/Logger.h"
+#include "firstrun/OnboardingViewController.h"
 #include "platform/uikit/NavigationController.h"
-#include "shell/OnboardingViewController.h"
 
 namespace tutorial_test {
 namespace {

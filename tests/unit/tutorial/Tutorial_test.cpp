@@ -8,12 +8,12 @@
 
 #include "TutorialFixture.h"
 #include "catalogue/AppShell.h"
+#include "firstrun/TutorialView.h"
+#include "firstrun/TutorialViewCell.h"
 #include "platform/avfoundation/Player.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewDeckController.h"
-#include "shell/TutorialView.h"
-#include "shell/TutorialViewCell.h"
 
 namespace tutorial_test {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "TutorialFixture.h"
+#include "firstrun/VideoImagePlayerView.h"
 #include "platform/avfoundation/Player.h"
 #include "platform/uikit/Image.h"
-#include "shell/VideoImagePlayerView.h"
 
 namespace tutorial_test {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "catalogue/AutoRotationConstraint.h"
 #include "catalogue/DeviceGlobals.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/View.h"
 #include "tests/unit/viewkit/ViewKitFixture.h"
+#include "viewkit/AutoRotationConstraint.h"
 
 using tesvane::AutoRotationConstraint;
 using uikit::DeviceOrientation;

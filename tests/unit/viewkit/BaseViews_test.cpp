@@ -7,9 +7,9 @@
 #include "catalogue/DeviceGlobals.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Nib.h"
-#include "shell/FontPalette.h"
-#include "shell/StoreBasicViewWithNib.h"
-#include "shell/V2ButtonWithArrow.h"
+#include "viewkit/FontPalette.h"
+#include "viewkit/StoreBasicViewWithNib.h"
+#include "viewkit/V2ButtonWithArrow.h"
 
 namespace viewkit_test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/ColorExtensions.h"
+#include "viewkit/ColorExtensions.h"
 
 using tesvane::initWithHex;
 using uikit::Color;

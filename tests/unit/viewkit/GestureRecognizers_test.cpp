@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/ForceTouchGestureRecognizer.h"
-#include "catalogue/UIShortTapGestureRecognizer.h"
 #include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/Window.h"
 #include "tests/unit/viewkit/ViewKitFixture.h"
+#include "viewkit/ForceTouchGestureRecognizer.h"
+#include "viewkit/UIShortTapGestureRecognizer.h"
 
 using tesvane::ForceTouchGestureRecognizer;
 using tesvane::UIShortTapGestureRecognizer;

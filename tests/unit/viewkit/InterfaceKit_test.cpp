@@ -8,13 +8,13 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/GradientLayer.h"
 #include "platform/uikit/Nib.h"
-#include "shell/AutoFontSizeLabel.h"
-#include "shell/AutoLocalizedCustomButton.h"
-#include "shell/AutoSizeConstraint.h"
-#include "shell/ColorLine.h"
-#include "shell/CustomLabel.h"
-#include "shell/ManualConstraint.h"
-#include "shell/TextWithDot.h"
+#include "viewkit/AutoFontSizeLabel.h"
+#include "viewkit/AutoLocalizedCustomButton.h"
+#include "viewkit/AutoSizeConstraint.h"
+#include "viewkit/ColorLine.h"
+#include "viewkit/CustomLabel.h"
+#include "viewkit/ManualConstraint.h"
+#include "viewkit/TextWithDot.h"
 
 namespace viewkit_test {
 namespace {

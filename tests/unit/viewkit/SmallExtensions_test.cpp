@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "catalogue/ControlStyles.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FoundationExtensions.h"
 #include "platform/foundation/Bundle.h"
@@ -11,6 +10,7 @@
 #include "platform/uikit/Screen.h"
 #include "support/TempHome.h"
 #include "tests/unit/viewkit/ViewKitFixture.h"
+#include "viewkit/ControlStyles.h"
 
 using foundation::Url;
 

@@ -3,12 +3,12 @@
 #include <map>
 #include <memory>
 
-#include "catalogue/ViewExtensions.h"
 #include "platform/foundation/Console.h"
 #include "platform/uikit/AnimationLog.h"
 #include "platform/uikit/GradientLayer.h"
 #include "platform/uikit/Nib.h"
 #include "tests/unit/viewkit/ViewKitFixture.h"
+#include "viewkit/ViewExtensions.h"
 
 using uikit::Color;
 using uikit::LayoutAttribute;

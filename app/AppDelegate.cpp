@@ -1,0 +1,376 @@
+#include "app/AppDelegate.h"
+
+#include "app/DeepLinkManager+AppEvents.h"
+#include "app/DeepLinkManager.h"
+
+#include "app/AppNotifications.h"
+#include "app/ConfigurationRefresh.h"
+#include "app/CustomIIViewDeckController.h"
+#include "app/CustomNavigationController.h"
+#include "app/NotificationAlertScreen.h"
+#include "browsing/BasicWallpapperViewController.h"
+#include "browsing/WallpaperGridViewController.h"
+#include "browsing/WallpaperPagerViewController.h"
+#include "catalogue/DataParseSingleton.h"
+#include "catalogue/DeviceGlobals.h"
+#include "catalogue/FirebaseAnalyticsSender.h"
+#include "catalogue/IDFA.h"
+#include "firstrun/TutorialView.h"
+#include "platform/applovin/ALSdk.h"
+#include "platform/firebase/App.h"
+#include "platform/firebase/Performance.h"
+#include "platform/firebase/RemoteConfig.h"
+#include "platform/firebase/Trace.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/onesignal/OneSignal.h"
+#include "platform/parse/Parse.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Screen.h"
+#include "platform/uikit/Storyboard.h"
+#include "platform/uikit/TabBarController.h"
+#include "platform/uikit/Window.h"
+#include "resources/MenuInterfaceFiles.h"
+
+namespace tesvane {
+
+namespace {
+
+constexpr double kFollowUpDelay = 5;
+
+// The side menu until the menu's storyboard is packaged with the app.
+class PlaceholderMenuController : public uikit::ViewController {
+ public:
+  std::string className() const override { return "PlaceholderMenuController"; }
+};
+
+std::shared_ptr<uikit::ViewController> makeSideMenu() {
+  if (uikit::Storyboard::hasController("Main", "leftMenu")) {
+    return uikit::Storyboard::storyboardWithName("Main")->instantiateViewControllerWithIdentifier("leftMenu");
+  }
+  return std::make_shared<PlaceholderMenuController>();
+}
+
+int compareSystemVersion(const std::string& a, const std::string& b) {
+  return DataParseSingleton::compareVersions(a, b);
+}
+
+}  // namespace
+
+// ---- Launch
+
+bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchOptions) {
+  launchSteps_.clear();
+  launchOptionsStore_ = launchOptions;
+  // The audio session mixes with other audio and ducks it; the social SDK and the audio session have no
+  // counterpart on this device beyond the record of the step.
+  step("audio session");
+  step("social SDK");
+  notifications_ = AppNotifications::make();
+  AppNotifications::setCurrent(notifications_);
+  notifications_->setLaunchOptionsStore(launchOptions.isDictionary() ? launchOptions.dictionary()
+                                                                     : foundation::Value::Dictionary{});
+  installDeepLinkCheck();
+  if (!deepLinkHandler_) {
+    deepLinkHandler_ = [](const foundation::Url& url) {
+      DeepLinkManager::shared()->handleDeeplinkWithUrl(url);
+    };
+  }
+  {
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    notifications_->setDeepLinkHandler([weakSelf](const foundation::Url& url) {
+      auto self = weakSelf.lock();
+      if (self && self->deepLinkHandler_) self->deepLinkHandler_(url);
+    });
+  }
+  AppNotifications::installLoggerPermissionSource();
+  TutorialView::setPushPermissionRequest([](std::function<void()> answered) {
+    if (!AppNotifications::current()) {
+      if (answered) answered();
+      return;
+    }
+    auto prompt = NotificationAlertScreen::shared();
+    prompt->changePermissionBlock = std::move(answered);
+    prompt->requestPermission();
+  });
+  logger_ = std::make_shared<Logger>();
+  logger_->startLogger();
+  step("logger");
+  firebase::App::configure();
+  step("firebase");
+  auto& app = uikit::Application::sharedApplication();
+  app.setApplicationIconBadgeNumber(0);
+  step("badge");
+  setUpDefaults();
+  step("defaults");
+  // The rating component never prompts by itself: days, uses and events until the prompt are all off.
+  step("rating prompt off");
+  createDynamicShortcutItems();
+  step("quick actions");
+  app.setStatusBarHidden(true);
+  step("status bar");
+  configureParse();
+  step("parse");
+  // The mediation SDK starts muted.
+  auto& mediation = applovin::ALSdk::shared();
+  mediation.setMediationProvider("max");
+  mediation.initializeSdkWithCompletionHandler([] {});
+  mediation.setMuted(true);
+  step("ad SDK");
+  const bool fromPush = launchOptions.isDictionary() &&
+                        launchOptions.dictionary().count(kLaunchOptionsRemoteNotificationKey) > 0;
+  FirebaseAnalyticsSender::sessionStart(fromPush ? 0 : 2);
+  step("session start");
+  DataParseSingleton::sharedManager()->loadPromoWallpapers();
+  step("promos");
+  loadApp();
+  step("window");
+  {
+    std::lock_guard<std::mutex> lock(atomicMutex_);
+    startAppTrace_ = firebase::Performance::startTraceWithName("startAppTrace");
+  }
+  step("launch trace");
+  notifications_->resetAndUpdateLocalNotifications();
+  step("local notifications");
+  notifications_->startPushIfDecided();
+  step("push");
+  addPushPermissionObserver();
+  step("push observer");
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  foundation::DispatchQueue::main().asyncAfter(kFollowUpDelay, [weak] {
+    FirebaseAnalyticsSender::sendWatchedWallpapersFromLastDay();
+    if (auto self = weak.lock()) self->sentPushEnableStatus();
+  });
+  std::string order;
+  for (const auto& s : launchSteps_) order += (order.empty() ? "" : ", ") + s;
+  foundation::print("launch: " + order);
+  return true;
+}
+
+void AppDelegate::setUpDefaults() {
+  auto& defaults = foundation::UserDefaults::standard();
+  if (!defaults.boolForKey("first")) {
+    defaults.setBool(true, "first");
+    defaults.setBool(true, "kAutoHideTheCounter");
+  }
+  if (!defaults.boolForKey("firstiCloud")) {
+    defaults.setBool(true, "firstiCloud");
+    defaults.setBool(true, "kSaveToICloud");
+  }
+  defaults.setInteger(defaults.integerForKey("kAppRunCount") + 1, "kAppRunCount");
+  defaults.setInteger(1, "userSaves1");
+  defaults.setInteger(4, "userReloads");
+  defaults.synchronize();
+}
+
+// The host may have set the client up from the same settings already; identifiers never reach the console.
+void AppDelegate::configureParse() {
+  if (parse::Parse::isInitialized()) return;
+  auto& bundle = foundation::Bundle::main();
+  auto id = bundle.objectForInfoDictionaryKey("ParseApplicationId");
+  auto key = bundle.objectForInfoDictionaryKey("ParseClientKey");
+  auto server = bundle.objectForInfoDictionaryKey("ParseServerURL");
+  if (id && key && server && id->isString() && key->isString() && server->isString()) {
+    parse::Parse::initializeWithConfiguration(id->string(), key->string(), server->string());
+  }
+}
+
+void AppDelegate::createDynamicShortcutItems() {
+  auto& app = uikit::Application::sharedApplication();
+  if (compareSystemVersion(uikit::Device::currentDevice().systemVersion(), "9.0") < 0) return;
+  auto& bundle = foundation::Bundle::main();
+  std::vector<uikit::ShortcutItem> items;
+  for (const auto& [type, icon] :
+       std::vector<std::pair<std::string, std::string>>{{"NEW", "tesvane_new.png"},
+                                                        {"All", "tesvane_all.png"},
+                                                        {"Popular", "tesvane_popular.png"},
+                                                        {"Favorites", "tesvane_favorites.png"}}) {
+    uikit::ShortcutItem item;
+    item.type = type;
+    item.localizedTitle = bundle.localizedString(type);
+    item.iconTemplateImageName = icon;
+    items.push_back(std::move(item));
+  }
+  app.setShortcutItems(std::move(items));
+}
+
+void AppDelegate::sendFirstOpenData() {
+  auto calendar = foundation::Calendar::gregorian(foundation::TimeZone::local());
+  auto now = foundation::Date::now();
+  using Unit = foundation::CalendarUnit;
+  auto send = [](std::int64_t value, const std::string& key) {
+    FirebaseAnalyticsSender::sendUserProperty(std::to_string(value), key);
+  };
+  send(calendar.component(Unit::WeekOfYear, now), "cohort_week");
+  send(calendar.component(Unit::Day, now), "cohort_day");
+  send(calendar.component(Unit::Month, now), "cohort_month");
+  send(calendar.component(Unit::Year, now), "cohort_year");
+}
+
+// ---- Window
+
+double AppDelegate::sideMenuWidth() { return isIPad() ? 315 : 250; }
+
+std::shared_ptr<BasicWallpapperViewController> AppDelegate::makeHomeScreen() {
+  if (WallpaperGridViewController::isChosenAsHomeScreen())
+    return std::make_shared<WallpaperGridViewController>();
+  return std::make_shared<WallpaperPagerViewController>();
+}
+
+void AppDelegate::loadApp() {
+  if (!refresh_) refresh_ = ConfigurationRefresh::make();
+  updateFirRemoteConfig();
+  if (tabbar_) {
+    tabbar_.reset();
+    center_.reset();
+    viewDeckController_.reset();
+    setWindow(nullptr);
+  }
+  registerMenuInterfaceFiles();
+  tabbar_ = makeSideMenu();
+  tabbar_->setPreferredContentSize({sideMenuWidth(), uikit::Screen::mainScreen().bounds().height()});
+  DataParseSingleton::sharedManager();
+  center_ = std::make_shared<CustomNavigationController>(makeHomeScreen());
+  center_->setNavigationBarHidden(true, false);
+  viewDeckController_ = std::make_shared<CustomIIViewDeckController>(center_, tabbar_);
+  viewDeckController_->setDelegate(weak_from_this());
+  viewDeckController_->dimmingView()->setBackgroundColor(uikit::Color(0, 0, 0, 0.35));
+  auto window = std::make_shared<uikit::Window>(uikit::Screen::mainScreen().bounds());
+  setWindow(window);
+  window->setRootViewController(viewDeckController_);
+  window->makeKeyAndVisible();
+  // Names the driver and the screen dump show.
+  viewDeckController_->view()->setAccessibilityIdentifier("sideDrawer");
+  center_->view()->setAccessibilityIdentifier("centerStack");
+}
+
+bool AppDelegate::shouldOpenSide(uikit::ViewDeckController&, uikit::ViewDeckSide) { return true; }
+
+std::shared_ptr<uikit::ViewController> AppDelegate::visibleViewController(
+    const std::shared_ptr<uikit::ViewController>& controller) {
+  if (!controller) return nullptr;
+  auto presented = controller->presentedViewController();
+  if (!presented) return controller;
+  if (auto navigation = std::dynamic_pointer_cast<uikit::NavigationController>(presented)) {
+    const auto& stack = navigation->viewControllers();
+    return visibleViewController(stack.empty() ? presented : stack.back());
+  }
+  if (auto tabs = std::dynamic_pointer_cast<uikit::TabBarController>(presented)) {
+    auto selected = tabs->selectedViewController();
+    return visibleViewController(selected ? selected : presented);
+  }
+  return visibleViewController(presented);
+}
+
+std::shared_ptr<uikit::ViewDeckController> AppDelegate::viewDeckController() const {
+  return viewDeckController_;
+}
+std::shared_ptr<uikit::NavigationController> AppDelegate::center() const { return center_; }
+
+std::shared_ptr<firebase::Trace> AppDelegate::startAppTrace() const {
+  std::lock_guard<std::mutex> lock(atomicMutex_);
+  return startAppTrace_;
+}
+
+std::shared_ptr<uikit::AlertController> AppDelegate::alert() const {
+  std::lock_guard<std::mutex> lock(atomicMutex_);
+  return alert_;
+}
+
+void AppDelegate::setAlert(std::shared_ptr<uikit::AlertController> alert) {
+  std::lock_guard<std::mutex> lock(atomicMutex_);
+  alert_ = std::move(alert);
+}
+
+std::shared_ptr<BasicWallpapperViewController> AppDelegate::homeScreen() const {
+  if (!center_ || center_->viewControllers().empty()) return nullptr;
+  return std::dynamic_pointer_cast<BasicWallpapperViewController>(center_->viewControllers().front());
+}
+
+// ---- Configuration
+
+void AppDelegate::updateFirRemoteConfig() {
+  if (!refresh_) refresh_ = ConfigurationRefresh::make();
+  refresh_->updateFirRemoteConfig();
+}
+
+// ---- Life cycle
+
+void AppDelegate::willEnterForeground() {
+  if (auto home = homeScreen()) {
+    home->showBottomBanner();
+    home->setIsAppOpen(true);
+    if (auto image = home->backgroundImageView()) image->setAlpha(1);
+  }
+  if (notifications_) notifications_->resetAndUpdateLocalNotifications();
+  updateFirRemoteConfig();
+  Logger::checkPermissionChanged();
+}
+
+void AppDelegate::didBecomeActive() { IDFA::request(); }
+
+void AppDelegate::didEnterBackground() {
+  auto stack = center();
+  prepareForBackground(stack ? stack->topViewController() : nullptr);
+}
+
+bool AppDelegate::openURL(const std::string& url, const foundation::Value& /*options*/) {
+  auto parsed = foundation::Url::parse(url);
+  if (!parsed) {
+    foundation::print("deep link: not a URL: " + url);
+    return false;
+  }
+  setLast(openDeepLinkURL(*parsed));
+  return true;
+}
+
+void AppDelegate::performActionForShortcutItem(const uikit::ShortcutItem& item,
+                                               std::function<void(bool)> completion) {
+  const bool handled = performQuickAction(item.type, viewDeckController_);
+  if (completion) completion(handled);
+}
+
+// ---- Push
+
+AppDelegate::PushPermission AppDelegate::pushPermissionStatus() const {
+  switch (onesignal::OneSignal::getDeviceState().notificationPermissionStatus) {
+    case onesignal::NotificationPermission::authorized:
+      return PushPermission::authorized;
+    case onesignal::NotificationPermission::denied:
+      return PushPermission::denied;
+    case onesignal::NotificationPermission::provisional:
+    case onesignal::NotificationPermission::ephemeral:
+      return PushPermission::provisional;
+    default:
+      return PushPermission::notDetermined;
+  }
+}
+
+void AppDelegate::enablePush() { enablePush(launchOptionsStore_); }
+
+void AppDelegate::enablePush(const foundation::Value& launchOptions) {
+  if (!notifications_) return;
+  notifications_->enablePush(launchOptions.isDictionary() ? launchOptions.dictionary()
+                                                          : foundation::Value::Dictionary{});
+}
+
+std::string AppDelegate::last() const {
+  if (notifications_ && notifications_->last()) return *notifications_->last();
+  return last_;
+}
+
+void AppDelegate::addPushPermissionObserver() {
+  // A second registration would double every permission callback.
+  if (pushObserverAdded_) return;
+  pushObserverAdded_ = true;
+}
+
+void AppDelegate::sentPushEnableStatus() {
+  if (notifications_) notifications_->sentPushEnableStatus();
+}
+
+}  // namespace tesvane
