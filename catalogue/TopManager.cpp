@@ -20,8 +20,6 @@ namespace tesvane {
 namespace {
 
 constexpr int kTopListLength = 100;
-constexpr double kSecondsPerMonth = 2592000;  // 30 days
-constexpr double kSecondsPerYear = 31536000;  // 365 days
 
 const std::vector<std::string>& regionTables() {
   static const std::vector<std::string> tables{"TopAnother", "TopNorthAmerica", "TopLatinAmerica",
@@ -295,33 +293,37 @@ parse::Query TopManager::queryFromTableName(const std::string& tableName, std::i
 
 std::optional<std::string> TopManager::returnKey(std::int32_t typeInterval,
                                                  const Decrement& decrementDictionary) {
+  const foundation::Calendar calendar = foundation::Calendar::gregorian(foundation::TimeZone::local());
   foundation::Date date = foundation::Date::now();
   if (decrementDictionary) {
-    auto month = decrementDictionary->find("month");
-    if (month != decrementDictionary->end()) {
-      date = date.dateByAddingTimeInterval(-static_cast<double>(month->second.integerValue()) *
-                                           kSecondsPerMonth);
-    }
-    auto year = decrementDictionary->find("year");
-    if (year != decrementDictionary->end()) {
-      date =
-          date.dateByAddingTimeInterval(-static_cast<double>(year->second.integerValue()) * kSecondsPerYear);
-    }
+    // Calendar steps, not fixed day counts: 30 days back from 31 March is still March, and 365 days back
+    // from 31 December of a leap year is still that year.
+    foundation::DateComponents back;
+    if (auto month = decrementDictionary->find("month"); month != decrementDictionary->end())
+      back.month = -month->second.integerValue();
+    if (auto year = decrementDictionary->find("year"); year != decrementDictionary->end())
+      back.year = -year->second.integerValue();
+    if (back.month || back.year) date = calendar.dateByAddingComponents(back, date).value_or(date);
   }
-  const foundation::Calendar calendar = foundation::Calendar::gregorian(foundation::TimeZone::local());
-  const long year = static_cast<long>(calendar.component(foundation::CalendarUnit::Year, date));
   switch (typeInterval) {
-    case 0:
-      return "w" + std::to_string(calendar.component(foundation::CalendarUnit::WeekOfYear, date)) + "_" +
-             std::to_string(year);
+    case 0: {
+      // The week's own year: the days of late December that count as week 1 belong to the next year's week.
+      const auto parts = calendar.components(
+          foundation::CalendarUnit::WeekOfYear | foundation::CalendarUnit::YearForWeekOfYear, date);
+      return weekKey(parts.weekOfYear.value_or(0), parts.yearForWeekOfYear.value_or(0));
+    }
     case 1:
       return "m" + std::to_string(calendar.component(foundation::CalendarUnit::Month, date)) + "_" +
-             std::to_string(year);
+             std::to_string(calendar.component(foundation::CalendarUnit::Year, date));
     case 2:
-      return "y" + std::to_string(year);
+      return "y" + std::to_string(calendar.component(foundation::CalendarUnit::Year, date));
     default:
       return std::nullopt;
   }
+}
+
+std::string TopManager::weekKey(std::int64_t week, std::int64_t yearForWeek) {
+  return "w" + std::to_string(week) + "_" + std::to_string(yearForWeek);
 }
 
 std::string TopManager::getTableNameFromRegion(std::int32_t region) {

@@ -21,11 +21,12 @@ namespace tesvane {
 // table per world region), turns them into catalogue records and keeps them in the standard user defaults
 // under "<list key>_<period key>", where the list selection reads them. Also decides the device's region.
 //
-// Period keys: "w<week>_<year>" (week of year with the calendar year of the date), "m<month>_<year>",
-// "y<year>", from the Gregorian calendar in the device's time zone.
+// Period keys: "w<week>_<year>" (week of year with the year that week belongs to), "m<month>_<year>",
+// "y<year>", from the Gregorian calendar in the device's time zone. The server's seeder and cloud code follow
+// the same rule (server/period-calendar.js).
 class TopManager : public std::enable_shared_from_this<TopManager> {
  public:
-  // A decrement dictionary: {"month": n} moves the date back n × 30 days, {"year": n} n × 365 days.
+  // A decrement dictionary: {"month": n} moves the date back n calendar months, {"year": n} n years.
   using Decrement = std::optional<foundation::Value::Dictionary>;
 
   TopManager() = default;
@@ -46,6 +47,8 @@ class TopManager : public std::enable_shared_from_this<TopManager> {
   // None for a period type other than 0 (week), 1 (month), 2 (year).
   static std::optional<std::string> returnKey(std::int32_t typeInterval,
                                               const Decrement& decrementDictionary);
+  // "w<week>_<year of that week>".
+  static std::string weekKey(std::int64_t week, std::int64_t yearForWeek);
 
   // "TopAnother" for 0 and 8, the region's table for 1 to 7, the empty string otherwise.
   static std::string getTableNameFromRegion(std::int32_t region);

@@ -1,7 +1,10 @@
 'use strict';
 // Period keys as the app computes them: Gregorian calendar in the local time zone, weeks starting on Sunday, week 1
-// being the week that holds 1 January (en_US rules), and the week number always paired with the calendar year of
-// the date, so the last days of December may give "w1_<that year>".
+// being the week that holds 1 January (en_US rules), and the week number paired with the year that week belongs to,
+// so the last days of December that fall in week 1 give "w1_<next year>". Last month and last year are the
+// previous calendar month and year.
+//
+// Run as a script, it prints the keys of each ISO date given, so tests can hold the app's keys against these.
 
 const DAY_MS = 86400000;
 
@@ -26,7 +29,9 @@ function weekOfYear(date) {
 }
 
 function weekKey(date) {
-  return `w${weekOfYear(date)}_${date.getFullYear()}`;
+  const week = weekOfYear(date);
+  const year = week === 1 && date.getMonth() === 11 ? date.getFullYear() + 1 : date.getFullYear();
+  return `w${week}_${year}`;
 }
 
 function monthKey(date) {
@@ -42,4 +47,41 @@ function periodKeys(date) {
   return [weekKey(date), monthKey(date), yearKey(date)];
 }
 
-module.exports = { weekOfYear, weekKey, monthKey, yearKey, periodKeys };
+function lastMonthKey(date) {
+  return monthKey(new Date(date.getFullYear(), date.getMonth() - 1, 1));
+}
+
+function lastYearKey(date) {
+  return `y${date.getFullYear() - 1}`;
+}
+
+// The weeks of a week-year: 53 when the week holding 31 December is not yet the next year's week 1.
+function weeksInYear(year) {
+  for (let day = 31; ; --day) {
+    const week = weekOfYear(new Date(year, 11, day));
+    if (week !== 1) return week;
+  }
+}
+
+// The counter columns the app reads at `now`: this week (and the week before, its fallback), this month, last
+// month, this year and last year.
+function seededPeriods(now) {
+  const [week, month, year] = periodKeys(now);
+  const previousWeek = weekKey(new Date(now.getFullYear(), now.getMonth(), now.getDate() - 7, 12));
+  return { week, previousWeek, month, lastMonth: lastMonthKey(now), year, lastYear: lastYearKey(now) };
+}
+
+module.exports = { weekOfYear, weekKey, monthKey, yearKey, periodKeys, lastMonthKey, lastYearKey, weeksInYear, seededPeriods };
+
+if (require.main === module) {
+  const out = {};
+  for (const iso of process.argv.slice(2)) {
+    const date = new Date(iso);
+    if (Number.isNaN(date.getTime())) {
+      console.error(`not a date: ${iso}`);
+      process.exit(2);
+    }
+    out[iso] = seededPeriods(date);
+  }
+  console.log(JSON.stringify(out));
+}

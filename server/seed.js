@@ -10,7 +10,7 @@ const path = require('path');
 const media = require('./media');
 const { REGION_TABLES, LANGUAGES, capitalized } = require('./schema');
 const { defaultRemoteConfig } = require('./remote-config-defaults');
-const { periodKeys, weekKey } = require('./period-calendar');
+const { seededPeriods } = require('./period-calendar');
 
 const env = process.env;
 const port = Number(env.TESVANE_SERVER_PORT || 1337);
@@ -227,16 +227,6 @@ function buildLinks() {
     { objectId: 'Link000003', schemeKey: 'thirdapp://', appStoreId: 1000000003, sort: 3, isActive: true, ...titles('Ringtones', {}) },
     { objectId: 'Link000004', schemeKey: 'oldapp://', appStoreId: 1000000004, sort: 4, isActive: false, ...titles('Retired App', {}) },
   ].map((row, i) => ({ ...row, iconImage: `${mediaURL}/icons/link-${i + 1}.png` }));
-}
-
-// Counter columns the app reads: this week (and the week before, its fallback), this month, the month 30 days back,
-// this year and the year 365 days back.
-function seededPeriods(now) {
-  const [week, month, year] = periodKeys(now);
-  const previousWeek = weekKey(new Date(now.getTime() - 7 * DAY));
-  const [, lastMonth] = periodKeys(new Date(now.getTime() - 30 * DAY));
-  const [, , lastYear] = periodKeys(new Date(now.getTime() - 365 * DAY));
-  return { week, previousWeek, month, lastMonth, year, lastYear };
 }
 
 function buildTopRows(wallpapers, periods, seed, share) {

@@ -1,7 +1,10 @@
 'use strict';
 // Period keys name the counter columns of the top tables: "w<week>_<year>", "m<month>_<year>", "y<year>",
 // decimal without leading zeros. Each key becomes a database column, so only real periods of recent years are
-// accepted; anything else would let a client grow the tables without bound.
+// accepted; anything else would let a client grow the tables without bound. A week key carries the year its week
+// belongs to (server/period-calendar.js), so a week number past the weeks of that year names no period.
+
+const { weeksInYear } = require('../period-calendar');
 
 const PATTERNS = [
   { kind: 'week', re: /^w([1-9]\d?)_([1-9]\d{3})$/, max: 53 },
@@ -20,6 +23,7 @@ function classify(key, now) {
     if (max !== undefined && Number(m[1]) > max) return undefined;
     const current = now.getUTCFullYear();
     if (year < current - YEARS_BACK || year > current + YEARS_AHEAD) return undefined;
+    if (kind === 'week' && Number(m[1]) > weeksInYear(year)) return undefined;
     return kind;
   }
   return undefined;

@@ -86,9 +86,17 @@ TEST_F(TopManagerTest, PeriodKeys) {
       {"2024-06-10T12:00:00.000Z", 2, Value::Dictionary{{"year", 1}}, "y2023"},
       {"2024-06-10T12:00:00.000Z", 3, std::nullopt, std::nullopt},
       {"2024-03-20T12:00:00.000Z", 0, std::nullopt, "w12_2024"},
-      // The week counts into the next year while the year stays December's.
-      {"2024-12-30T12:00:00.000Z", 0, std::nullopt, "w1_2024"},
+      // A late-December week 1 is the next year's week, so it never meets the January week 1 of its own year.
+      {"2024-12-30T12:00:00.000Z", 0, std::nullopt, "w1_2025"},
+      {"2024-01-03T12:00:00.000Z", 0, std::nullopt, "w1_2024"},
+      {"2022-12-31T12:00:00.000Z", 0, std::nullopt, "w53_2022"},
       {"2024-03-15T12:00:00.000Z", 2, Value::Dictionary{{"month", 3}, {"year", 1}}, "y2022"},
+      // Last month and last year are the previous calendar month and year, also at their ends.
+      {"2024-03-31T12:00:00.000Z", 1, Value::Dictionary{{"month", 1}}, "m2_2024"},
+      {"2024-03-01T12:00:00.000Z", 1, Value::Dictionary{{"month", 1}}, "m2_2024"},
+      {"2025-01-01T12:00:00.000Z", 1, Value::Dictionary{{"month", 1}}, "m12_2024"},
+      {"2024-12-31T12:00:00.000Z", 2, Value::Dictionary{{"year", 1}}, "y2023"},
+      {"2024-12-31T12:00:00.000Z", 1, std::nullopt, "m12_2024"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.now);
