@@ -94,6 +94,15 @@ void DataParseSingleton::loadWallpappersWithSkip(std::int64_t skip, bool isUpdat
   if (interstitial_ && AppServices::current()->isInterstitialReady(interstitial_))
     checkStartShowInterstitial();
   sendTimeQuery();
+  auto& defaults = foundation::UserDefaults::standard();
+  const std::string lastUpdateKey = versionedKey("lastUpdate_%@");
+  if (defaults.objectForKey(lastUpdateKey) && storedRecords(versionedKey("kSaveAll_%@")).empty()) {
+    // Only the records changed since then would come, and they would become the whole catalogue.
+    foundation::print(
+        "catalogue snapshot unreadable or gone while an update time is stored; loading it in full");
+    defaults.removeObjectForKey(lastUpdateKey);
+    defaults.synchronize();
+  }
   queryCataloguePage(skip, skip, isUpdate, std::make_shared<WallpaperRecords>());
 }
 

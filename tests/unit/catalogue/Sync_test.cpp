@@ -79,6 +79,34 @@ TEST_F(SyncTest, CatalogueQuerySelectsTheLiveVideoKeyAndAsksOnlyForNewerRecordsO
             Value(Value::Dictionary{{"$gt", wallClock(30)}}));
 }
 
+TEST_F(SyncTest, AnUnreadableOrMissingSnapshotIsLoadedInFullDespiteAStoredUpdateTime) {
+  for (const auto& damaged : {std::optional<Value>(Value("not a list")), std::optional<Value>(Value::Array{}),
+                              std::optional<Value>()}) {
+    SCOPED_TRACE(damaged ? damaged->toJson() : "absent");
+    firstSync();
+    if (damaged) {
+      defaults().setObject(*damaged, "kSaveAll_2.5");
+    } else {
+      defaults().removeObjectForKey("kSaveAll_2.5");
+    }
+    server_->clearLog();
+    server_->answerFind("Wallpaper", array({wallpaper("c", 30, {}, 10), wallpaper("b", 20, {}, 30),
+                                            wallpaper("a", 10, {}, 20)}));
+    foundation::ConsoleCapture console;
+    catalogue_->loadWallpappersWithSkip(0);
+    runUntilIdle();
+
+    auto queries = calls("classes/Wallpaper");
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_FALSE(queries[0].parameters.get("where").find("updatedAt"));
+    EXPECT_TRUE(console.contains("loading it in full"));
+    EXPECT_EQ(ids(DataParseSingleton::convertArrayBack(defaults().objectForKey("kSaveAll_2.5"))),
+              (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(defaults().dateForKey("lastUpdate_2.5"), wallClock(30));
+    restartProcess();
+  }
+}
+
 TEST_F(SyncTest, MergeReplacesInPlaceAppendsNewAndForgetsShownWallpapersWhoseImageChanged) {
   firstSync();
   catalogue_->addShowedWallpaper("a");
