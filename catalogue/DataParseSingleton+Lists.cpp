@@ -72,6 +72,19 @@ class RetiredLists {
   std::shared_ptr<std::vector<std::shared_ptr<WallpaperRecords>>> lists_;
 };
 
+// The secret wallpaper a build of this catalogue chooses: the first secret record, while the remote switch
+// is 1.
+WallpaperRecordPtr secretChosenFrom(const WallpaperRecords& catalogue) {
+  for (const auto& record : catalogue) {
+    if (!record->isSecretWallpaper()) continue;
+    const std::int64_t enabled =
+        getRemoteConfigValueWithKey(FirRemoteConfigConstants::secret_wallpaper_key(),
+                                    FirRemoteConfigConstants::secret_wallpaper_default(), false);
+    if (enabled == 1) return record;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void DataParseSingleton::sortRecords(WallpaperRecords& records, const SortDescriptor& descriptor) {
@@ -94,10 +107,11 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
   const foundation::IndexPath previousPath = lastCategoryIndexPath();
   const bool scrollToFirst = !(indexPath == previousPath);
   // A category row past the list (a stale watch, a deep link or a list that shrank) selects nothing: the
-  // list shown and the path that names it stay.
+  // list shown stays; the path is recorded, as every path passed is.
   const bool isCategory = indexPath.section != 0 && indexPath.section != 10 && indexPath.section != 500;
   if (isCategory && (indexPath.row < 0 || !allCategories_ ||
                      static_cast<std::size_t>(indexPath.row) >= allCategories_->size())) {
+    setLastCategoryIndexPath(indexPath);
     return;
   }
   const RetiredLists retired(allWallpapers_, currentWallpappers_);
@@ -110,8 +124,11 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
   if (indexPath.section == 0) {
     switch (indexPath.row) {
       case 0:
-        // With a sender the popup takes over; the list shown until then stays as it was.
-        if (showNewWallpapers(sender, byOrder)) return;
+        // With a sender the popup takes over and the rest of this selection runs on the list shown until
+        // then; a copy, so a screen holding that list keeps what it shows until it is told.
+        if (showNewWallpapers(sender, byOrder) && currentWallpappers_) {
+          currentWallpappers_ = std::make_shared<WallpaperRecords>(*currentWallpappers_);
+        }
         break;
       case 1:
         showAllWallpapers(byOrder);
@@ -179,16 +196,9 @@ void DataParseSingleton::reloadCatalogueFromSnapshot() {
 }
 
 void DataParseSingleton::chooseLastSecretWallpaper() {
-  for (const auto& record : *allWallpapers_) {
-    if (!record->isSecretWallpaper()) continue;
-    const std::int64_t enabled =
-        getRemoteConfigValueWithKey(FirRemoteConfigConstants::secret_wallpaper_key(),
-                                    FirRemoteConfigConstants::secret_wallpaper_default(), false);
-    if (enabled == 1) {
-      std::lock_guard<std::mutex> lock(atomicMutex_);
-      lastSecretWallpaper_ = record;
-      return;
-    }
+  if (auto chosen = secretChosenFrom(*allWallpapers_)) {
+    std::lock_guard<std::mutex> lock(atomicMutex_);
+    lastSecretWallpaper_ = std::move(chosen);
   }
 }
 
@@ -225,12 +235,16 @@ void DataParseSingleton::placePromosAndSecret(foundation::IndexPath indexPath) {
     if (position > kPromoFirstPassLastPosition) break;
     insertWallpaperToPosition(static_cast<std::int32_t>(position - 1), promo);
   }
-  const WallpaperRecordPtr secret = lastSecretWallpaper();
-  if (secret && currentWallpappers_ &&
-      std::find(currentWallpappers_->begin(), currentWallpappers_->end(), secret) !=
-          currentWallpappers_->end() &&
-      !isWallpapersShowed(secret->objectId())) {
-    insertWallpaperToPosition(kSecretWallpaperIndex, secret);
+  // Only the secret this build chose, and only where the list holds that catalogue record itself (not a top
+  // list's copy of it): the one kept from an earlier build, with the switch now off, stays where the order
+  // puts it.
+  const WallpaperRecordPtr secret = secretChosenFrom(*allWallpapers_);
+  if (secret && currentWallpappers_ && !isWallpapersShowed(secret->objectId())) {
+    const auto inList =
+        std::find_if(currentWallpappers_->begin(), currentWallpappers_->end(),
+                     [&](const WallpaperRecordPtr& r) { return r->objectId() == secret->objectId(); });
+    if (inList != currentWallpappers_->end() && *inList == secret)
+      insertWallpaperToPosition(kSecretWallpaperIndex, secret);
   }
   for (const auto& promo : candidates) {
     const std::int64_t position = positionOf(*promo);
@@ -295,9 +309,11 @@ void DataParseSingleton::showAllWallpapers(const SortDescriptor& descriptor) {
 void DataParseSingleton::showTop100Wallpapers(const std::string& key, const foundation::Value& /*params*/) {
   const foundation::Calendar calendar = foundation::Calendar::gregorian(foundation::TimeZone::local());
   const foundation::Date now = foundation::Date::now();
-  std::int64_t week = calendar.component(foundation::CalendarUnit::WeekOfYear, now);
-  std::int64_t year = calendar.component(foundation::CalendarUnit::Year, now);
-  auto storageKey = [&] { return key + "_w" + std::to_string(week) + "_" + std::to_string(year); };
+  const auto parts = calendar.components(
+      foundation::CalendarUnit::WeekOfYear | foundation::CalendarUnit::YearForWeekOfYear, now);
+  std::int64_t week = parts.weekOfYear.value_or(0);
+  std::int64_t year = parts.yearForWeekOfYear.value_or(0);
+  auto storageKey = [&] { return key + "_" + TopManager::weekKey(week, year); };
 
   WallpaperRecords list = storedTopList(storageKey());
   while (list.empty()) {

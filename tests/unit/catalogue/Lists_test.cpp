@@ -70,7 +70,7 @@ TEST_F(ListsTest, NewWithoutUnseenWallpapersSwitchesToAllWithoutSender) {
   EXPECT_TRUE(catalogue_->popups.empty());
 }
 
-TEST_F(ListsTest, NewWithoutUnseenWallpapersAndASenderLeavesTheShownListUntilThePopupCloses) {
+TEST_F(ListsTest, NewWithoutUnseenWallpapersAndASenderFinishesOnTheShownListThenAsksThePopup) {
   auto category = std::make_shared<WallpaperRecord>("Category", "k1");
   createWith({record("a", 1, {{"categories", "k1"}}), record("b", 2, {{"categories", "k1"}})});
   catalogue_->setAllCategories(std::make_shared<WallpaperRecords>(WallpaperRecords{category}));
@@ -80,16 +80,19 @@ TEST_F(ListsTest, NewWithoutUnseenWallpapersAndASenderLeavesTheShownListUntilThe
   markShown({"a", "b"});
   loadedNotifications.clear();
 
+  // The tap finishes its selection on the list shown (New's promotional entries placed, the screens told to
+  // go to the top); the list a screen holds is not changed under it.
   select({0, 0}, screen());
   ASSERT_EQ(catalogue_->popups.size(), 1u);
   EXPECT_EQ(catalogue_->popups[0].name, "NoAllWallpapers");
-  EXPECT_EQ(catalogue_->currentWallpappers(), shownList);
-  EXPECT_EQ(currentIds(), (Ids{"b", "a"}));
-  EXPECT_TRUE(loadedNotifications.empty());
+  EXPECT_EQ(currentIds(), (Ids{"p", "b", "a"}));
+  EXPECT_EQ(ids(*shownList), (Ids{"b", "a"}));
+  EXPECT_EQ(loadedNotifications, std::vector<bool>{true});
 
   catalogue_->popups[0].block(2, nullptr);
   EXPECT_EQ(currentIds(), (Ids{"p", "b", "a"}));
-  EXPECT_EQ(loadedNotifications, std::vector<bool>{false});
+  EXPECT_EQ(catalogue_->currentCategoryId(), "1");
+  EXPECT_EQ(loadedNotifications, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ListsTest, PromotionalEntriesOnlyOnNewAndAllOfPhonesAtLeast568PointsTall) {
@@ -137,6 +140,24 @@ TEST_F(ListsTest, PromotionalEntriesAndTheSecretWallpaperTakeTheirPlaces) {
   select({0, 1});
   EXPECT_EQ(currentIds(),
             (Ids{"p1", "w0", "p3", "w1", "w7", "p6", "w2", "w3", "w4", "w5", "w6", "w8", "w9"}));
+  EXPECT_EQ(catalogue_->lastSecretWallpaper()->objectId(), "w7");
+}
+
+TEST_F(ListsTest, WithTheSwitchOffTheKeptSecretWallpaperStaysWhereItsOrderPutsIt) {
+  WallpaperRecords records;
+  for (int i = 0; i < 8; ++i) {
+    records.push_back(record("w" + std::to_string(i), 100 - i,
+                             i == 7 ? Value::Dictionary{{"isSecretWallpaper", true}} : Value::Dictionary{}));
+  }
+  createWith(records);
+  select({0, 1});
+  EXPECT_EQ(currentIds(), (Ids{"w0", "w1", "w2", "w3", "w7", "w4", "w5", "w6"}));
+  // The same snapshot, so the same records; the secret chosen before is kept but no longer placed.
+  setRemote({{"secret_wallpaper", 0}});
+  for (IndexPath path : {IndexPath{0, 1}, IndexPath{0, 0}}) {
+    select(path);
+    EXPECT_EQ(currentIds(), (Ids{"w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7"}));
+  }
   EXPECT_EQ(catalogue_->lastSecretWallpaper()->objectId(), "w7");
 }
 
@@ -256,13 +277,15 @@ TEST_F(ListsTest, EntriesOutsideTheMenuSelectNothing) {
     EXPECT_EQ(catalogue_->lastCategoryIndexPath(), path);
     EXPECT_EQ(catalogue_->currentCategoryId(), "1");
   }
-  // A category row past the list is no change at all: the path naming the list shown stays too.
+  // A category row past the list selects nothing either, and its path is recorded all the same.
   select({0, 1});
+  const auto all = catalogue_->currentWallpappers();
   loadedNotifications.clear();
   for (IndexPath path : {IndexPath{1, 1}, IndexPath{2, -1}, IndexPath{2, 7}}) {
     SCOPED_TRACE(std::to_string(path.section) + "," + std::to_string(path.row));
     select(path);
-    EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (IndexPath{0, 1}));
+    EXPECT_EQ(catalogue_->currentWallpappers(), all);
+    EXPECT_EQ(catalogue_->lastCategoryIndexPath(), path);
     EXPECT_EQ(catalogue_->currentCategoryId(), "1");
   }
   EXPECT_TRUE(loadedNotifications.empty());
