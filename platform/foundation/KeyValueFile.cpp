@@ -1,10 +1,13 @@
 #include "platform/foundation/KeyValueFile.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -77,13 +80,35 @@ KeyValueFile::~KeyValueFile() {
   }
   const bool opened = db_ != nullptr;
   close();
-  if (!opened) return;
-  // Says the file was closed cleanly and when it was last checked whole.
-  std::ofstream marker(closedMarkerPath(), std::ios::trunc);
-  marker << lastCheck_.value_or(0) << '\n';  // 0: the check was due and could not run
+  // Says the file was closed cleanly and when it was last checked whole; only the last connection may say so,
+  // or a process still using the file could die with it marked clean.
+  if (opened && isLastConnection()) {
+    std::ofstream marker(closedMarkerPath(), std::ios::trunc);
+    marker << lastCheck_.value_or(0) << '\n';  // 0: the check was due and could not run (or is unknown)
+  }
+  if (connectionLock_ >= 0) ::close(connectionLock_);
 }
 
 std::string KeyValueFile::closedMarkerPath() const { return path_ + ".closed"; }
+
+// Every connection holds a shared lock on a file beside the database; whoever can take it exclusively is
+// alone. Locks go with their process, so one that died leaves none behind.
+bool KeyValueFile::lockConnection() {
+  if (connectionLock_ < 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    connectionLock_ = ::open((path_ + ".connections").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (connectionLock_ < 0) return true;  // cannot tell: as if alone, the safe side for the check
+  }
+  if (::flock(connectionLock_, LOCK_EX | LOCK_NB) == 0) return true;
+  while (::flock(connectionLock_, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  return false;
+}
+
+bool KeyValueFile::isLastConnection() const {
+  return connectionLock_ < 0 || ::flock(connectionLock_, LOCK_EX | LOCK_NB) == 0;
+}
 
 void KeyValueFile::close() {
   if (db_) sqlite3_close_v2(db_);
@@ -133,7 +158,7 @@ void KeyValueFile::moveAsideCorruptFile(const std::string& why) {
         std::filesystem::path(aside).filename().string() + ", starting empty");
 }
 
-bool KeyValueFile::needsIntegrityCheck() {
+bool KeyValueFile::needsIntegrityCheck(bool alone) {
   const std::int64_t now = secondsSinceEpoch();
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) {
@@ -142,7 +167,9 @@ bool KeyValueFile::needsIntegrityCheck() {
   }
   std::ifstream marker(closedMarkerPath());
   std::int64_t checkedAt = 0;
-  if (!(marker >> checkedAt)) return true;  // not closed cleanly (or never by this version)
+  // Without the marker: not closed cleanly (or never by this version), unless another connection has the file
+  // open and so took the marker away.
+  if (!(marker >> checkedAt)) return alone;
   if (now - checkedAt >= kIntegrityCheckInterval || checkedAt > now) return true;
   lastCheck_ = checkedAt;
   return false;
@@ -150,10 +177,12 @@ bool KeyValueFile::needsIntegrityCheck() {
 
 void KeyValueFile::open() {
   cache_.clear();
-  const bool check = needsIntegrityCheck();
+  const bool alone = lockConnection();
+  const bool check = needsIntegrityCheck(alone);
   // Gone while the file is open, so a process that dies with it open leaves a file that is checked next time.
   std::error_code ignored;
   std::filesystem::remove(closedMarkerPath(), ignored);
+  if (alone && connectionLock_ >= 0) ::flock(connectionLock_, LOCK_SH);
   int rc = openDatabase();
   std::string why;
   Read read = Read::Busy;
@@ -348,18 +377,29 @@ std::optional<std::string> KeyValueFile::readStoredText(const std::string& key) 
   return std::nullopt;
 }
 
+void KeyValueFile::catchUp() const {
+  // The cache (and the change stamps) are brought up to the file when they are read, not only at synchronize:
+  // a value decoded under a stamp must not outlive another connection's write.
+  auto* self = const_cast<KeyValueFile*>(this);
+  if (!db_ || !dataVersion_) return;
+  const auto version = self->dataVersion();
+  if (!version || version == dataVersion_) return;
+  std::string why;
+  if (self->reload(why) != Read::Ok)
+    print(label_ + ": could not read another process's changes (" + why + ")");
+}
+
 std::optional<Value> KeyValueFile::get(const std::string& key) const {
   std::shared_ptr<const std::string> encoded;
   std::optional<std::string> stored;
   {
     std::lock_guard lock(mutex_);
+    catchUp();
     auto it = cache_.find(key);
     if (it == cache_.end()) return std::nullopt;
     if (it->second.encoded) {
       encoded = it->second.encoded;
     } else if (it->second.deferred) {
-      // Another process may have written it since the last reload: its newer value is answered, and the
-      // next synchronize moves the change stamp.
       stored = readStoredText(key);
       if (!stored) return std::nullopt;
     } else {
@@ -371,6 +411,7 @@ std::optional<Value> KeyValueFile::get(const std::string& key) const {
 
 std::uint64_t KeyValueFile::changeStamp(const std::string& key) const {
   std::lock_guard lock(mutex_);
+  catchUp();
   auto it = cache_.find(key);
   return it != cache_.end() && it->second.present() ? it->second.change : 0;
 }
@@ -424,6 +465,7 @@ bool KeyValueFile::synchronize() {
 
 Value::Dictionary KeyValueFile::snapshot() const {
   std::lock_guard lock(mutex_);
+  catchUp();
   Value::Dictionary out;
   for (const auto& [key, entry] : cache_) {
     if (entry.value) {
@@ -441,6 +483,7 @@ Value::Dictionary KeyValueFile::snapshot() const {
 
 bool KeyValueFile::contains(const std::string& key) const {
   std::lock_guard lock(mutex_);
+  catchUp();
   auto it = cache_.find(key);
   return it != cache_.end() && it->second.present();
 }
@@ -453,12 +496,14 @@ std::size_t KeyValueFile::bytesOf(const std::string& key, const Entry& entry) {
 
 std::size_t KeyValueFile::bytesOf(const std::string& key) const {
   std::lock_guard lock(mutex_);
+  catchUp();
   auto it = cache_.find(key);
   return it == cache_.end() ? 0 : bytesOf(key, it->second);
 }
 
 std::size_t KeyValueFile::totalBytes() const {
   std::lock_guard lock(mutex_);
+  catchUp();
   std::size_t total = 0;
   for (const auto& [key, entry] : cache_) total += bytesOf(key, entry);
   return total;
@@ -466,6 +511,7 @@ std::size_t KeyValueFile::totalBytes() const {
 
 std::size_t KeyValueFile::count() const {
   std::lock_guard lock(mutex_);
+  catchUp();
   std::size_t n = 0;
   for (const auto& [key, entry] : cache_) n += entry.present();
   return n;

@@ -16,11 +16,12 @@ namespace foundation {
 // One SQLite database of key -> JSON value rows (WAL, busy time-out) with an in-memory cache, shared by the
 // defaults suites and the iCloud stand-in. Writes go through at once, each in its own transaction; a write
 // that cannot be stored now stays in the cache and is retried by `synchronize`. Several processes may open
-// the same file; each sees the others' keys after `synchronize`.
+// the same file; each sees the others' writes at its next read (SQLite's data version tells when another
+// connection has committed) or `synchronize`.
 // A file that is not a readable database is moved aside (printed) and the store starts empty; a row whose
 // value does not decode is skipped (printed). The whole file is checked at opening only when it was not
-// closed cleanly, or a week after the last check. Large values are read from the file each time they are
-// asked for, not at opening, so such a read may already see another process's newer value. Thread-safe.
+// closed cleanly (by the last connection that had it open), or a week after the last check. Large values are
+// read from the file each time they are asked for, not at opening. Thread-safe.
 class KeyValueFile {
  public:
   // `label` names the store in console lines.
@@ -32,8 +33,8 @@ class KeyValueFile {
   const std::string& path() const { return path_; }
 
   std::optional<Value> get(const std::string& key) const;
-  // Changes whenever this process sees the key's value change (its own writes and removals, other processes'
-  // writes found by a reload); 0 while the key is absent. Never reused, even across files, so a decoded copy
+  // Changes whenever the key's value changes (this process's writes and removals, other processes' writes,
+  // seen at the next read); 0 while the key is absent. Never reused, even across files, so a decoded copy
   // kept under a stamp cannot be mistaken for another value's.
   std::uint64_t changeStamp(const std::string& key) const;
   // Stores a property-list value; anything else is refused (printed, false).
@@ -76,8 +77,13 @@ class KeyValueFile {
   void close();
   // Beside the database while it is closed: the time of the last whole-file check.
   std::string closedMarkerPath() const;
-  // Also notes when the file was last checked, as the marker says.
-  bool needsIntegrityCheck();
+  // Also notes when the file was last checked, as the marker says. `alone`: no other connection has it open.
+  bool needsIntegrityCheck(bool alone);
+  // Takes this connection's share of the file's connection lock; true when no other connection holds one.
+  bool lockConnection();
+  bool isLastConnection() const;
+  // Reloads when another connection has committed since the last reload (the lock held).
+  void catchUp() const;
   int openDatabase();
   void moveAsideCorruptFile(const std::string& why);
   // Brings the cache up to the file: only rows whose stamp changed are decoded again.
@@ -97,6 +103,8 @@ class KeyValueFile {
   std::optional<std::int64_t> dataVersion_;
   // When the file was last checked whole (seconds since 1970); none when the check was not due this time.
   std::optional<std::int64_t> lastCheck_;
+  // The descriptor of the connection lock file; -1 when it could not be opened.
+  int connectionLock_ = -1;
 };
 
 }  // namespace foundation

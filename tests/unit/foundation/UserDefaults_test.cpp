@@ -267,7 +267,7 @@ TEST_F(UserDefaultsTest, FileClosedCleanlyIsMarkedAndTheMarkLastsOnlyWhileClosed
   EXPECT_EQ(again, checkedAt);  // not checked again: the earlier time stands
 }
 
-TEST_F(UserDefaultsTest, SynchronizeShowsAnotherProcessesWritesAndRemovals) {
+TEST_F(UserDefaultsTest, AnotherProcessesWritesAndRemovalsShowAfterSynchronize) {
   auto& mine = UserDefaults::standard();
   auto other = UserDefaults::openFileForTesting(mine.databasePath());
   mine.setString("mine", "a");
@@ -279,7 +279,6 @@ TEST_F(UserDefaultsTest, SynchronizeShowsAnotherProcessesWritesAndRemovals) {
   mine.setString("mine, changed later", "c");
   other->synchronize();
   other->setString("theirs, later", "c");
-  EXPECT_FALSE(mine.objectForKey("b").has_value());  // not before synchronize
   EXPECT_TRUE(mine.synchronize());
   EXPECT_EQ(mine.stringForKey("b"), "theirs");
   EXPECT_EQ(mine.stringForKey("a"), "mine");
@@ -306,8 +305,6 @@ TEST_F(UserDefaultsTest, ChangeStampMovesWithEveryChangeOfItsKeyOnly) {
 
   other->synchronize();
   other->setObject(Value(Value::Array{"b"}), "list");
-  EXPECT_EQ(mine.changeStampForKey("list"), rewritten) << "not before synchronize";
-  mine.synchronize();
   const auto theirs = mine.changeStampForKey("list");
   EXPECT_NE(theirs, rewritten);
   EXPECT_EQ(mine.objectForKey("list"), Value(Value::Array{"b"}));
@@ -316,6 +313,54 @@ TEST_F(UserDefaultsTest, ChangeStampMovesWithEveryChangeOfItsKeyOnly) {
   EXPECT_EQ(mine.changeStampForKey("list"), 0u);
   mine.setObject(Value(Value::Array{"b"}), "list");
   EXPECT_NE(mine.changeStampForKey("list"), theirs) << "a stamp is never handed out twice";
+}
+
+// What another connection writes shows at the next read, stamps included, without a synchronize: a copy
+// decoded under a stamp never outlives the other process's write.
+TEST_F(UserDefaultsTest, AnotherProcessesWritesShowAtTheNextRead) {
+  auto group = UserDefaults::suite("group.tesvane.widget");
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(group->dictionaryRepresentation().empty());
+  Value::Array big;  // read from the file each time: its stamp must move with it
+  for (int i = 0; i < 20000; ++i) big.push_back(Value("w" + std::to_string(i)));
+  group->setObject(Value(big), "big");
+  const auto bigStamp = group->changeStampForKey("big");
+  auto widget = UserDefaults::openFileForTesting(group->databasePath());
+  widget->setBool(true, "kWidgetKey");
+  big.push_back(Value("one more"));
+  widget->setObject(Value(big), "big");
+  EXPECT_TRUE(group->boolForKey("kWidgetKey"));
+  EXPECT_EQ(group->dictionaryRepresentation().size(), 2u);
+  EXPECT_NE(group->changeStampForKey("big"), bigStamp);
+  EXPECT_EQ(group->objectForKey("big"), Value(big));
+  const auto stamp = group->changeStampForKey("big");
+  EXPECT_EQ(group->changeStampForKey("big"), stamp) << "reading changes nothing";
+}
+
+// The marker of a clean close is written by the last connection only: one closing while another still has
+// the file open must leave it unmarked, so that a crash of the other is found at the next opening.
+TEST_F(UserDefaultsTest, OnlyTheLastConnectionToCloseMarksTheFileClosedCleanly) {
+  auto& defaults = UserDefaults::standard();
+  defaults.setInteger(1, "k");
+  const std::string path = defaults.databasePath();
+  const std::string marker = path + ".closed";
+  auto other = UserDefaults::openFileForTesting(path);
+  EXPECT_EQ(other->integerForKey("k"), 1);
+  UserDefaults::resetForTesting();
+  EXPECT_FALSE(fs::exists(marker)) << "the other connection still has it open";
+  other.reset();
+  EXPECT_TRUE(fs::exists(marker));
+
+  // Opening next to an open connection takes the marker away as well, and checks nothing.
+  auto first = UserDefaults::openFileForTesting(path);
+  EXPECT_EQ(first->integerForKey("k"), 1);
+  EXPECT_FALSE(fs::exists(marker));
+  auto second = UserDefaults::openFileForTesting(path);
+  EXPECT_EQ(second->integerForKey("k"), 1);
+  first.reset();
+  EXPECT_FALSE(fs::exists(marker));
+  second.reset();
+  EXPECT_TRUE(fs::exists(marker));
 }
 
 TEST_F(UserDefaultsTest, SharedObjectsFollowTheDeviceHome) {
