@@ -239,6 +239,9 @@ void TodayViewController::widgetActiveDisplayModeDidChange(uikit::WidgetDisplayM
         setPreferredContentSize(maxSize);
         break;
       case uikit::WidgetDisplayMode::expanded:
+        // The slots are laid out for the new width first: their height before that is the load-time one.
+        setPreferredContentSize({maxSize.width, preferredContentSize().height});
+        updatePositions();
         setPreferredContentSize({maxSize.width, (img1() ? img1()->frame().size.height : 0) + 16});
         break;
     }

@@ -119,10 +119,14 @@ TEST_F(TodayWidgetTest, LoadMarksTheAppGroupAndLaysTheSlotsOutHiddenUntilADispla
   EXPECT_DOUBLE_EQ(widget->img3()->frame().minX(), 246);
   EXPECT_EQ(widget->img2()->alpha(), 1);
 
-  widget->widgetActiveDisplayModeDidChange(uikit::WidgetDisplayMode::expanded, {300, 616});
-  EXPECT_NEAR(widget->preferredContentSize().height, 137.333 + 16, 0.001);
-  EXPECT_DOUBLE_EQ(widget->img1()->frame().size.width, (300.0 - 50) / 3);
-  EXPECT_DOUBLE_EQ(widget->img3()->frame().maxX(), 290);
+  // Expanded fits the slots as laid out for the new width, at the first report as at any later one.
+  const double slotHeight = (300.0 - 50) / 3 / 3 * 4;
+  for (int report = 0; report < 2; ++report) {
+    widget->widgetActiveDisplayModeDidChange(uikit::WidgetDisplayMode::expanded, {300, 616});
+    EXPECT_NEAR(widget->preferredContentSize().height, slotHeight + 16, 0.001);
+    EXPECT_DOUBLE_EQ(widget->img1()->frame().size.width, (300.0 - 50) / 3);
+    EXPECT_DOUBLE_EQ(widget->img3()->frame().maxX(), 290);
+  }
 
   auto result = std::make_shared<std::optional<uikit::WidgetUpdateResult>>();
   widget->widgetPerformUpdateWithCompletionHandler([result](uikit::WidgetUpdateResult r) { *result = r; });
