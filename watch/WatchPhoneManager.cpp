@@ -38,24 +38,6 @@ std::shared_ptr<BasicWallpapperViewController> baseScreen() {
   return std::dynamic_pointer_cast<BasicWallpapperViewController>(AppShell::topCenterViewController());
 }
 
-// Whether a side-menu path from the watch names a list the phone can show.
-bool namesList(std::int64_t row, std::int64_t section, const std::shared_ptr<DataParseSingleton>& catalogue) {
-  if (row < 0 || section < 0) return false;
-  switch (section) {
-    case menu::kMainSection:
-      return row == menu::kNewRow || row == menu::kAllRow || row == menu::kPopularRow ||
-             row == menu::kFavoritesRow;
-    case menu::kTopListSection:
-      return row < menu::kTopListCount;
-    case menu::kCategoriesSection: {
-      const auto& categories = catalogue ? catalogue->allCategories() : nullptr;
-      return categories && static_cast<std::size_t>(row) < categories->size();
-    }
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<WatchPhoneManager> WatchPhoneManager::shared() {
@@ -164,11 +146,10 @@ void WatchPhoneManager::adoptCurrentList(const WatchDictionary& reply) {
     return;
   }
   WallpaperRecords records = recordsForIds(*ids);
-  // Rows are shared with the watch: a list with ids the phone lacks (or repeats) would put every later row
-  // on another wallpaper, and an empty one would leave the phone with nothing to show.
-  if (records.empty() || records.size() != ids->size()) {
-    foundation::print("watch: the watch's list (" + std::to_string(ids->size()) + " ids) matches " +
-                      std::to_string(records.size()) + " wallpapers; the phone's list stays");
+  // An empty list would leave the phone with nothing to show.
+  if (records.empty()) {
+    foundation::print("watch: the watch's list (" + std::to_string(ids->size()) +
+                      " ids) matches no wallpaper; the phone's list stays");
     return;
   }
   auto catalogue = singletone();
@@ -397,13 +378,15 @@ void WatchPhoneManager::scrollTo(std::int64_t row) {
   auto screen = baseScreen();
   auto list = screen ? screen->collectionView() : nullptr;
   const auto& records = list ? list->array() : nullptr;
+  if (!list) return;
+  setLastScrollPosition(row);
+  reset();
   if (!records || row < 0 || static_cast<std::size_t>(row) >= records->size()) {
-    foundation::print("watch: scrollTo row " + std::to_string(row) + " refused: the list on screen has " +
+    foundation::print("watch: scrollTo row " + std::to_string(row) +
+                      " not scrolled: the list on screen has " +
                       std::to_string(records ? records->size() : 0) + " rows");
     return;
   }
-  setLastScrollPosition(row);
-  reset();
   list->scrollToItemAtIndexPath(uikit::IndexPath{0, static_cast<long>(row)},
                                 uikit::CollectionViewScrollPosition::centeredHorizontally, true);
 }
@@ -414,11 +397,7 @@ void WatchPhoneManager::changeCategory(std::int64_t row, std::int64_t section) {
     return;
   }
   auto catalogue = singletone();
-  if (!namesList(row, section, catalogue)) {
-    foundation::print("watch: changeCategory row " + std::to_string(row) + " section " +
-                      std::to_string(section) + " refused: it names no list");
-    return;
-  }
+  // A path that names no list selects nothing, but the catalogue still records it as the last one passed.
   auto pager = getBasicController();
   if (!pager || !catalogue) return;
   catalogue->updateCurrentArray(menu::path(static_cast<long>(section), static_cast<long>(row)), pager);

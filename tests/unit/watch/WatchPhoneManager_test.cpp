@@ -222,14 +222,23 @@ TEST_F(WatchPhoneTest, AWatchScrollMovesTheListAndKeepsThePhoneQuietForOneSecond
   EXPECT_TRUE(WatchPhoneManager::canSendScroll());
   EXPECT_EQ(WatchPhoneManager::lastScrollPosition(), 4);
 
-  // Rows the list does not have, or that are not integers, are refused outright.
-  for (const char* bad : {R"({"request": 2, "data": -1})", R"({"request": 2, "data": 6})",
-                          R"({"request": 2, "data": 9223372036854775807})", R"({"request": 2, "data": "3"})",
-                          R"({"request": 2})"}) {
+  // Rows that are not integers are refused outright.
+  for (const char* bad : {R"({"request": 2, "data": "3"})", R"({"request": 2})"}) {
     SCOPED_TRACE(bad);
     ask(bad);
     EXPECT_EQ(WatchPhoneManager::lastScrollPosition(), 4);
     EXPECT_TRUE(WatchPhoneManager::canSendScroll());
+  }
+  // A row the list does not have scrolls nothing, but is still remembered and still quiets the phone.
+  const auto visible = list_->firstVisibleRow();
+  for (std::int64_t row : {std::int64_t{-1}, std::int64_t{6}, std::int64_t{9223372036854775807}}) {
+    SCOPED_TRACE(row);
+    ask(R"({"request": 2, "data": )" + std::to_string(row) + "}");
+    list_->layoutIfNeeded();
+    EXPECT_EQ(list_->firstVisibleRow(), visible);
+    EXPECT_EQ(WatchPhoneManager::lastScrollPosition(), row);
+    EXPECT_FALSE(WatchPhoneManager::canSendScroll());
+    runFor(1.1);
   }
 }
 
@@ -253,11 +262,19 @@ TEST_F(WatchPhoneTest, ChangeCategorySelectsAListOnlyWhileThePagerIsOnTop) {
   EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (foundation::IndexPath{0, 1}));
   EXPECT_TRUE(sentToWatch().empty()) << "a watch-driven change is not echoed";
 
-  for (const char* bad :
-       {R"({"request": 6, "row": -1, "section": 0})", R"({"request": 6, "row": 7, "section": 0})",
-        R"({"request": 6, "row": 1, "section": -2})", R"({"request": 6, "row": 0, "section": 2})",
-        R"({"request": 6, "row": 3, "section": 1})", R"({"request": 6, "row": "2", "section": 0})",
-        R"({"request": 6, "row": 2})"}) {
+  // A path that names no list leaves the list but is recorded as the last one passed.
+  const auto shown = currentIds();
+  for (foundation::IndexPath path :
+       {foundation::IndexPath{0, -1}, foundation::IndexPath{0, 7}, foundation::IndexPath{10, 12},
+        foundation::IndexPath{500, 0}, foundation::IndexPath{2, 99}}) {
+    SCOPED_TRACE(std::to_string(path.section) + "," + std::to_string(path.row));
+    ask(R"({"request": 6, "row": )" + std::to_string(path.row) + R"(, "section": )" +
+        std::to_string(path.section) + "}");
+    EXPECT_EQ(catalogue_->lastCategoryIndexPath(), path);
+    EXPECT_EQ(currentIds(), shown);
+  }
+  ask(R"({"request": 6, "row": 1, "section": 0})");
+  for (const char* bad : {R"({"request": 6, "row": "2", "section": 0})", R"({"request": 6, "row": 2})"}) {
     SCOPED_TRACE(bad);
     ask(bad);
     EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (foundation::IndexPath{0, 1}));
@@ -357,16 +374,22 @@ TEST_F(WatchPhoneTest, TheFirstCatalogueLoadAdoptsTheWatchsListAndFavouritesOnce
   EXPECT_EQ(sentToWatch().size(), 3u) << "a second catalogue load does not synchronise again";
 }
 
-TEST_F(WatchPhoneTest, AnEmptyOrUnmatchedWatchListLeavesThePhonesListAlone) {
+TEST_F(WatchPhoneTest, TheWatchsListIsAdoptedWithoutUnknownOrRepeatedIdsButNeverEmpty) {
   const auto before = currentIds();
   for (const char* reply :
-       {R"({"data": []})", R"({"data": ["x", "y"]})", R"({"data": ["b", "x", "a"]})",
-        R"({"data": ["b", "a", "a"]})", R"({"data": "b"})", R"({"data": ["b", 1]})", R"({})"}) {
+       {R"({"data": []})", R"({"data": ["x", "y"]})", R"({"data": "b"})", R"({"data": ["b", 1]})", R"({})"}) {
     SCOPED_TRACE(reply);
     session_->watch().scriptAnswer(SimulatedWatch::Answer::replyWith(json(reply)));
     manager_->synchronizeApps();
     runFor(0.5);
     EXPECT_EQ(currentIds(), before);
+  }
+  for (const char* reply : {R"({"data": ["b", "a", "x", "a"]})", R"({"data": ["b", "x", "a"]})"}) {
+    SCOPED_TRACE(reply);
+    session_->watch().scriptAnswer(SimulatedWatch::Answer::replyWith(json(reply)));
+    manager_->synchronizeApps();
+    runFor(0.5);
+    EXPECT_EQ(currentIds(), (std::vector<std::string>{"b", "a"}));
   }
   // Failures along the chain are printed; nothing is retried.
   foundation::ConsoleCapture console;
@@ -374,7 +397,7 @@ TEST_F(WatchPhoneTest, AnEmptyOrUnmatchedWatchListLeavesThePhonesListAlone) {
   manager_->synchronizeApps();
   runFor(0.5);
   EXPECT_TRUE(console.contains("synchronisation failed: busy"));
-  EXPECT_EQ(currentIds(), before);
+  EXPECT_EQ(currentIds(), (std::vector<std::string>{"b", "a"}));
 }
 
 TEST_F(WatchPhoneTest, AnUnreachableWatchStopsTheSynchronisationQuietly) {
