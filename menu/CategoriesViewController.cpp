@@ -16,9 +16,11 @@
 #include "menu/TableViewCell.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/imagecache/ImageViewBinding.h"
+#include "platform/parse/Object.h"
 #include "platform/parse/Query.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Image.h"
@@ -139,6 +141,50 @@ std::shared_ptr<uikit::TableView> CategoriesViewController::topListsTable() {
   auto cell = std::dynamic_pointer_cast<TableViewCell>(
       table()->cellForRowAtIndexPath(menu::path(menu::kMainSection, menu::kTopListsRow)));
   return cell ? cell->table() : nullptr;
+}
+
+void CategoriesViewController::tratata() {
+  auto catalogue = DataParseSingleton::sharedManager();
+  const auto all = catalogue ? catalogue->allWallpapers() : nullptr;
+  if (!all || count_ >= static_cast<std::int64_t>(all->size())) {
+    foundation::print("___ the end!!!");
+    return;
+  }
+  std::weak_ptr<CategoriesViewController> weak = selfPointer();
+  foundation::DispatchQueue::main().asyncAfter(kSeedStepDelay, [weak, all] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->count_ >= static_cast<std::int64_t>(all->size())) return self->tratata();
+    const WallpaperRecordPtr wallpaper = (*all)[static_cast<std::size_t>(self->count_)];
+    auto pointer = [](const std::string& className, const std::string& objectId) {
+      return foundation::Value(foundation::Value::Dictionary{
+          {"__type", "Pointer"}, {"className", className}, {"objectId", objectId}});
+    };
+    auto row = parse::Object::objectWithClassName("Saves3");
+    const foundation::Value* saves = wallpaper->valueForKey("savesCount");
+    row->setObject(saves && saves->isNumber() ? *saves : foundation::Value(0), "count");
+    row->setObject(pointer("Wallpaper", wallpaper->objectId()), "wallpaper");
+    auto record = parse::Object::objectWithoutDataWithClassName("Wallpaper", wallpaper->objectId());
+    foundation::print("__ create " + std::to_string(self->count_));
+    auto failed = [](const std::optional<foundation::Error>& error) {
+      foundation::print("___ seeding stopped: " +
+                        (error ? error->localizedDescription : std::string("not saved")));
+    };
+    // One save of both, the row first: the wallpaper's pointer needs the row's new id.
+    row->saveInBackgroundWithBlock([weak, row, record, pointer, failed](
+                                       bool saved, std::optional<foundation::Error> error) {
+      if (!saved) return failed(error);
+      record->setObject(pointer("Saves3", row->objectId()), "saves");
+      record->saveInBackgroundWithBlock([weak, failed](bool saved, std::optional<foundation::Error> error) {
+        if (!saved) return failed(error);
+        auto self = weak.lock();
+        if (!self) return;
+        foundation::print("___ successSave " + std::to_string(self->count_));
+        ++self->count_;
+        self->tratata();
+      });
+    });
+  });
 }
 
 void CategoriesViewController::loadLinkCategoryArray() {

@@ -42,6 +42,12 @@ class CategoriesViewController : public LeftMenuRootController,
   // The top lists' choice (inner row 0 to 9).
   void topListChosen(long row);
 
+  // Maintenance: writes a "Saves3" counter row for each catalogue wallpaper, one every 0.3 s, pointing the
+  // wallpaper's "saves" at it; stops at the first failed save. Nothing in the app starts it.
+  void tratata();
+  static constexpr double kSeedStepDelay = 0.3;
+  std::int64_t count() const { return count_; }
+
   long numberOfSectionsInTableView(uikit::TableView& tableView) override;
   long numberOfRowsInSection(uikit::TableView& tableView, long section) override;
   std::shared_ptr<uikit::TableViewCell> cellForRowAtIndexPath(uikit::TableView& tableView,

@@ -17,6 +17,7 @@
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/imagecache/FakeImageFetcher.h"
@@ -24,6 +25,7 @@
 #include "platform/imagecache/ImageDownloader.h"
 #include "platform/parse/FakeServer.h"
 #include "platform/parse/Parse.h"
+#include "platform/parse/ParseError.h"
 #include "platform/safari/SafariViewController.h"
 #include "platform/storekit/StoreProductViewController.h"
 #include "platform/uikit/Application.h"
@@ -243,6 +245,53 @@ TEST_F(SideMenuTest, ACategoryRowGoneFromTheListIsNoChange) {
   runFor(1);
   EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (IndexPath{0, 1}));
   EXPECT_TRUE(watch.empty());
+}
+
+TEST_F(SideMenuTest, TheSeedingRoutineWritesACounterRowForEachWallpaperOneAfterAnother) {
+  catalogue_->allWallpapers()->front()->setObject(Value(7), "savesCount");
+  server->script("POST", "classes/Saves3",
+                 {{Value(Value::Dictionary{{"objectId", "S1"}, {"createdAt", "2026-01-01T00:00:00.000Z"}}),
+                   std::nullopt},
+                  {Value(Value::Dictionary{{"objectId", "S2"}, {"createdAt", "2026-01-01T00:00:00.000Z"}}),
+                   std::nullopt}});
+  for (const char* id : {"w1", "w2"}) {
+    server->script("PUT", std::string("classes/Wallpaper/") + id,
+                   {{Value(Value::Dictionary{{"updatedAt", "2026-01-01T00:00:00.000Z"}}), std::nullopt}});
+  }
+  server->clearLog();
+  foundation::ConsoleCapture console;
+  categories()->tratata();
+  runFor(0.2);
+  EXPECT_TRUE(server->log().empty()) << "each step waits 0.3 s first";
+  runFor(2);
+
+  auto pointer = [](const char* className, const char* id) {
+    return Value(Value::Dictionary{{"__type", "Pointer"}, {"className", className}, {"objectId", id}});
+  };
+  std::vector<std::pair<std::string, Value>> writes;
+  for (const auto& call : server->log()) writes.emplace_back(call.method + " " + call.path, call.parameters);
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_EQ(writes[0].first, "POST classes/Saves3");
+  EXPECT_EQ(writes[0].second.get("count"), Value(7));
+  EXPECT_EQ(writes[0].second.get("wallpaper"), pointer("Wallpaper", "w1"));
+  EXPECT_EQ(writes[1].first, "PUT classes/Wallpaper/w1");
+  EXPECT_EQ(writes[1].second.get("saves"), pointer("Saves3", "S1"));
+  EXPECT_EQ(writes[2].second.get("count"), Value(0)) << "a wallpaper without saves counts 0";
+  EXPECT_EQ(writes[3].second.get("saves"), pointer("Saves3", "S2"));
+  for (const char* line :
+       {"__ create 0", "___ successSave 0", "__ create 1", "___ successSave 1", "___ the end!!!"})
+    EXPECT_TRUE(console.contains(line)) << line;
+  EXPECT_EQ(categories()->count(), 2);
+
+  // A refused save stops the walk where it is.
+  auto page = std::make_shared<tesvane::CategoriesViewController>();
+  server->script("POST", "classes/Saves3", {{Value(), parse::parseError(119, "no writes"), 0}});
+  server->clearLog();
+  page->tratata();
+  runFor(2);
+  EXPECT_EQ(server->log().size(), 1u);
+  EXPECT_EQ(page->count(), 0);
+  EXPECT_TRUE(console.contains("___ seeding stopped: no writes"));
 }
 
 TEST_F(SideMenuTest, CategoryInterstitialsKeepTheirSpacing) {
