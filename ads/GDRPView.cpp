@@ -49,7 +49,8 @@ void GDRPView::awakeFromNib() {
   if (address.empty()) {
     foundation::print("GDRP: no privacy page is set; the text gets no link");
   } else {
-    setLink(linked, kLinkedWords, address);
+    // The linked words as the text is written in the user's language.
+    setLink(linked, localized(kLinkedWords), address);
   }
   text->setAttributedText(linked);
   text->setDelegate(self<GDRPView>());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +97,10 @@ bool Host::configure() {
 
   uikit::Device::currentDevice().applyProfile(*profile);
   foundation::Locale::setCurrent(foundation::Locale(profile->localeIdentifier));
+  // The device's language follows its region setting, as a person who picks one sets both.
+  std::string language = profile->localeIdentifier;
+  std::replace(language.begin(), language.end(), '_', '-');
+  foundation::Locale::setPreferredLanguages(std::vector<std::string>{language});
   if (!profile->timeZoneIdentifier.empty()) {
     foundation::TimeZone::setDefault(foundation::TimeZone::withIdentifier(profile->timeZoneIdentifier));
   }

@@ -19,6 +19,12 @@ if [[ -f $settings ]]; then export TESVANE_SETTINGS=$settings; fi
 extra=()
 defaults=${script%.tvs}.defaults.json
 if [[ -f $defaults ]]; then extra+=(--defaults "$defaults"); fi
+# Host options of one script (a device set up otherwise, such as --locale ru_RU): <script name>.args beside it.
+options=${script%.tvs}.args
+if [[ -f $options ]]; then
+  read -ra more <"$options"
+  extra+=("${more[@]}")
+fi
 status=0
 "$exe" --home "$home" --virtual-time --clock +30d --settings "$env_file" "${extra[@]}" --script "$script" || status=$?
 # Keep the home of a failed run for a look; remove it otherwise.

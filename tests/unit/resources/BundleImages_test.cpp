@@ -16,6 +16,7 @@
 #include "extensions/widget/TodayViewController.h"
 #include "menu/TableViewCell.h"
 #include "platform/uikit/Image.h"
+#include "support/AppSources.h"
 
 namespace {
 
@@ -178,25 +179,12 @@ TEST_F(BundleImagesTest, EveryPictureNameInTheSourcesIsInTheTable) {
   namespace fs = std::filesystem;
   // Literals that name no bundle picture: the file a shared picture is written to.
   const std::set<std::string> notBundled = {"image.jpeg"};
-  int files = 0;
-  for (const char* dir : {"ads", "app", "browsing", "catalogue", "extensions", "firstrun", "host", "menu",
-                          "resources", "viewkit", "watch"}) {
-    const fs::path root = fs::path(TESVANE_SOURCE_DIR) / dir;
-    if (!fs::exists(root)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      const auto ext = entry.path().extension();
-      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-      ++files;
-      std::ifstream in(entry.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      for (const auto& name : pictureLiterals(text.str())) {
-        if (notBundled.count(name)) continue;
-        EXPECT_TRUE(inTable(name)) << name << " (" << entry.path().string()
-                                   << ") has no picture in the table";
-      }
+  const int files = testing_support::forEachAppSource([&](const auto& path, const std::string& text) {
+    for (const auto& name : pictureLiterals(text)) {
+      if (notBundled.count(name)) continue;
+      EXPECT_TRUE(inTable(name)) << name << " (" << path.string() << ") has no picture in the table";
     }
-  }
+  });
   EXPECT_GT(files, 0) << "no sources under " << TESVANE_SOURCE_DIR;
 }
 

@@ -1,0 +1,93 @@
+// The demo runs with every build setting the app reads: from host/demo/settings.json, from the server's env
+// file (and what the host makes of it), or left out on purpose for a reason given below.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "host/HostSettings.h"
+#include "platform/foundation/Value.h"
+#include "support/AppSources.h"
+
+using tesvane::host::HostSettings;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every setting name the app's sources read: direct lookups, the named setting constants and the
+// `setting(...)` readers.
+std::set<std::string> settingsTheCodeReads() {
+  const std::regex patterns[] = {std::regex(R"re(objectForInfoDictionaryKey\(\s*"([^"]+)")re"),
+                                 std::regex(R"re(\bk\w*Setting\w*\s*=\s*"([^"]+)")re"),
+                                 std::regex(R"re(\b(?:buildSetting|setting)\(\s*"([^"]+)")re")};
+  std::set<std::string> keys;
+  testing_support::forEachAppSource([&](const auto&, const std::string& text) {
+    for (const auto& pattern : patterns) {
+      for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        keys.insert((*it)[1].str());
+    }
+  });
+  return keys;
+}
+
+TEST(DemoSettings, EverySettingTheAppReadsHasAValueOrAReason) {
+  const auto demo = foundation::Value::fromJson(
+      readFile(std::filesystem::path(TESVANE_SOURCE_DIR) / "host/demo/settings.json"));
+  ASSERT_TRUE(demo && demo.value->isDictionary());
+  // The env file the server writes (server/tesvane-server start).
+  const HostSettings env = HostSettings::parse(
+      "TESVANE_SERVER_URL=http://127.0.0.1:20001/parse/tesvane-new\n"
+      "TESVANE_APP_ID=TesvaneLocalDevApplicationId000000000001\n"
+      "TESVANE_CLIENT_KEY=TesvaneLocalDevClientKey0000000000000001\n"
+      "TESVANE_MEDIA_URL=http://media.localhost:20001/media\n"
+      "TESVANE_REMOTE_CONFIG_URL=http://127.0.0.1:20001/remote-config.json\n"
+      "AppStoreLookupURL=http://127.0.0.1:20001/lookup\n");
+  EXPECT_EQ(env.values.at("PrivacyPolicyURL"), "http://media.localhost:20001/media/legal/privacy.html");
+  EXPECT_EQ(env.values.at("TermsOfUseURL"), "http://media.localhost:20001/media/legal/terms.html");
+
+  // Set by the host itself from the env file or its options.
+  const std::set<std::string> fromTheHost = {"ParseApplicationId", "ParseClientKey",   "ParseServerURL",
+                                             "RemoteConfigURL",    "NetworkCheckHost", "AmplitudeApiKey",
+                                             "HomeScreen"};
+  // Left out of the demo: each has a fallback the demo relies on.
+  const std::map<std::string, std::string> leftOut = {
+      {"NetworkTimeHost", "no time server on the machine: the clock offset stays 0"},
+      {"NetworkTimePort", "goes with NetworkTimeHost"},
+      {"OneSignalAppID", "the simulated push service needs no id"},
+      {"StoreV2IsActive", "the first store sheet is the one the demo shows"},
+      {"AppStoreHost", "the store's own host is the default"},
+      {"AppStoreURL", "store pages open in the simulated store sheet"},
+      {"AppStoreProductLink", "shares carry no store link in the demo"},
+      {"DeveloperAppsURL", "the Info row opens nothing without it"},
+      {"BetaInvitationLink", "the beta invitation is off on the demo server"},
+      {"BetaPrivacyLink", "goes with BetaInvitationLink"},
+      {"BetaTermsLink", "goes with BetaInvitationLink"},
+      {"SupportEmail", "the mail sheet opens without a recipient"},
+      {"FacebookPageID", "social pages are outside the local machine"},
+      {"FacebookPageURL", "social pages are outside the local machine"},
+      {"InstagramHandle", "social pages are outside the local machine"},
+      {"TwitterHandle", "social pages are outside the local machine"},
+      {"TwitterIntentURL", "social pages are outside the local machine"},
+      {"TwitterProfileURL", "social pages are outside the local machine"},
+  };
+  const auto keys = settingsTheCodeReads();
+  EXPECT_TRUE(keys.count("PrivacyPolicyURL") && keys.count("AppStoreId")) << "the scan finds no settings";
+  for (const auto& key : keys) {
+    const bool set = demo.value->find(key) || env.values.count(key) || fromTheHost.count(key);
+    EXPECT_TRUE(set || leftOut.count(key)) << key << " has no value in the demo's settings";
+    EXPECT_FALSE(set && leftOut.count(key)) << key << " has a value: it is no longer left out";
+  }
+}
+
+}  // namespace
