@@ -59,6 +59,11 @@ const char* const kKeys[] = {
     "SaveFailed",
     "shareMessage",
     "twShareMessage",
+    // The network banner.
+    "Connected to the internet!",
+    "No internet connection!",
+    "Internet connection is slow! Pictures may load longer",
+    "Video isn't available. Please try later",
     // Maintenance and re-engagement notifications.
     "Maintenance",
     "We're doing some server improvements right now. We are waiting for you in %@ minutes. Thank you for "
