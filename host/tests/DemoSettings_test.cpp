@@ -2,10 +2,11 @@
 // file (and what the host makes of it), or left out on purpose for a reason given below.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,17 +26,41 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Every setting name the app's sources read: direct lookups, the named setting constants and the
-// `setting(...)` readers.
+// The literal after `opening` and blanks: `opening` ( "X" gives X; none when no literal follows.
+std::optional<std::string> literalAfter(const std::string& text, std::size_t at) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  if (at >= text.size() || text[at] != '"') return std::nullopt;
+  const auto end = text.find('"', at + 1);
+  if (end == std::string::npos) return std::nullopt;
+  return text.substr(at + 1, end - at - 1);
+}
+
+// Every setting name the app's sources read: direct lookups, the `buildSetting(...)` and `setting(...)`
+// readers and the named setting constants (k...Setting = "...").
 std::set<std::string> settingsTheCodeReads() {
-  const std::regex patterns[] = {std::regex(R"re(objectForInfoDictionaryKey\(\s*"([^"]+)")re"),
-                                 std::regex(R"re(\bk\w*Setting\w*\s*=\s*"([^"]+)")re"),
-                                 std::regex(R"re(\b(?:buildSetting|setting)\(\s*"([^"]+)")re")};
   std::set<std::string> keys;
   testing_support::forEachAppSource([&](const auto&, const std::string& text) {
-    for (const auto& pattern : patterns) {
-      for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-        keys.insert((*it)[1].str());
+    for (const std::string call : {"objectForInfoDictionaryKey(", "buildSetting(", "setting("}) {
+      for (auto at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        if (call == "setting(" && at > 0 &&
+            (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+          continue;
+        if (auto key = literalAfter(text, at + call.size())) keys.insert(*key);
+      }
+    }
+    for (auto at = text.find("Setting"); at != std::string::npos; at = text.find("Setting", at + 1)) {
+      auto begin = at;
+      while (begin > 0 &&
+             (std::isalnum(static_cast<unsigned char>(text[begin - 1])) || text[begin - 1] == '_'))
+        --begin;
+      if (text[begin] != 'k') continue;
+      auto after = at + 7;
+      while (after < text.size() &&
+             (std::isalnum(static_cast<unsigned char>(text[after])) || text[after] == '_'))
+        ++after;
+      while (after < text.size() && text[after] == ' ') ++after;
+      if (after >= text.size() || text[after] != '=') continue;
+      if (auto key = literalAfter(text, after + 1)) keys.insert(*key);
     }
   });
   return keys;
