@@ -534,6 +534,8 @@ void BasicWallpapperViewController::willStartAnimatingFrom(
   auto path = paths.front();
   if (pagerList->needShowAd()) path = uikit::IndexPath::forRow(indxWAWithIdx(path.row), 0);
   pagerList->transitionOptions().modifiers = {cascade, delay};
+  // The pager's list repeats: a row past its end is the same wallpaper as its row within the list.
+  path = uikit::IndexPath::forRow(path.row % static_cast<long>(pagerList->array()->size()), 0);
   if (list->array() && path.row < static_cast<long>(list->array()->size())) {
     list->scrollToItemAtIndexPath(path,
                                   gScrollDirection == ScrollDirection::down
