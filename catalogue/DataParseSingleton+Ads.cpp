@@ -28,6 +28,11 @@ bool showsPopup(const std::shared_ptr<uikit::ViewController>& screen) {
   return false;
 }
 
+// The home screen, or a screen pushed over it (a pager opened from the grid), holds a popup.
+bool popupOnCentre() {
+  return showsPopup(AppShell::firstCenterViewController()) || showsPopup(AppShell::topCenterViewController());
+}
+
 }  // namespace
 
 void DataParseSingleton::loadIntersititalAd() {
@@ -69,6 +74,9 @@ void DataParseSingleton::checkStartShowInterstitial() {
   if (defaults.boolForKey("kDisableNextAdOnStart")) {
     defaults.setBool(false, "kDisableNextAdOnStart");
     defaults.synchronize();
+    // The opportunity is spent: left standing, the next interstitial load (after a save ad, say) would
+    // bring a start ad right behind another ad.
+    tryToShowInterstitialOnEnter_ = false;
     return;
   }
   const auto now = foundation::Date::now();
@@ -80,7 +88,7 @@ void DataParseSingleton::checkStartShowInterstitial() {
   }
 
   tryToShowInterstitialOnEnter_ = false;
-  if (showsPopup(AppShell::firstCenterViewController())) return;
+  if (popupOnCentre()) return;
   if (defaults.integerForKey("kAppRunCount") == 1 && numberOfEnter() <= 1) {
     setIsLastOnEnterWasInterstitial(false);
     return;
@@ -95,7 +103,7 @@ void DataParseSingleton::checkStartShowInterstitial() {
     auto self = weak.lock();
     if (!self || !self->interstitial_) return;
     // The screen may have changed during the delay: an ad over a popup, or one already spent, is not shown.
-    if (!self->interstitial_->isReady() || showsPopup(AppShell::firstCenterViewController())) {
+    if (!self->interstitial_->isReady() || popupOnCentre()) {
       foundation::print("start interstitial dropped: no ad ready or a popup is up");
       return;
     }
