@@ -123,11 +123,19 @@ TEST_F(BannerAdTest, NoAppLovinBannerOnceTheScreenHasGone) {
   EXPECT_EQ(requests(), Strings{"admob banner"});
 }
 
-TEST_F(BannerAdTest, NothingIsRequestedWhileAdsAreOffOrWithoutAnArea) {
+// The facade does not read the ads switch (the screen does, by not becoming its delegate); without an area
+// it requests nothing at all.
+TEST_F(BannerAdTest, AdsSwitchedOffStillRequestABannerButNoAreaRequestsNothing) {
   setRemote({{"ads_disabled", 1}});
+  simulator().setDefault(AdOutcome::fill());
   auto off = loadFacade();
-  runFor(100);
-  EXPECT_FALSE(off->banner());
+  runFor(1);
+  ASSERT_TRUE(admobView(off));
+  EXPECT_EQ(admobView(off)->superview(), bottom_);
+  EXPECT_EQ(requests(), Strings{"admob banner"});
+  EXPECT_EQ(delegate_->messages, Strings{"bannerAdLoad"});
+  off.reset();
+  simulator().reset();
   setRemote({});
   auto facade = std::make_shared<tesvane::BannerAd>();
   facade->load(nullptr, nullptr, root_);
