@@ -19,12 +19,13 @@ no_sanitizer_report() { ! grep -q 'Sanitizer\|runtime error' "$1"; }
 signal() {
   local sig=$1 how=$2 out=$scratch/$1-$2 status=0
   mkfifo "$out.in"
+  # Run bare (no `timeout` in between, which would pass on a signal of its own choosing).
   if [[ $how == prompt ]]; then
-    timeout -k 5 60 "$exe" --home "$out.home" --settings "$scratch/no-server.env" <"$out.in" >"$out.txt" 2>"$out.err" &
+    "$exe" --home "$out.home" --settings "$scratch/no-server.env" <"$out.in" >"$out.txt" 2>"$out.err" &
   else
     printf 'screen #leftMenuButton\nwait 30\nscreen\n' >"$out.tvs"
-    timeout -k 5 60 "$exe" --home "$out.home" --settings "$scratch/no-server.env" --script "$out.tvs" \
-      <"$out.in" >"$out.txt" 2>"$out.err" &
+    "$exe" --home "$out.home" --settings "$scratch/no-server.env" --script "$out.tvs" <"$out.in" >"$out.txt" \
+      2>"$out.err" &
   fi
   local pid=$!
   exec 7>"$out.in"
@@ -36,6 +37,11 @@ signal() {
   grep -q leftMenuButton "$out.txt" || fail "$sig at the $how: the host never answered"
   local start=$SECONDS
   kill -s "$sig" "$pid"
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && kill -s KILL "$pid"
   wait "$pid" || status=$?
   exec 7>&-
   local took=$((SECONDS - start))
