@@ -139,6 +139,20 @@ class DownloadSessionTest : public testing_support::VirtualClockTest {
     return t;
   }
 
+  // A task continued from `resumeData` against `server`, run to its end.
+  std::shared_ptr<Outcome> resumeFrom(const foundation::Data& resumeData, Answer server) {
+    fake_->clearLog();
+    fake_->answer("/clip.mp4", std::move(server));
+    auto out = std::make_shared<Outcome>();
+    auto resumed = session_->downloadTaskWithResumeData(resumeData, progressInto(out),
+                                                        destinationFor("clip.mp4"), completionInto(out));
+    EXPECT_TRUE(resumed);
+    if (!resumed) return out;
+    resumed->resume();
+    runFor(2);
+    return out;
+  }
+
   testing_support::TempHome home_;
   std::shared_ptr<net::FakeTransport> fake_;
   std::shared_ptr<Recorder> delegate_;
@@ -259,14 +273,7 @@ TEST_F(DownloadSessionTest, ResumingSendsRangeAndIfRangeAndA200StartsOver) {
     ASSERT_TRUE(first->resumeData);
     EXPECT_EQ(DownloadSession::urlOfResumeData(*first->resumeData), "http://media.test/clip.mp4");
 
-    fake_->clearLog();
-    fake_->answer("/clip.mp4", c.server);
-    auto second = std::make_shared<Outcome>();
-    auto resumed = session_->downloadTaskWithResumeData(*first->resumeData, progressInto(second),
-                                                        destinationFor("clip.mp4"), completionInto(second));
-    ASSERT_TRUE(resumed);
-    resumed->resume();
-    runFor(2);
+    auto second = resumeFrom(*first->resumeData, c.server);
     ASSERT_EQ(fake_->log().size(), 1u);
     EXPECT_EQ(fake_->log()[0].header("Range"), "bytes=4-");
     EXPECT_EQ(fake_->log()[0].header("If-Range"), "\"v1\"");
@@ -316,14 +323,7 @@ TEST_F(DownloadSessionTest, ARelaunchContinuesACutOffDownloadByRangeAndSweepsThe
   session_ = makeSession(4);
   auto stored = DownloadSession::storedResumeData("http://media.test/clip.mp4");
   ASSERT_TRUE(stored);
-  fake_->clearLog();
-  fake_->answer("/clip.mp4", file("0123456789"));
-  auto second = std::make_shared<Outcome>();
-  auto resumed = session_->downloadTaskWithResumeData(*stored, nullptr, destinationFor("clip.mp4"),
-                                                      completionInto(second));
-  ASSERT_TRUE(resumed);
-  resumed->resume();
-  runFor(2);
+  auto second = resumeFrom(*stored, file("0123456789"));
   ASSERT_EQ(fake_->log().size(), 1u);
   EXPECT_EQ(fake_->log()[0].header("Range"), "bytes=4-");
   EXPECT_EQ(fake_->log()[0].header("If-Range"), "\"v1\"");
@@ -348,13 +348,7 @@ TEST_F(DownloadSessionTest, ARangeAnswerFromAnotherByteFailsWithoutAppending) {
     ASSERT_TRUE(first->resumeData);
     Answer wrong = Answer::reply(c.body, 206);
     wrong.headers = {{"ETag", "\"v1\""}, {"Content-Range", c.range}, {"Accept-Ranges", "bytes"}};
-    fake_->answer("/clip.mp4", wrong);
-    auto second = std::make_shared<Outcome>();
-    auto resumed = session_->downloadTaskWithResumeData(*first->resumeData, nullptr,
-                                                        destinationFor("clip.mp4"), completionInto(second));
-    ASSERT_TRUE(resumed);
-    resumed->resume();
-    runFor(2);
+    auto second = resumeFrom(*first->resumeData, wrong);
     ASSERT_EQ(second->completions, 1);
     EXPECT_FALSE(second->path);
     ASSERT_TRUE(second->error);
