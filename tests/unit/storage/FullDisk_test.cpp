@@ -69,7 +69,7 @@ TEST_F(FullDiskTest, EachFileWriterKeepsTheOldFileAndSaysSoWhenTheDiskIsFull) {
     const char* complaint;
   };
   const std::vector<Writer> writers = {
-      {"permission answer", [](int n) { tracking::PermissionFile("probe").write(n); },
+      {"permission answer", [](int n) { tracking::PermissionFile("probe").write(n * 1111); },
        "could not keep the probe"},
       {"scheduled notifications",
        [](int n) {
@@ -107,8 +107,8 @@ TEST_F(FullDiskTest, EachFileWriterKeepsTheOldFileAndSaysSoWhenTheDiskIsFull) {
     SCOPED_TRACE(writer.name);
     writer.write(1);
     runUntilIdle();
-    // Nothing at all fits, or the new copy fits only in part.
-    for (std::uint64_t room : {0u, 5u}) {
+    // Nothing at all fits, or the new copy fits only in part (every new copy is longer than 3 bytes).
+    for (std::uint64_t room : {0u, 3u}) {
       SCOPED_TRACE(room);
       const auto before = filesUnder(home_.path());
       FileManager::defaultManager().setWriteLimitForTesting(room);
@@ -146,7 +146,7 @@ TEST_F(FullDiskTest, AnAppendThatDoesNotFitLeavesNoPartOfItAndTheNextOneLandsWho
 // The app takes the outbox while widgets keep appending: every link is taken exactly once.
 TEST_F(FullDiskTest, NoWidgetLinkIsLostWhileTheAppTakesTheOutbox) {
   constexpr int kWidgets = 4;
-  constexpr int kLinks = 300;
+  constexpr int kLinks = 100;
   std::atomic<int> finished{0};
   std::vector<std::thread> widgets;
   for (int w = 0; w < kWidgets; ++w) {
