@@ -225,8 +225,10 @@ TEST_F(DownloadSessionTest, IncompleteOrRefusedAnswersNeverCountAsComplete) {
     EXPECT_EQ(t->resumeData().has_value(), c.resumable);
     auto parts =
         foundation::FileManager::defaultManager().contentsOfDirectory(DownloadSession::partialDirectory());
-    EXPECT_EQ(parts.value_or(std::vector<std::string>{}).size(), c.resumable ? 1u : 0u)
+    // With its resume data beside it, for a later launch.
+    EXPECT_EQ(parts.value_or(std::vector<std::string>{}).size(), c.resumable ? 2u : 0u)
         << "a partial file is kept only when it can be continued";
+    EXPECT_EQ(DownloadSession::storedResumeData("http://media.test/bad.mp4").has_value(), c.resumable);
     if (t->resumeData()) {
       // Clean up for the next case.
       std::filesystem::remove_all(DownloadSession::partialDirectory());
