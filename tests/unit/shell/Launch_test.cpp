@@ -164,7 +164,7 @@ TEST_F(ShellTest, AStoredCatalogueShowsAtOnceWhileTheServerHangs) {
   foundation::UserDefaults::standard().setObject(tesvane::DataParseSingleton::convertArray(stored),
                                                  tesvane::DataParseSingleton::versionedKey("kSaveAll_%@"));
   newProcess();
-  ASSERT_TRUE(catalogue_->allWallpapers());
+  catalogue_->init();  // as the process's first use does: reads the stored catalogue
   ASSERT_EQ(catalogue_->allWallpapers()->size(), 3u);
   parse::Parse::initializeWithConfiguration("app-id", "client-key", "http://parse.test/parse");
   transport_->handle("parse.test",
@@ -175,7 +175,7 @@ TEST_F(ShellTest, AStoredCatalogueShowsAtOnceWhileTheServerHangs) {
   layOut();
   auto home = app_->homeScreen();
   ASSERT_TRUE(home && home->collectionView());
-  EXPECT_GE(home->collectionView()->numberOfItemsInSection(0), 3);
+  EXPECT_GE(home->collectionView()->uikit::CollectionView::numberOfItemsInSection(0), 3);
   parse::Parse::resetForTesting();
 }
 
