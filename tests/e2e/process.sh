@@ -15,28 +15,30 @@ fail() {
 }
 no_sanitizer_report() { ! grep -q 'Sanitizer\|runtime error' "$1"; }
 
-# signal <name> <how>: the host on the real clock, stopped by the signal once it answers a command.
+# signal <name> <how>: the host on the real clock, stopped by the signal once it has shown its screen.
 signal() {
   local sig=$1 how=$2 out=$scratch/$1-$2 status=0
   mkfifo "$out.in"
+  # Read and write, so opening it never waits for the other end.
+  exec 7<>"$out.in"
   # Run bare (no `timeout` in between, which would pass on a signal of its own choosing).
   if [[ $how == prompt ]]; then
-    "$exe" --home "$out.home" --settings "$scratch/no-server.env" <"$out.in" >"$out.txt" 2>"$out.err" &
+    "$exe" --home "$out.home" --settings "$scratch/no-server.env" <&7 >"$out.txt" 2>"$out.err" &
+    printf 'wait 1\nscreen\n' >&7
   else
-    printf 'screen #leftMenuButton\nwait 30\nscreen\n' >"$out.tvs"
-    "$exe" --home "$out.home" --settings "$scratch/no-server.env" --script "$out.tvs" <"$out.in" >"$out.txt" \
+    printf 'wait 1\nscreen\nwait 30\nscreen\n' >"$out.tvs"
+    "$exe" --home "$out.home" --settings "$scratch/no-server.env" --script "$out.tvs" <&7 >"$out.txt" \
       2>"$out.err" &
   fi
   local pid=$!
-  exec 7>"$out.in"
-  [[ $how == prompt ]] && printf 'screen #leftMenuButton\n' >&7
   for _ in $(seq 600); do
-    grep -q leftMenuButton "$out.txt" 2>/dev/null && break
+    grep -q '^Window' "$out.txt" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  grep -q leftMenuButton "$out.txt" || fail "$sig at the $how: the host never answered"
+  grep -q '^Window' "$out.txt" || fail "$sig at the $how: the host never showed its screen"
   local start=$SECONDS
-  kill -s "$sig" "$pid"
+  kill -s "$sig" "$pid" 2>/dev/null || true
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
@@ -53,7 +55,7 @@ signal() {
     fail "$sig at the $how: no line saying it quits"
   elif ! no_sanitizer_report "$out.err"; then
     fail "$sig at the $how: a sanitizer report"
-  elif [[ $how == wait ]] && grep -q "Window" "$out.txt"; then
+  elif [[ $how == wait ]] && (($(grep -c '^Window' "$out.txt") != 1)); then
     fail "$sig at the $how: the script went on after the signal"
   fi
   ((failures == 0)) || tail -n 20 "$out.err" >&2
@@ -64,7 +66,7 @@ for sig in TERM INT; do
 done
 
 # Started from a folder that holds no source tree, with nothing in the environment naming one.
-printf 'screen #leftMenuButton\nquit\n' >"$scratch/menu.tvs"
+printf 'wait 2\nscreen\nquit\n' >"$scratch/menu.tvs"
 (cd "$scratch/elsewhere" && env -u TESVANE_SOURCE_DIR -u TESVANE_RESOURCES timeout -k 5 60 "$exe" \
   --home "$scratch/elsewhere-home" --virtual-time --settings "$scratch/no-server.env" --script "$scratch/menu.tvs" \
   >"$scratch/elsewhere.txt" 2>&1) || fail "from another folder: status $?"
