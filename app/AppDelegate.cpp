@@ -247,6 +247,8 @@ void AppDelegate::loadApp() {
   // Names the driver and the screen dump show.
   viewDeckController_->view()->setAccessibilityIdentifier("sideDrawer");
   center_->view()->setAccessibilityIdentifier("centerStack");
+  // Not after the configuration and catalogue fetches: a server that never answers would hold it back.
+  refresh_->showStoredCatalogue();
 }
 
 bool AppDelegate::shouldOpenSide(uikit::ViewDeckController&, uikit::ViewDeckSide) { return true; }

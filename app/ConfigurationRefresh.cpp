@@ -73,6 +73,13 @@ void ConfigurationRefresh::updateFirRemoteConfig() {
   });
 }
 
+void ConfigurationRefresh::showStoredCatalogue() {
+  auto catalogue = DataParseSingleton::sharedManager();
+  const auto& stored = catalogue->allWallpapers();
+  if (!stored || stored->empty()) return;
+  catalogue->updateCurrentArray(catalogue->lastCategoryIndexPath(), nullptr);
+}
+
 void ConfigurationRefresh::stopCountdown() {
   if (timer_) timer_->invalidate();
   timer_.reset();

@@ -65,6 +65,8 @@ void LiveWallpaperCache::config() {
       foundation::print("live videos: load_threads " + std::to_string(n) + " makes no sense; using 1");
       n = 1;
     }
+    // Parts an earlier launch left: those with resume data are continued when their video is asked for.
+    net::DownloadSession::sweepPartials();
     net::DownloadSessionConfiguration configuration;
     configuration.allowsCellularAccess = true;
     configuration.HTTPMaximumConnectionsPerHost = static_cast<long>(n);
@@ -207,6 +209,9 @@ void LiveWallpaperCache::loadWithPermit(const foundation::Url& url, const std::s
       if (data != tasks_.end()) {
         task = manager_->downloadTaskWithResumeData(**data, progress, destination, completion);
         tasks_.erase(data);
+      } else if (auto stored = net::DownloadSession::storedResumeData(url.absoluteString())) {
+        // Cut off in an earlier launch.
+        task = manager_->downloadTaskWithResumeData(*stored, progress, destination, completion);
       }
       if (!task) {
         net::Request request;

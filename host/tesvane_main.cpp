@@ -8,9 +8,11 @@
 #include "host/DeviceProfiles.h"
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
+#include "host/QuitSignals.h"
 #include "platform/foundation/Locale.h"
 
 int main(int argc, char** argv) {
+  tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;
   options.sourceDir = TESVANE_SOURCE_DIR;
   std::string clock;

@@ -17,6 +17,7 @@
 #include "platform/imagecache/FakeImageFetcher.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/imagecache/ImageDownloader.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/Screen.h"
@@ -265,6 +266,44 @@ TEST_F(PagesTest, ALivePageGetsItsLivePhotoOnlyForTheRecordItShows) {
   EXPECT_FALSE(cell->photoView()->livePhoto());
   EXPECT_FALSE(cell->videoPath());
   EXPECT_FALSE(cell->photoView()->isPlaying());
+}
+
+// The video of a live page cut off part-way: when the page comes back on screen it is asked for again, and
+// continues from where it stopped.
+TEST_F(PagesTest, AVideoCutOffIsFetchedAgainWhenItsPageComesBack) {
+  catalogue_->init();
+  runUntilIdle();
+  const auto movie = photos_testing::movieBytes();
+  net::FakeTransport::Answer whole =
+      net::FakeTransport::Answer::reply(std::string(movie.begin(), movie.end()));
+  whole.acceptsRanges = true;
+  whole.headers.emplace_back("ETag", "\"m1\"");
+  auto cut = whole;
+  cut.cutAfter = movie.size() / 2;
+  transport_->script("/video/l0.mov", {cut, whole});
+  auto view = pager(std::make_shared<tesvane::WallpaperRecords>(
+      tesvane::WallpaperRecords{live("l0"), still("s1"), still("s2")}));
+  auto show = [&](long row) {
+    view->scrollToItemAtIndexPath(uikit::IndexPath::forRow(row, 0), uikit::CollectionViewScrollPosition::left,
+                                  false);
+    view->layoutIfNeeded();
+    runFor(2);
+  };
+  show(6);
+  ASSERT_EQ(view->returnVisibleRecord()->objectId(), "l0");
+  auto first = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(view->returnVisibleCell());
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->videoPath()) << "cut off";
+  show(7);
+  show(6);
+  auto again = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(view->returnVisibleCell());
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->videoPath());
+  std::vector<std::string> ranges;
+  for (const auto& request : transport_->log()) {
+    if (request.url.find("/video/l0.mov") != std::string::npos) ranges.push_back(request.header("Range"));
+  }
+  EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=" + std::to_string(movie.size() / 2) + "-"}));
 }
 
 TEST_F(PagesTest, EachLiveWallpaperIsReportedShownOnceInARow) {
