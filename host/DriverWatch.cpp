@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/watchconnectivity/Session.h"
+#include "watch/WatchMessage.h"
 
 namespace tesvane::host {
 
@@ -30,6 +31,16 @@ std::optional<foundation::Value::Dictionary> readObject(const std::string& text,
 
 }  // namespace
 
+std::string watchRequestCodes() {
+  std::string codes = "\"request\" is one of";
+  for (std::int64_t raw = 1;; ++raw) {
+    auto request = requestTypeFromRawValue(raw);
+    if (!request) break;
+    codes += (raw == 1 ? " " : ", ") + std::to_string(raw) + " " + requestTypeName(*request);
+  }
+  return codes;
+}
+
 bool watchCommand(const std::string& text, const std::function<void(const std::string&)>& out,
                   std::string& error) {
   const std::string line = trim(text);
@@ -42,6 +53,11 @@ bool watchCommand(const std::string& text, const std::function<void(const std::s
   if (verb == "send" || verb == "post") {
     auto message = readObject(rest, error);
     if (!message) return false;
+    // Sent all the same, as a watch would: the phone drops what it cannot read. The user learns why.
+    std::string why;
+    if (!WatchMessage::read(*message, &why)) {
+      out("watch: the phone will not read this message (" + why + "); " + watchRequestCodes());
+    }
     std::function<void(foundation::Value::Dictionary)> onReply;
     if (verb == "send") onReply = [](foundation::Value::Dictionary) {};
     if (!session->watchSend(*message, onReply)) {

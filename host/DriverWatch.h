@@ -13,4 +13,7 @@ namespace tesvane::host {
 bool watchCommand(const std::string& text, const std::function<void(const std::string&)>& out,
                   std::string& error);
 
+// The request numbers a watch message carries under "request", with their names, for the help text.
+std::string watchRequestCodes();
+
 }  // namespace tesvane::host

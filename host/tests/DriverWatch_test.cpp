@@ -99,6 +99,16 @@ TEST_F(DriverWatchTest, MistakesAreReportedAndAnUnreachableWatchSendsNothing) {
   EXPECT_FALSE(run(R"(watch send {"request": 1})", error));
   EXPECT_NE(error.find("cannot be reached"), std::string::npos);
   EXPECT_TRUE(phone_->received.empty());
+
+  // A request the phone cannot read still goes, with a line that lists the requests.
+  ASSERT_TRUE(run("watch reachable on", error));
+  lines_.clear();
+  ASSERT_TRUE(run(R"(watch send {"request": "currentList"})", error)) << error;
+  ASSERT_FALSE(lines_.empty());
+  EXPECT_NE(lines_.front().find("the phone will not read this message"), std::string::npos) << lines_.front();
+  EXPECT_NE(lines_.front().find("3 getCurrentWallpapers"), std::string::npos) << lines_.front();
+  EXPECT_EQ(phone_->received.size(), 1u);
+  EXPECT_NE(tesvane::host::DriverCommandParser::usage().find("13 unlockSecretWallpaper"), std::string::npos);
 }
 
 }  // namespace
