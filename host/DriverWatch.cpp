@@ -1,8 +1,10 @@
 #include "host/DriverWatch.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/foundation/Value.h"
 #include "platform/watchconnectivity/Session.h"
-#include "watch/WatchMessage.h"
 
 namespace tesvane::host {
 
@@ -31,12 +33,21 @@ std::optional<foundation::Value::Dictionary> readObject(const std::string& text,
 
 }  // namespace
 
+const std::vector<std::string>& watchRequestNames() {
+  // The watch link's protocol, written out for the user (the driver links no app room); the host's tests
+  // hold it to the app's own list.
+  static const std::vector<std::string> kNames = {
+      "getVisibleWallpaper", "scrollTo",          "getCurrentWallpapers", "getFavorites",   "getPopular",
+      "changeCategory",      "scrollToWallpaper", "addFavorite",          "shareWallpaper", "saveWallpaper",
+      "updateFavorite",      "autohideCounter",   "unlockSecretWallpaper"};
+  return kNames;
+}
+
 std::string watchRequestCodes() {
   std::string codes = "\"request\" is one of";
-  for (std::int64_t raw = 1;; ++raw) {
-    auto request = requestTypeFromRawValue(raw);
-    if (!request) break;
-    codes += (raw == 1 ? " " : ", ") + std::to_string(raw) + " " + requestTypeName(*request);
+  const auto& names = watchRequestNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    codes += (i ? ", " : " ") + std::to_string(i + 1) + " " + names[i];
   }
   return codes;
 }
@@ -53,10 +64,11 @@ bool watchCommand(const std::string& text, const std::function<void(const std::s
   if (verb == "send" || verb == "post") {
     auto message = readObject(rest, error);
     if (!message) return false;
-    // Sent all the same, as a watch would: the phone drops what it cannot read. The user learns why.
-    std::string why;
-    if (!WatchMessage::read(*message, &why)) {
-      out("watch: the phone will not read this message (" + why + "); " + watchRequestCodes());
+    // Sent all the same, as a watch would: the phone drops a request it does not know. The user learns why.
+    const auto request = message->find("request");
+    const auto code = request != message->end() ? request->second.exactInt64() : std::nullopt;
+    if (!code || *code < 1 || *code > static_cast<std::int64_t>(watchRequestNames().size())) {
+      out("watch: the phone will not read this message (no request number); " + watchRequestCodes());
     }
     std::function<void(foundation::Value::Dictionary)> onReply;
     if (verb == "send") onReply = [](foundation::Value::Dictionary) {};

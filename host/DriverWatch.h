@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tesvane::host {
 
@@ -15,5 +16,7 @@ bool watchCommand(const std::string& text, const std::function<void(const std::s
 
 // The request numbers a watch message carries under "request", with their names, for the help text.
 std::string watchRequestCodes();
+// The requests' names, request 1 first.
+const std::vector<std::string>& watchRequestNames();
 
 }  // namespace tesvane::host

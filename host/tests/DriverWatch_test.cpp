@@ -10,6 +10,7 @@
 #include "platform/watchconnectivity/Session.h"
 #include "support/ScopedWatchSession.h"
 #include "support/VirtualClockTest.h"
+#include "watch/RequestType.h"
 
 namespace {
 
@@ -109,6 +110,15 @@ TEST_F(DriverWatchTest, MistakesAreReportedAndAnUnreachableWatchSendsNothing) {
   EXPECT_NE(lines_.front().find("3 getCurrentWallpapers"), std::string::npos) << lines_.front();
   EXPECT_EQ(phone_->received.size(), 1u);
   EXPECT_NE(tesvane::host::DriverCommandParser::usage().find("13 unlockSecretWallpaper"), std::string::npos);
+  // The help's list is the watch link's own.
+  const auto& names = tesvane::host::watchRequestNames();
+  for (std::int64_t raw = 1; raw <= static_cast<std::int64_t>(names.size()) + 1; ++raw) {
+    auto request = tesvane::requestTypeFromRawValue(raw);
+    ASSERT_EQ(request.has_value(), raw <= static_cast<std::int64_t>(names.size())) << raw;
+    if (request) {
+      EXPECT_EQ(names[static_cast<std::size_t>(raw - 1)], tesvane::requestTypeName(*request));
+    }
+  }
 }
 
 }  // namespace
