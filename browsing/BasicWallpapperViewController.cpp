@@ -14,6 +14,7 @@
 #include "platform/firebase/Trace.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/ConsoleLevels.h"
 #include "platform/foundation/Url.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/uikit/Application.h"
@@ -62,7 +63,7 @@ BasicWallpapperViewController::~BasicWallpapperViewController() {
   center.removeObserver(this);
   for (auto& token : observers_) center.removeObserver(token);
   observers_.clear();
-  foundation::print("deinit!!");
+  foundation::printDebug("deinit!!");
 }
 
 bool BasicWallpapperViewController::leftMenuOpen() { return gLeftMenuOpen; }

@@ -18,6 +18,7 @@
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
+#include "host/DriverPrompts.h"
 #include "host/DriverSharing.h"
 #include "host/DriverWatch.h"
 #include "host/QuitSignals.h"
@@ -302,17 +303,21 @@ bool Driver::gesture(const DriverCommand& command, std::string& error) {
     error = "the view " + command.target.description() + " is not visible";
     return false;
   }
+  // A finger put on a point touches there, whatever view is hit and wherever its centre is.
+  DriverGestures::At at;
+  if (command.target.kind == DriverCommand::Target::Kind::Point)
+    at = uikit::Point{command.target.x, command.target.y};
   switch (command.kind) {
     case Kind::Tap:
-      return DriverGestures::tap(view, 1, error);
+      return DriverGestures::tap(view, 1, error, at);
     case Kind::DoubleTap:
-      return DriverGestures::tap(view, 2, error);
+      return DriverGestures::tap(view, 2, error, at);
     case Kind::LongPress:
-      return DriverGestures::longPress(view, error);
+      return DriverGestures::longPress(view, error, at);
     case Kind::ForcePress:
-      return DriverGestures::forcePress(view, error);
+      return DriverGestures::forcePress(view, error, at);
     case Kind::Swipe:
-      return DriverGestures::swipe(view, command.direction, error);
+      return DriverGestures::swipe(view, command.direction, error, at);
     case Kind::Drag:
       return DriverGestures::drag(view, command.number, error);
     case Kind::Type:
@@ -325,6 +330,10 @@ bool Driver::gesture(const DriverCommand& command, std::string& error) {
 bool Driver::printScreen(const DriverCommand& command, std::string& error) {
   auto view = findView(command.target, error);
   if (!view) return false;
+  // System prompts are what is on top: they show first, so that a person knows to answer them.
+  if (command.target.kind == DriverCommand::Target::Kind::None) {
+    for (const auto& prompt : systemPromptsShowing()) out_(prompt.describe());
+  }
   std::string dump = uikit::dumpTree(view);
   if (!dump.empty() && dump.back() == '\n') dump.pop_back();
   out_(dump);

@@ -146,6 +146,11 @@ bool Host::configure() {
 bool Host::loadDefaults() {
   if (options_.defaults.empty()) return true;
   const auto& path = options_.defaults;
+  if (path.find_first_not_of(" \t\r\n") != std::string::npos &&
+      path[path.find_first_not_of(" \t\r\n")] == '{') {
+    printLine(stderr, "tesvane: --defaults takes a file holding the JSON object, not the object itself");
+    return false;
+  }
   if (auto why = unreadableFileReason(path)) {
     printLine(stderr, "tesvane: cannot read the defaults file " + path + ": " + *why);
     return false;

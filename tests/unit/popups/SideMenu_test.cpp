@@ -25,14 +25,17 @@
 #include "platform/parse/FakeServer.h"
 #include "platform/parse/Parse.h"
 #include "platform/safari/SafariViewController.h"
+#include "platform/safari/WebView.h"
 #include "platform/storekit/StoreProductViewController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/Image.h"
+#include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Storyboard.h"
+#include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/VisualEffectView.h"
 #include "resources/MenuInterfaceFiles.h"
 #include "support/ScopedDevice.h"
@@ -284,6 +287,13 @@ TEST_F(SideMenuTest, SwipesStopAtEitherEndAndTheSamePageRunsNoTransition) {
   EXPECT_TRUE(menu->tapTab(2));
   runFor(0.5);
   EXPECT_EQ(menu->selectedIndex(), 2u);
+  // A finger on a tab's button switches as the delegate's transition says, found by its English title.
+  ASSERT_TRUE(uikit::TouchDispatcher::shared().tap("Settings"));
+  runFor(0.5);
+  EXPECT_EQ(menu->selectedIndex(), 0u);
+  ASSERT_TRUE(uikit::TouchDispatcher::shared().tap("Categories"));
+  runFor(0.5);
+  EXPECT_EQ(menu->selectedIndex(), 2u);
   // One blur, however many pages loaded; on a phone it has the first page's frame.
   int blurs = 0;
   for (const auto& v : menu->view()->subviews()) blurs += v->tag() == tesvane::TabBarController::kBlurViewTag;
@@ -394,8 +404,19 @@ TEST_F(SideMenuTest, InfoPageVersionAboutAndLeavingTheApp) {
   runFor(1);
   EXPECT_TRUE(std::dynamic_pointer_cast<tesvane::AboutViewController>(navigation->topViewController()));
   EXPECT_EQ(info->view()->alpha(), 0);
-  navigation->popViewControllerAnimated(true);
+  // The page shows its title, its text and the way back, and a finger goes back by the bar's back button.
+  ASSERT_FALSE(navigation->isNavigationBarHidden());
+  auto bar = navigation->navigationBar();
+  EXPECT_EQ(bar->titleLabel()->text(), "About");
+  ASSERT_TRUE(bar->backButton());
+  auto page = std::dynamic_pointer_cast<safari::WebView>(
+      navigation->view()->viewWithAccessibilityIdentifier("about.page"));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->dumpText());
+  EXPECT_EQ(page->dumpText()->substr(0, 9), "Tesvane\nS");
+  ASSERT_TRUE(uikit::TouchDispatcher::shared().tap("back"));
   runFor(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<tesvane::InfoViewController>(navigation->topViewController()));
   EXPECT_EQ(info->view()->alpha(), 1);
   EXPECT_TRUE(navigation->isNavigationBarHidden());
 
