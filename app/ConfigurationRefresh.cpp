@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/AppDelegate.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/ResourcePreloader.h"
@@ -36,7 +37,9 @@ void startCatalogueLoad() { DataParseSingleton::sharedManager()->loadWallpappers
 }  // namespace
 
 std::shared_ptr<ConfigurationRefresh> ConfigurationRefresh::make(Presenter presenter) {
-  if (!presenter) presenter = [] { return AppShell::topCenterViewController(); };
+  // What is on top of the centre: an in-app browser or the onboarding there must not swallow the alert.
+  if (!presenter)
+    presenter = [] { return AppDelegate::visibleViewController(AppShell::centerNavigationController()); };
   return std::shared_ptr<ConfigurationRefresh>(new ConfigurationRefresh(std::move(presenter)));
 }
 
@@ -154,7 +157,16 @@ void ConfigurationRefresh::tick(double endDate) {
   const long long seconds = static_cast<long long>(std::trunc(left));
   if (seconds <= 0) {
     stopCountdown();
-    startUpdateDictionary();
+    if (left <= 0) {
+      startUpdateDictionary();
+      return;
+    }
+    // Less than a second of the window is left: a read now would still fall inside it and start a second
+    // alert and countdown. Read once the window has ended.
+    std::weak_ptr<ConfigurationRefresh> weak = weak_from_this();
+    timer_ = foundation::Timer::scheduledTimerWithTimeInterval(left, false, [weak] {
+      if (auto self = weak.lock()) self->startUpdateDictionary();
+    });
     return;
   }
   if (alert_) alert_->setMessage(maintenanceMessage(seconds));

@@ -64,11 +64,21 @@ std::map<std::string, std::string> parseQueryString(const std::string& query) {
   return out;
 }
 
+std::shared_ptr<uikit::ViewController> presentedAbove(
+    const std::shared_ptr<uikit::ViewController>& controller) {
+  for (auto c = controller; c; c = c->parentViewController()) {
+    if (auto presented = c->presentedViewController()) return presented;
+  }
+  return nullptr;
+}
+
 void prepareForBackground(const std::shared_ptr<uikit::ViewController>& top) {
   if (!top) return;
-  if (auto presented = top->presentedViewController();
-      presented && presented->className() == kFullScreenAdControllerClass) {
-    DataParseSingleton::sharedManager()->setDisableNextInterstitialClose(true);
+  for (auto presented = presentedAbove(top); presented; presented = presented->presentedViewController()) {
+    if (presented->className() == kFullScreenAdControllerClass) {
+      DataParseSingleton::sharedManager()->setDisableNextInterstitialClose(true);
+      break;
+    }
   }
   top->view()->setFrame(uikit::Screen::mainScreen().bounds());
   // Only the wallpaper screens have a start image; other screens keep their look.
