@@ -26,7 +26,7 @@ bool isPrintableId(const std::string& id) {
 
 // Outside text on a console line: control characters are shown as "?", and long text is cut.
 std::string consoleSafe(const std::string& text) {
-  std::string out = consoleSafe(text);
+  std::string out = text.substr(0, 200);
   for (auto& c : out) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }

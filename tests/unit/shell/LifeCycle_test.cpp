@@ -8,6 +8,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/net/PingProbe.h"
 #include "platform/parse/FakeServer.h"
+#include "platform/parse/Parse.h"
 #include "platform/social/SocialSdk.h"
 #include "platform/storekit/RatingPrompt.h"
 #include "platform/uikit/Application.h"
@@ -65,15 +66,19 @@ TEST_F(LifeCycleTest, TheReturnToTheForegroundClearsWhatWasLeftOpen) {
   ASSERT_TRUE(app_->viewDeckController()->openSide(uikit::ViewDeckSide::left, false));
   runFor(1);
   pager->setIsAppOpen(false);
-  pager->backgroundImageView()->setAlpha(0);
 
-  backgroundAndBack();
+  auto& application = uikit::Application::sharedApplication();
+  application.background();
+  runFor(1);
+  pager->backgroundImageView()->setAlpha(0);
+  application.foreground();
+  EXPECT_TRUE(pager->isAppOpen());
+  EXPECT_DOUBLE_EQ(pager->backgroundImageView()->alpha(), 1) << "the start image covers the return";
+  runFor(1);
   EXPECT_FALSE(app_->viewDeckController()->isSideOpen(uikit::ViewDeckSide::left));
   EXPECT_FALSE(tesvane::presentedAbove(pager));
   EXPECT_FALSE(pager->view()->viewWithTag(tesvane::SplashWindow::kPopupTag));
   EXPECT_FALSE(answered) << "a popup removed by the return is no answer";
-  EXPECT_TRUE(pager->isAppOpen());
-  EXPECT_DOUBLE_EQ(pager->backgroundImageView()->alpha(), 1);
 }
 
 // The pager's own steps run only when the pager is the screen on top.
@@ -149,6 +154,7 @@ TEST_F(LifeCycleTest, UrlAndActivityEntryPoints) {
 
 TEST_F(LifeCycleTest, ShowTopsPrintsEachPeriodsScaledTotal) {
   launch();
+  parse::Parse::initializeWithConfiguration("app-id", "client-key", "http://parse.test/parse/tesvane-new");
   auto server = parse::FakeServer::install();
   using foundation::Value;
   auto row = [](const char* id, std::int64_t week, std::int64_t month) {
@@ -173,6 +179,7 @@ TEST_F(LifeCycleTest, ShowTopsPrintsEachPeriodsScaledTotal) {
   EXPECT_LT(at("all top w12_2024 = 40"), at("finish!!!"));
   EXPECT_LT(at("finish!!!"), static_cast<long>(lines.size()));
   server->uninstall();
+  parse::Parse::resetForTesting();
 }
 
 TEST_F(LifeCycleTest, APingAddsAHostThatKeepsAnswering) {
