@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AppDelegate.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/ResourcePreloader.h"
@@ -39,7 +38,7 @@ void startCatalogueLoad() { DataParseSingleton::sharedManager()->loadWallpappers
 std::shared_ptr<ConfigurationRefresh> ConfigurationRefresh::make(Presenter presenter) {
   // What is on top of the centre: an in-app browser or the onboarding there must not swallow the alert.
   if (!presenter)
-    presenter = [] { return AppDelegate::visibleViewController(AppShell::centerNavigationController()); };
+    presenter = [] { return AppShell::visibleViewController(AppShell::centerNavigationController()); };
   return std::shared_ptr<ConfigurationRefresh>(new ConfigurationRefresh(std::move(presenter)));
 }
 

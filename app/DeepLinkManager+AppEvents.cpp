@@ -4,6 +4,7 @@
 
 #include "app/DeepLinkManager.h"
 #include "browsing/BasicWallpapperViewController.h"
+#include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Console.h"
 #include "platform/uikit/Screen.h"
@@ -64,17 +65,10 @@ std::map<std::string, std::string> parseQueryString(const std::string& query) {
   return out;
 }
 
-std::shared_ptr<uikit::ViewController> presentedAbove(
-    const std::shared_ptr<uikit::ViewController>& controller) {
-  for (auto c = controller; c; c = c->parentViewController()) {
-    if (auto presented = c->presentedViewController()) return presented;
-  }
-  return nullptr;
-}
-
 void prepareForBackground(const std::shared_ptr<uikit::ViewController>& top) {
   if (!top) return;
-  for (auto presented = presentedAbove(top); presented; presented = presented->presentedViewController()) {
+  for (auto presented = AppShell::presentedAbove(top); presented;
+       presented = presented->presentedViewController()) {
     if (presented->className() == kFullScreenAdControllerClass) {
       DataParseSingleton::sharedManager()->setDisableNextInterstitialClose(true);
       break;

@@ -29,11 +29,6 @@ bool performQuickAction(const std::string& type, const std::shared_ptr<uikit::Vi
 // escape are skipped.
 std::map<std::string, std::string> parseQueryString(const std::string& query);
 
-// What is presented over `controller`, or none. A presentation is kept by the outermost parent (the side
-// drawer for every screen of the centre stack), so a parent's presentation counts as the screen's own.
-std::shared_ptr<uikit::ViewController> presentedAbove(
-    const std::shared_ptr<uikit::ViewController>& controller);
-
 // The full-screen ad controller's class name, as the ad SDK gives it.
 inline constexpr const char* kFullScreenAdControllerClass = "GADFullScreenAdViewController";
 // Going to the background with `top` as the centre stack's top screen: an ad on screen anywhere above it

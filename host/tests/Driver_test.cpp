@@ -12,12 +12,12 @@
 #include "host/DriverCommandParser.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/photos/AssetChangeRequest.h"
 #include "platform/photos/AssetCollectionChangeRequest.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/AlertController.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
@@ -275,12 +275,12 @@ TEST_F(DriverTest, ATapOnAFieldBringsTheKeyboardAndTypingGoesThere) {
   auto& center = foundation::NotificationCenter::defaultCenter();
   std::vector<foundation::ObserverToken> tokens;
   for (const char* event : {uikit::Keyboard::willShowNotification, uikit::Keyboard::willHideNotification}) {
-    tokens.push_back(center.addObserverForName(event, foundation::ObjectFilter::any(),
-                                               foundation::NotificationCenter::Queue::Posting,
-                                               [&](const foundation::Notification& note) {
-                                                 notes.push_back(note.name);
-                                                 frames.push_back(uikit::Keyboard::frameFromUserInfo(note.userInfo));
-                                               }));
+    tokens.push_back(center.addObserverForName(
+        event, foundation::ObjectFilter::any(), foundation::NotificationCenter::Queue::Posting,
+        [&](const foundation::Notification& note) {
+          notes.push_back(note.name);
+          frames.push_back(uikit::Keyboard::frameFromUserInfo(note.userInfo));
+        }));
   }
   ASSERT_TRUE(driver.executeLine("tap name"));
   EXPECT_TRUE(name->isFirstResponder());

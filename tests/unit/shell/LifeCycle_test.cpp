@@ -62,7 +62,7 @@ TEST_F(LifeCycleTest, TheReturnToTheForegroundClearsWhatWasLeftOpen) {
   pager->view()->addSubview(popup);
   pager->presentViewController(std::make_shared<uikit::ViewController>(), false);
   runFor(1);
-  ASSERT_TRUE(tesvane::presentedAbove(pager));
+  ASSERT_TRUE(tesvane::AppShell::presentedAbove(pager));
   ASSERT_TRUE(app_->viewDeckController()->openSide(uikit::ViewDeckSide::left, false));
   runFor(1);
   pager->setIsAppOpen(false);
@@ -76,7 +76,7 @@ TEST_F(LifeCycleTest, TheReturnToTheForegroundClearsWhatWasLeftOpen) {
   EXPECT_DOUBLE_EQ(pager->backgroundImageView()->alpha(), 1) << "the start image covers the return";
   runFor(1);
   EXPECT_FALSE(app_->viewDeckController()->isSideOpen(uikit::ViewDeckSide::left));
-  EXPECT_FALSE(tesvane::presentedAbove(pager));
+  EXPECT_FALSE(tesvane::AppShell::presentedAbove(pager));
   EXPECT_FALSE(pager->view()->viewWithTag(tesvane::SplashWindow::kPopupTag));
   EXPECT_FALSE(answered) << "a popup removed by the return is no answer";
 }
