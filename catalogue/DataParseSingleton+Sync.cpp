@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "ads/InterstitialAd.h"
+#include "catalogue/AppServices.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/TopManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -90,7 +91,8 @@ void DataParseSingleton::loadWallpappersWithSkip(std::int64_t skip, bool isUpdat
   if (numberOfEnter_.load() == 0) loadAds();
   numberOfEnter_.fetch_add(1);
   tryToShowInterstitialOnEnter_ = true;
-  if (interstitial_ && interstitial_->isReady()) checkStartShowInterstitial();
+  if (interstitial_ && AppServices::current()->isInterstitialReady(interstitial_))
+    checkStartShowInterstitial();
   sendTimeQuery();
   queryCataloguePage(skip, skip, isUpdate, std::make_shared<WallpaperRecords>());
 }
@@ -101,7 +103,8 @@ void DataParseSingleton::queryCataloguePage(std::int64_t firstSkip, std::int64_t
   query.setLimit(kCataloguePageSize);
   query.setSkip(static_cast<int>(skip));
   query.selectKeys(catalogueKeys());
-  if (auto lastUpdate = foundation::UserDefaults::standard().dateForKey(versionedKey("lastUpdate_%@"))) {
+  if (auto lastUpdate =
+          foundation::UserDefaults::standard().dateForKey(versionedKey(defaultskeys::kLastUpdate))) {
     query.whereKeyGreaterThan("updatedAt", *lastUpdate);
   }
   query.whereKeyExists("availableFrom");
@@ -181,7 +184,7 @@ void DataParseSingleton::scheduleCatalogueRetry(std::int64_t skip, bool isUpdate
 
 void DataParseSingleton::mergeAnswer(const WallpaperRecords& records) {
   auto& defaults = foundation::UserDefaults::standard();
-  allWallpapers_ = std::make_shared<WallpaperRecords>(storedRecords(versionedKey("kSaveAll_%@")));
+  allWallpapers_ = std::make_shared<WallpaperRecords>(storedRecords(versionedKey(defaultskeys::kSaveAll)));
   const std::size_t cachedCount = allWallpapers_->size();
 
   std::optional<foundation::Date> newest;
@@ -190,7 +193,7 @@ void DataParseSingleton::mergeAnswer(const WallpaperRecords& records) {
     if (updated && (!newest || *updated > *newest)) newest = updated;
   }
   if (newest) {
-    defaults.setObject(*newest, versionedKey("lastUpdate_%@"));
+    defaults.setObject(*newest, versionedKey(defaultskeys::kLastUpdate));
     defaults.synchronize();
   }
 
@@ -239,7 +242,7 @@ void DataParseSingleton::mergeRecords(WallpaperRecords& catalogue, const Wallpap
 
 void DataParseSingleton::saveWallpappersDictionary() {
   auto& defaults = foundation::UserDefaults::standard();
-  storeRecords(*allWallpapers_, versionedKey("kSaveAll_%@"));
+  storeRecords(*allWallpapers_, versionedKey(defaultskeys::kSaveAll));
   defaults.setObject(foundation::Date::now(), versionedKey("kLastDicDate_%@"));
   defaults.synchronize();
 }
@@ -276,7 +279,7 @@ void DataParseSingleton::categoriesAnswered(const WallpaperRecords& records) {
   // The snapshot is taken here, on the main thread that owns the list; only the write goes to the
   // background, in answer order.
   auto snapshot = std::make_shared<foundation::Value>(convertArray(*allCategories_));
-  const std::string snapshotKey = versionedKey("kSaveAllCategory_%@");
+  const std::string snapshotKey = versionedKey(defaultskeys::kSaveAllCategory);
   const std::string updateKey = versionedKey("lastUpdateCategory_%@");
   const std::string dateKey = versionedKey("kLastCategoryDate_%@");
   categorySnapshotQueue_->async([snapshot, snapshotKey, updateKey, dateKey] {
