@@ -221,7 +221,10 @@ uikit::Nib::Objects build(const PopupDesign& design, const std::shared_ptr<uikit
     pinToBottom(card, later, gap, kButtonHeight);
     popup->setLaterButton(later);
   }
-  pinBetween(card, makeLabel(design.message, 16, 0), 60, ok, kMessageGap);
+  auto message = makeLabel(design.message, 16, 0);
+  pinBetween(card, message, 60, ok, kMessageGap);
+  // Read in the order seen: the title, the message, then the buttons.
+  card->insertSubview(message, 1);
   return {popup};
 }
 
@@ -268,6 +271,9 @@ uikit::Nib::Objects buildConsent(const std::shared_ptr<uikit::Object>& owner) {
   text->setAccessibilityIdentifier("consentText");
   // The panel's size, whatever the card's scale.
   fill(panel, text);
+  // Read in the order seen: the title, the explanation, the line below it, then the buttons.
+  card->insertSubview(panel, 1);
+  card->insertSubview(bottom, 2);
 
   popup->setView(panel);
   popup->setTextView(text);
