@@ -5,6 +5,7 @@
 #include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/HomeScreen.h"
+#include "platform/consent/ConsentInformation.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -39,9 +40,14 @@ void DataParseSingleton::loadIntersititalAd() {
 
 void DataParseSingleton::receiveAd() {
   foundation::print("ad received");
-  if (needsUpdate()) return;
-  checkStartShowInterstitial();
-  tryToShowInterstitialOnEnter_ = false;
+  // Decided once the store has answered: an unanswered lookup is not a "no newer version".
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  needsUpdate([weak](bool newer) {
+    auto self = weak.lock();
+    if (!self || newer) return;
+    self->checkStartShowInterstitial();
+    self->tryToShowInterstitialOnEnter_ = false;
+  });
 }
 
 void DataParseSingleton::willDissapearAd() { opaqueBackgroundImageView(); }
@@ -186,7 +192,9 @@ void DataParseSingleton::rewardAdDidClose() {
 }
 
 bool DataParseSingleton::isNeedShowNonPersonalizedAd() const {
-  // Without a consent status client the request's location is unknown: personalised only with consent.
+  // Outside the consent region ads are personalised; inside it (or before the region is known) only with
+  // the user's consent.
+  if (!consent::ConsentInformation::sharedInstance().isRequestLocationInEEAOrUnknown()) return false;
   return foundation::UserDefaults::standard().integerForKey(defaultskeys::kConsentGDRP) != 1;
 }
 

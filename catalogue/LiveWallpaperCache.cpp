@@ -95,6 +95,11 @@ bool LiveWallpaperCache::isFileExist(const std::string& fileName) const {
 
 bool LiveWallpaperCache::addWaiter(const std::string& name, const foundation::Url& url, Waiter waiter) {
   std::lock_guard lock(mutex_);
+  return waitWithLockHeld(name, url, std::move(waiter));
+}
+
+bool LiveWallpaperCache::waitWithLockHeld(const std::string& name, const foundation::Url& url,
+                                          Waiter waiter) {
   auto found = waiting_.find(name);
   if (found != waiting_.end()) {
     found->second.waiters.push_back(std::move(waiter));
@@ -117,15 +122,14 @@ void LiveWallpaperCache::getFileFromUrl(const std::optional<foundation::Url>& ur
     return;
   }
   config();
-  bool running = false;
   {
+    // Checked and joined under one lock: a download ending in between would leave this caller unanswered.
     std::lock_guard lock(mutex_);
-    running = firstTagged(activeTasks_, *name) != activeTasks_.end();
-  }
-  if (running) {
-    // The running download serves this caller too.
-    addWaiter(*name, *url, Waiter{std::move(progressBlock), std::move(returnBlock)});
-    return;
+    if (firstTagged(activeTasks_, *name) != activeTasks_.end()) {
+      // The running download serves this caller too.
+      waitWithLockHeld(*name, *url, Waiter{std::move(progressBlock), std::move(returnBlock)});
+      return;
+    }
   }
   if (isFileExist(*name)) {
     if (returnBlock) returnBlock(foundation::Url::fileURL(documentsPath(*name)));

@@ -4,6 +4,7 @@
 #include "ads/AppLovinBanner.h"
 #include "ads/UnityBanner.h"
 #include "platform/admob/BannerView.h"
+#include "platform/foundation/RunLoop.h"
 
 using namespace ads_test;
 using admob::AdOutcome;
@@ -111,6 +112,22 @@ TEST_F(BannerAdTest, AnAdMobFailureBringsAppLovinIntoTheSameArea) {
   // Its clicks are reported twice over.
   appLovin->adView()->simulateClick();
   EXPECT_EQ(events("ad_type"), (Strings{"ad_click ad_type=banner", "click_bottom_banner"}));
+}
+
+// Stepped one task at a time and the facade dropped before the clock runs: a fallback to a network that fails
+// at once and falls back again fails this test instead of spinning it.
+TEST_F(BannerAdTest, TheRequestAfterAnAdMobFailureGoesToAppLovin) {
+  simulator().setDefault(AdOutcome::error());
+  auto facade = loadFacade();
+  auto& loop = foundation::RunLoop::main();
+  for (int step = 0; step < 1000 && requests().size() < 2; ++step) {
+    if (!loop.runOnce()) break;
+  }
+  const Strings asked = requests();
+  facade.reset();
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "admob banner");
+  EXPECT_EQ(asked[1], "applovin banner");
 }
 
 TEST_F(BannerAdTest, NoAppLovinBannerOnceTheScreenHasGone) {

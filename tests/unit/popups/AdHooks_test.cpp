@@ -3,7 +3,10 @@
 #include "ads/InterstitialAd.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
+#include "platform/consent/ConsentInformation.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/parse/Config.h"
 
 using namespace popups_test;
 
@@ -204,6 +207,60 @@ TEST_F(AdHooksTest, RewardCountersAndTheUnlockWaitingForTheClose) {
   EXPECT_EQ(unlocks.size(), 2u);
   EXPECT_FALSE(catalogue_->resultBlock());
   EXPECT_FALSE(catalogue_->rewardIsAvailable());
+}
+
+// The loaded ad's own decision waits for the store: an unanswered lookup is not "no newer version".
+TEST_F(AdHooksTest, TheStartAdOfAReceivedAdWaitsForTheStoresAnswer) {
+  parse::Config::setCurrentForTesting({{"showNewVersionWindow", true}});
+  foundation::Bundle::main().setInfoValue("CFBundleShortVersionString", foundation::Value("2.9"));
+  const struct {
+    const char* store;
+    bool shown;
+  } cases[] = {{"2.10", false}, {"2.9", true}};
+  for (const auto& c : cases) {
+    answerStoreLookup(storeAnswer(c.store, 5));
+    auto fresh = std::make_shared<tesvane::DataParseSingleton>();
+    tesvane::DataParseSingleton::setSharedManagerForTesting(fresh);
+    catalogue_ = fresh;
+    catalogue_->loadIntersititalAd();
+    runFor(0.5);
+    ASSERT_TRUE(catalogue_->interstitial()->isReady());
+    runFor(400);
+    catalogue_->setNumberOfEnter(2);
+    catalogue_->setTryToShowInterstitialOnEnter(true);
+    catalogue_->receiveAd();
+    runFor(1.2);
+    auto ad =
+        std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController());
+    EXPECT_EQ(static_cast<bool>(ad), c.shown) << "store " << c.store;
+    // A newer version leaves the wish for a start ad as it was.
+    EXPECT_EQ(catalogue_->tryToShowInterstitialOnEnter(), !c.shown) << "store " << c.store;
+    if (ad) ad->close();
+    runFor(1);
+  }
+  parse::Config::setCurrentForTesting({});
+}
+
+TEST_F(AdHooksTest, AdsArePersonalisedOutsideTheConsentRegionAndInsideOnlyWithConsent) {
+  using consent::ConsentRegion;
+  auto& service = consent::ConsentInformation::sharedInstance();
+  const struct {
+    ConsentRegion region;
+    std::int64_t stored;
+    bool nonPersonalised;
+  } cases[] = {{ConsentRegion::outside, 0, false}, {ConsentRegion::outside, 3, false},
+               {ConsentRegion::eea, 0, true},      {ConsentRegion::eea, 1, false},
+               {ConsentRegion::unknown, 2, true},  {ConsentRegion::unknown, 1, false}};
+  for (const auto& c : cases) {
+    service.resetForTesting();
+    service.setRegion(c.region);
+    service.requestConsentInfoUpdateForPublisherIdentifiers({}, nullptr);
+    runFor(1);
+    defaults().setInteger(c.stored, "kConsentGDRP");
+    EXPECT_EQ(catalogue_->isNeedShowNonPersonalizedAd(), c.nonPersonalised)
+        << static_cast<int>(c.region) << " " << c.stored;
+  }
+  service.resetForTesting();
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(BannerAreaTest, TheBannerComesBackWithTheApp) {
 }
 
 // Through the screen, as the pager asks on every page: each promo page shows its own line, a promo page
-// without a text none, any other page none.
+// without a text the strip with an empty line, any other page no strip.
 TEST_F(BannerAreaTest, ThePromoStripCoversTheScreensBannerArea) {
   start();
   screen_->showPromoText("First promo");
@@ -214,7 +214,8 @@ TEST_F(BannerAreaTest, ThePromoStripCoversTheScreensBannerArea) {
   EXPECT_EQ(ad_->promoBanner()->text(), "Second promo");
   EXPECT_EQ(screen_->promoText(), std::optional<std::string>("Second promo"));
   screen_->showPromoText(std::nullopt);
-  EXPECT_FALSE(screen_->bannerView()->viewWithTag(tesvane::PromoBannerView::kTag));
+  EXPECT_TRUE(screen_->bannerView()->viewWithTag(tesvane::PromoBannerView::kTag));
+  EXPECT_EQ(ad_->promoBanner()->text(), "") << "not the line of the promo before";
   EXPECT_FALSE(screen_->promoText());
   screen_->showPromoText("Third promo");
   screen_->removePromo();
