@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Host start-up against the local server: time to the first list and peak memory.
+"""Host start-up against the local server: time to the first page and peak memory.
 
-Runs `tesvane` on a fresh device home against the local server (which must be running and seeded, e.g.
-`server/tesvane-server seed --size 10000`): first a cold start that syncs the whole catalogue into the empty
-home, then warm starts on the same home. Each run asks for the list title every few milliseconds until it
-shows wallpapers, lets the session settle for a few seconds, then quits. Peak memory is the process's maximum resident set (from /usr/bin/time -v).
+Runs the real app (`tesvane`) on the real clock against the local server (which must be running and seeded,
+e.g. `server/tesvane-server seed`, or `seed --size 10000` for a large catalogue): first on a fresh device home
+(the first run: the whole catalogue is synced into the empty home), then warm starts on the same home. Each run
+asks for the home screen every few milliseconds until its first wallpaper page shows, lets the session settle,
+then quits. Peak memory is the process's maximum resident set, as the system accounts it for the child.
 
-  bench/host_start.py [--tesvane build/release/host/tesvane] [--warm 5]
+  bench/host_start.py [--tesvane build/release/host/tesvane] [--warm 5] [--settle 3]
+
+Prints one line a run and the warm median; exits 1 when a run never showed a page.
 """
 import argparse
 import os
@@ -20,86 +23,92 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LIST_SHOWN = re.compile(r"(New|All): ([1-9][0-9]*) wallpapers")
-POLL_SECONDS = 0.005
-TIMEOUT_SECONDS = 60
-SETTLE_SECONDS = 5
+# A wallpaper page of the pager (or a grid cell) names its wallpaper.
+PAGE_SHOWN = re.compile(rb'"Wallpaper (Wp[0-9A-Za-z]+)"')
+POLL_SECONDS = 0.01
+TIMEOUT_SECONDS = 120
 
 
-def run_once(tesvane, home):
-    """One start: (seconds to the first list, rows shown, peak resident MB)."""
-    with tempfile.NamedTemporaryFile(prefix="tesvane-time-", delete=False) as report:
-        report_path = report.name
-    command = ["/usr/bin/time", "-v", "-o", report_path, tesvane, "--home", home]
+def run_once(tesvane, home, settle):
+    """One start: (seconds to the first page or None, the wallpaper on it, peak resident MB)."""
+    command = [tesvane, "--home", home, "--script", "-"]
+    # The app's own settings: none, so that no simulated ad covers the page or slows the start.
+    env = dict(os.environ, TESVANE_SETTINGS="")
     started = time.monotonic()
     process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, bufsize=0)
-    shown_after, rows, pending = None, 0, b""
+                               stderr=subprocess.DEVNULL, bufsize=0, env=env)
+    shown_after, wallpaper, pending = None, None, b""
     try:
         next_ask = started
         while time.monotonic() - started < TIMEOUT_SECONDS:
             now = time.monotonic()
             if now >= next_ask:
-                process.stdin.write(b"screen listTitle\n")
+                process.stdin.write(b"screen homeScreen\n")
                 next_ask = now + POLL_SECONDS
             ready, _, _ = select.select([process.stdout], [], [], POLL_SECONDS)
             if not ready:
                 continue
-            chunk = os.read(process.stdout.fileno(), 65536)
+            chunk = os.read(process.stdout.fileno(), 1 << 16)
             if not chunk:
                 break
             pending += chunk
-            match = LIST_SHOWN.search(pending.decode("utf-8", "replace"))
+            match = PAGE_SHOWN.search(pending)
             if match:
-                shown_after, rows = time.monotonic() - started, int(match.group(2))
+                shown_after, wallpaper = time.monotonic() - started, match.group(1).decode()
                 break
             pending = pending[-4096:]
-        # The top lists are still loading; quitting in the middle of that can hang the process at exit.
-        process.stdin.write(b"wait %d\nquit\n" % SETTLE_SECONDS)
+        # The session goes on a little (top lists, images), as a person looks at the page, before quitting.
+        process.stdin.write(b"wait %d\nquit\n" % settle)
         process.stdin.close()
     except BrokenPipeError:
         pass
-    process.stdout.read()
-    process.wait(timeout=TIMEOUT_SECONDS)
-    peak_mb = None
-    with open(report_path) as report:
-        for line in report:
-            if "Maximum resident set size" in line:
-                peak_mb = int(line.split(":")[1]) / 1024.0
-    os.unlink(report_path)
-    return shown_after, rows, peak_mb
+    # Drain the output while the app ends, then take its resource use.
+    while os.read(process.stdout.fileno(), 1 << 16):
+        pass
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    # ru_maxrss is in kilobytes on Linux.
+    return shown_after, wallpaper, usage.ru_maxrss / 1024.0, process.returncode
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tesvane", default=os.path.join(ROOT, "build", "release", "host", "tesvane"))
-    parser.add_argument("--warm", type=int, default=5, help="warm starts after the cold one")
+    parser.add_argument("--warm", type=int, default=5, help="warm starts after the fresh one")
+    parser.add_argument("--settle", type=int, default=3, help="seconds each session goes on after its first page")
     args = parser.parse_args()
-    if subprocess.run([os.path.join(ROOT, "server", "tesvane-server"), "status"],
+    if not os.access(args.tesvane, os.X_OK):
+        sys.exit("host_start: no executable %s (build it: cmake --build build/release --target tesvane)"
+                 % args.tesvane)
+    if subprocess.run(["bash", os.path.join(ROOT, "server", "tesvane-server"), "status"],
                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
-        sys.exit("host_start: the local server is not running (server/tesvane-server start; seed --size 10000)")
+        sys.exit("host_start: the local server is not running (bash server/tesvane-server start)")
 
     home = tempfile.mkdtemp(prefix="tesvane-host-bench-")
     try:
-        cold = run_once(args.tesvane, home)
-        warm = [run_once(args.tesvane, home) for _ in range(args.warm)]
+        fresh = run_once(args.tesvane, home, args.settle)
+        warm = [run_once(args.tesvane, home, args.settle) for _ in range(args.warm)]
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
     def ms(seconds):
         return "never" if seconds is None else "%.0f ms" % (seconds * 1000)
 
-    print("first sync (empty home): first list after %s, %d rows, peak %.1f MB (target <= 64 MB)"
-          % (ms(cold[0]), cold[1], cold[2] or 0))
-    times = [run[0] for run in warm if run[0] is not None]
-    peaks = [run[2] for run in warm if run[2] is not None]
+    def describe(run):
+        line = "first page after %s (%s), peak %.1f MB" % (ms(run[0]), run[1] or "no page", run[2])
+        return line + ("" if run[3] == 0 else ", exit status %d" % run[3])
+
+    print("fresh home (first run, full sync): " + describe(fresh))
     for index, run in enumerate(warm, 1):
-        print("warm start %d: first list after %s, %d rows, peak %.1f MB" % (index, ms(run[0]), run[1], run[2] or 0))
-    if times and peaks:
-        print("warm start median: first list after %s (target <= 120 ms), peak %.1f MB (target <= 40 MB)"
-              % (ms(statistics.median(times)), statistics.median(peaks)))
-    print("(the list title is asked for every %.0f ms; the host's input loop answers in steps of 20 ms)"
+        print("warm start %d: %s" % (index, describe(run)))
+    times = [run[0] for run in warm if run[0] is not None]
+    if times:
+        print("warm median: first page after %s, peak %.1f MB"
+              % (ms(statistics.median(times)), statistics.median(run[2] for run in warm)))
+    print("(the home screen is asked for every %.0f ms; the host's input loop answers in steps of 20 ms)"
           % (POLL_SECONDS * 1000))
+    if fresh[0] is None or len(times) != len(warm):
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -357,6 +357,15 @@ WallpaperRecords DataParseSingleton::storedTopList(const std::string& key) const
   return storedRecords(key);
 }
 
+// A record's question about the catalogue lives with the catalogue, so the record type alone links without
+// it.
+bool WallpaperRecord::isLastSecretUnviewedWallpaper() const {
+  if (objectId_.empty()) return false;
+  auto catalogue = DataParseSingleton::sharedManager();
+  auto secret = catalogue->lastSecretWallpaper();
+  return secret && secret->objectId() == objectId_ && !catalogue->isWallpapersShowed(objectId_);
+}
+
 bool DataParseSingleton::isWallpapersShowed(const std::string& objectId) const {
   const WallpaperRecordPtr secret = lastSecretWallpaper();
   if (secret && secret->objectId() != objectId) return true;

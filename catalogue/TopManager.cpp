@@ -6,6 +6,7 @@
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/ConsoleLevels.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Locale.h"
@@ -264,7 +265,7 @@ void TopManager::storeAnswer(const std::string& storageKey, const std::vector<fo
   }
   auto& defaults = foundation::UserDefaults::standard();
   defaults.setObject(DataParseSingleton::convertArray(list), storageKey);
-  foundation::print("--------- " + storageKey);
+  foundation::printDebug("--------- " + storageKey);
   defaults.synchronize();
 }
 

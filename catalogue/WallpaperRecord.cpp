@@ -1,6 +1,5 @@
 #include "catalogue/WallpaperRecord.h"
 
-#include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/parse/Object.h"
@@ -99,13 +98,6 @@ bool WallpaperRecord::isWallpaperAvailable() const {
   const foundation::DateComponents span = getTimeArrayToAvailable();
   return span.day.value_or(0) > 0 || span.hour.value_or(0) > 0 || span.minute.value_or(0) > 0 ||
          span.second.value_or(0) > 0;
-}
-
-bool WallpaperRecord::isLastSecretUnviewedWallpaper() const {
-  if (objectId_.empty()) return false;
-  auto catalogue = DataParseSingleton::sharedManager();
-  auto secret = catalogue->lastSecretWallpaper();
-  return secret && secret->objectId() == objectId_ && !catalogue->isWallpapersShowed(objectId_);
 }
 
 }  // namespace tesvane

@@ -18,8 +18,10 @@
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
+#include "host/DriverPrompts.h"
 #include "host/DriverSharing.h"
 #include "host/DriverWatch.h"
+#include "host/QuitSignals.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
@@ -301,17 +303,21 @@ bool Driver::gesture(const DriverCommand& command, std::string& error) {
     error = "the view " + command.target.description() + " is not visible";
     return false;
   }
+  // A finger put on a point touches there, whatever view is hit and wherever its centre is.
+  DriverGestures::At at;
+  if (command.target.kind == DriverCommand::Target::Kind::Point)
+    at = uikit::Point{command.target.x, command.target.y};
   switch (command.kind) {
     case Kind::Tap:
-      return DriverGestures::tap(view, 1, error);
+      return DriverGestures::tap(view, 1, error, at);
     case Kind::DoubleTap:
-      return DriverGestures::tap(view, 2, error);
+      return DriverGestures::tap(view, 2, error, at);
     case Kind::LongPress:
-      return DriverGestures::longPress(view, error);
+      return DriverGestures::longPress(view, error, at);
     case Kind::ForcePress:
-      return DriverGestures::forcePress(view, error);
+      return DriverGestures::forcePress(view, error, at);
     case Kind::Swipe:
-      return DriverGestures::swipe(view, command.direction, error);
+      return DriverGestures::swipe(view, command.direction, error, at);
     case Kind::Drag:
       return DriverGestures::drag(view, command.number, error);
     case Kind::Type:
@@ -324,6 +330,10 @@ bool Driver::gesture(const DriverCommand& command, std::string& error) {
 bool Driver::printScreen(const DriverCommand& command, std::string& error) {
   auto view = findView(command.target, error);
   if (!view) return false;
+  // System prompts are what is on top: they show first, so that a person knows to answer them.
+  if (command.target.kind == DriverCommand::Target::Kind::None) {
+    for (const auto& prompt : systemPromptsShowing()) out_(prompt.describe());
+  }
   std::string dump = uikit::dumpTree(view);
   if (!dump.empty() && dump.back() == '\n') dump.pop_back();
   out_(dump);
@@ -488,7 +498,7 @@ void Driver::openWidgetLinks() {
 int Driver::runScript(std::istream& in, const std::string& name) {
   std::string line;
   int number = 0;
-  while (!quit_ && std::getline(in, line)) {
+  while (!quit_ && !QuitSignals::requested() && std::getline(in, line)) {
     ++number;
     auto parsed = DriverCommandParser::parse(line);
     if (parsed.isEmpty()) continue;
@@ -510,17 +520,18 @@ int Driver::runPrompt(int fd, bool interactive) {
     std::fflush(stdout);
   };
   showPrompt();
-  while (!quit_ && !eof) {
-    // Keep the app running while waiting for input; on the virtual clock time only moves with `wait`.
-    pollfd p{fd, POLLIN, 0};
+  while (!quit_ && !eof && !QuitSignals::requested()) {
+    // Keep the app running while waiting for input; on the virtual clock time only moves with `wait`. A
+    // quit signal wakes the wait for input.
+    pollfd p[2] = {{fd, POLLIN, 0}, {QuitSignals::wakeFd(), POLLIN, 0}};
     int timeout = loop.isVirtual() ? -1 : 0;
     if (!loop.isVirtual()) loop.runFor(0.02);
-    int ready = ::poll(&p, 1, timeout);
+    int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (ready == 0) continue;
+    if (ready == 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char chunk[4096];
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n <= 0) {

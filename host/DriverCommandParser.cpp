@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "host/DriverWatch.h"
+
 namespace tesvane::host {
 
 namespace {
@@ -43,7 +45,7 @@ constexpr CommandForm kCommands[] = {
     {"long-press", Kind::LongPress, Args::Target, "long-press <view>"},
     {"force-press", Kind::ForcePress, Args::Target, "force-press <view>"},
     {"swipe", Kind::Swipe, Args::Swipe, "swipe left|right|up|down [<view>]"},
-    {"drag", Kind::Drag, Args::Drag, "drag <slider> <value>"},
+    {"drag", Kind::Drag, Args::Drag, "drag <slider> <value> | drag <picker> <row>"},
     {"type", Kind::Type, Args::Type, "type [<view>] <text>"},
     {"answer", Kind::Answer, Args::Text, "answer <button title>"},
     {"open-url", Kind::OpenUrl, Args::Word, "open-url <url>"},
@@ -398,6 +400,7 @@ std::string DriverCommandParser::usage() {
       "A <view> is an accessibility id (or id:NAME), a tag path tag:12/3 (each tag found under the previous "
       "one) or a window point point:X,Y.\n";
   for (const auto& s : kCommands) out += std::string("  ") + s.usage + "\n";
+  out += "In a watch message, " + watchRequestCodes() + ".\n";
   return out;
 }
 

@@ -1,10 +1,13 @@
 #include "host/DriverGestures.h"
 
+#include <sstream>
+
+#include "host/DriverPrompts.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/photos/PhotoLibrary.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
+#include "platform/uikit/PickerView.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/TextField.h"
@@ -73,34 +76,71 @@ uikit::SwipeDirection swipeDirection(DriverCommand::Direction d) {
 
 }  // namespace
 
-bool DriverGestures::tap(const std::shared_ptr<uikit::View>& view, int taps, std::string& error) {
+bool DriverGestures::tap(const std::shared_ptr<uikit::View>& view, int taps, std::string& error, At at) {
   auto& dispatcher = uikit::TouchDispatcher::shared();
-  bool started = taps == 2 ? dispatcher.doubleTap(view) : dispatcher.tap(view);
+  bool started = taps == 2 ? (at ? dispatcher.doubleTapAt(*at) : dispatcher.doubleTap(view))
+                           : (at ? dispatcher.tapAt(*at) : dispatcher.tap(view));
   return finish(started, taps == 2 ? "double tap" : "tap", error);
 }
 
-bool DriverGestures::longPress(const std::shared_ptr<uikit::View>& view, std::string& error) {
-  return finish(uikit::TouchDispatcher::shared().longPress(view), "long press", error);
+bool DriverGestures::longPress(const std::shared_ptr<uikit::View>& view, std::string& error, At at) {
+  auto& dispatcher = uikit::TouchDispatcher::shared();
+  return finish(at ? dispatcher.longPressAt(*at) : dispatcher.longPress(view), "long press", error);
 }
 
-bool DriverGestures::forcePress(const std::shared_ptr<uikit::View>& view, std::string& error) {
+bool DriverGestures::forcePress(const std::shared_ptr<uikit::View>& view, std::string& error, At at) {
   if (uikit::TouchDispatcher::maximumPossibleForce() == 0) {
     error = "this device has no force touch";
     return false;
   }
-  return finish(uikit::TouchDispatcher::shared().forcePress(view), "force press", error);
+  auto& dispatcher = uikit::TouchDispatcher::shared();
+  return finish(at ? dispatcher.forcePressAt(*at) : dispatcher.forcePress(view), "force press", error);
 }
 
 bool DriverGestures::swipe(const std::shared_ptr<uikit::View>& view, DriverCommand::Direction direction,
-                           std::string& error) {
-  return finish(uikit::TouchDispatcher::shared().swipe(view, swipeDirection(direction)), "swipe", error) &&
+                           std::string& error, At at) {
+  auto& dispatcher = uikit::TouchDispatcher::shared();
+  const auto way = swipeDirection(direction);
+  return finish(at ? dispatcher.swipeAt(*at, way) : dispatcher.swipe(view, way), "swipe", error) &&
          settle(view, error);
 }
 
+namespace {
+
+// A finger reaches the view's centre: it is not covered, clipped away or in a closed row.
+bool reachable(const std::shared_ptr<uikit::View>& view) {
+  auto window = view->window();
+  if (!window) return false;
+  const auto b = view->bounds();
+  auto hit = window->hitTest(view->convertPointToView({b.midX(), b.midY()}, nullptr));
+  return hit && (hit == view || hit->isDescendantOfView(view));
+}
+
+// A person spins the wheel until the row stops under the selection line; the picker tells its delegate.
+bool spin(const std::shared_ptr<uikit::PickerView>& picker, double value, std::string& error) {
+  const long rows = picker->numberOfRowsInComponent(0);
+  const long row = static_cast<long>(value);
+  if (double(row) != value || row < 0 || row >= rows) {
+    std::ostringstream given;
+    given << value;
+    error = "the picker's rows are 0 to " + std::to_string(rows - 1) + ", not " + given.str();
+    return false;
+  }
+  if (!reachable(picker)) {
+    error = "the picker is covered or out of sight";
+    return false;
+  }
+  picker->userSelect(row, 0);
+  return true;
+}
+
+}  // namespace
+
 bool DriverGestures::drag(const std::shared_ptr<uikit::View>& view, double value, std::string& error) {
+  if (auto picker = std::dynamic_pointer_cast<uikit::PickerView>(view)) return spin(picker, value, error);
   auto slider = std::dynamic_pointer_cast<uikit::Slider>(view);
   if (!slider) {
-    error = view->className() + " is not a slider";
+    error = view->className() + " is neither a slider nor a picker";
     return false;
   }
   if (!view->window()) {
@@ -150,21 +190,8 @@ std::shared_ptr<uikit::Button> frontButtonTitled(const std::shared_ptr<uikit::Vi
 }  // namespace
 
 bool DriverGestures::answer(const std::string& title, std::string& error) {
-  // The system's Photos prompt sits above everything the app shows.
-  if (photos::PhotoLibrary::isPromptShowing()) {
-    static const std::vector<std::pair<std::string, photos::AuthorizationStatus>> kPhotosButtons = {
-        {"Allow Access to All Photos", photos::AuthorizationStatus::authorized},
-        {"OK", photos::AuthorizationStatus::authorized},
-        {"Select Photos...", photos::AuthorizationStatus::limited},
-        {"Don't Allow", photos::AuthorizationStatus::denied},
-    };
-    for (const auto& [button, status] : kPhotosButtons) {
-      if (button == title) return photos::PhotoLibrary::answerPhotosPrompt(status);
-    }
-    error = "the Photos prompt has no button \"" + title +
-            "\" (Allow Access to All Photos, OK, Select Photos..., Don't Allow)";
-    return false;
-  }
+  // A system prompt sits above everything the app shows.
+  if (answerSystemPrompt(title)) return true;
   auto window = uikit::Application::sharedApplication().keyWindow();
   // A system alert on top answers through its actions; a popup is a view with buttons.
   if (auto top = window ? window->topPresentedViewController() : nullptr) {
@@ -177,6 +204,7 @@ bool DriverGestures::answer(const std::string& title, std::string& error) {
   auto button = window ? frontButtonTitled(window, title) : nullptr;
   if (!button) {
     error = "no button \"" + title + "\" on screen to answer with";
+    for (const auto& prompt : systemPromptsShowing()) error += "; on top: " + prompt.describe();
     return false;
   }
   return finish(uikit::TouchDispatcher::shared().tap(button), "tap", error);

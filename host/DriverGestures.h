@@ -4,6 +4,10 @@
 
 #include "host/DriverCommand.h"
 
+#include <optional>
+
+#include "platform/uikit/Geometry.h"
+
 namespace uikit {
 class View;
 }
@@ -11,14 +15,16 @@ class View;
 namespace tesvane::host {
 
 // Input the driver synthesizes on a view, timed on the run-loop clock. Each answers false with `error`
-// set when the view cannot take that input.
+// set when the view cannot take that input. With `at` (key-window coordinates) the finger lands there, on
+// whatever is hit there (`view`); without it, on the view where it shows.
 class DriverGestures {
  public:
-  static bool tap(const std::shared_ptr<uikit::View>& view, int taps, std::string& error);
-  static bool longPress(const std::shared_ptr<uikit::View>& view, std::string& error);
-  static bool forcePress(const std::shared_ptr<uikit::View>& view, std::string& error);
+  using At = std::optional<uikit::Point>;
+  static bool tap(const std::shared_ptr<uikit::View>& view, int taps, std::string& error, At at = {});
+  static bool longPress(const std::shared_ptr<uikit::View>& view, std::string& error, At at = {});
+  static bool forcePress(const std::shared_ptr<uikit::View>& view, std::string& error, At at = {});
   static bool swipe(const std::shared_ptr<uikit::View>& view, DriverCommand::Direction direction,
-                    std::string& error);
+                    std::string& error, At at = {});
   static bool drag(const std::shared_ptr<uikit::View>& view, double value, std::string& error);
   // Into the given view, or the first responder when none is given.
   static bool type(const std::shared_ptr<uikit::View>& view, const std::string& text, std::string& error);

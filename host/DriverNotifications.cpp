@@ -27,6 +27,15 @@ bool deliverPushFromFile(const std::string& path, const DriverSink& out, std::st
     error = "the push payload " + path + " is not JSON";
     return false;
   }
+  // Without the user's permission the system shows no notification: there is nothing to open.
+  const auto permission = onesignal::OneSignal::getDeviceState().notificationPermissionStatus;
+  if (permission != onesignal::NotificationPermission::authorized &&
+      permission != onesignal::NotificationPermission::provisional &&
+      permission != onesignal::NotificationPermission::ephemeral) {
+    out(std::string("push not delivered: the user has not allowed notifications (permission ") +
+        onesignal::permissionName(permission) + ")");
+    return true;
+  }
   onesignal::OneSignal::deliverPush(*parsed.value);
   onesignal::OneSignal::openPush(*parsed.value);
   out("push opened: " + parsed.value->toJson());

@@ -1,5 +1,8 @@
 #include "host/DriverWatch.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/foundation/Value.h"
 #include "platform/watchconnectivity/Session.h"
 
@@ -30,6 +33,25 @@ std::optional<foundation::Value::Dictionary> readObject(const std::string& text,
 
 }  // namespace
 
+const std::vector<std::string>& watchRequestNames() {
+  // The watch link's protocol, written out for the user (the driver links no app room); the host's tests
+  // hold it to the app's own list.
+  static const std::vector<std::string> kNames = {
+      "getVisibleWallpaper", "scrollTo",          "getCurrentWallpapers", "getFavorites",   "getPopular",
+      "changeCategory",      "scrollToWallpaper", "addFavorite",          "shareWallpaper", "saveWallpaper",
+      "updateFavorite",      "autohideCounter",   "unlockSecretWallpaper"};
+  return kNames;
+}
+
+std::string watchRequestCodes() {
+  std::string codes = "\"request\" is one of";
+  const auto& names = watchRequestNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    codes += (i ? ", " : " ") + std::to_string(i + 1) + " " + names[i];
+  }
+  return codes;
+}
+
 bool watchCommand(const std::string& text, const std::function<void(const std::string&)>& out,
                   std::string& error) {
   const std::string line = trim(text);
@@ -42,6 +64,12 @@ bool watchCommand(const std::string& text, const std::function<void(const std::s
   if (verb == "send" || verb == "post") {
     auto message = readObject(rest, error);
     if (!message) return false;
+    // Sent all the same, as a watch would: the phone drops a request it does not know. The user learns why.
+    const auto request = message->find("request");
+    const auto code = request != message->end() ? request->second.exactInt64() : std::nullopt;
+    if (!code || *code < 1 || *code > static_cast<std::int64_t>(watchRequestNames().size())) {
+      out("watch: the phone will not read this message (no request number); " + watchRequestCodes());
+    }
     std::function<void(foundation::Value::Dictionary)> onReply;
     if (verb == "send") onReply = [](foundation::Value::Dictionary) {};
     if (!session->watchSend(*message, onReply)) {

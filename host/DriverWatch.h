@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tesvane::host {
 
@@ -12,5 +13,10 @@ namespace tesvane::host {
 //   log                  what went between the phone and the watch, oldest first
 bool watchCommand(const std::string& text, const std::function<void(const std::string&)>& out,
                   std::string& error);
+
+// The request numbers a watch message carries under "request", with their names, for the help text.
+std::string watchRequestCodes();
+// The requests' names, request 1 first.
+const std::vector<std::string>& watchRequestNames();
 
 }  // namespace tesvane::host

@@ -25,8 +25,8 @@ struct HostOptions {
   std::string launchURL;
   // "grid" or "pager": the home screen, over the settings file's "HomeScreen"; empty keeps the setting.
   std::string homeScreen;
-  // A JSON object of standard user defaults set before the launch (a returning user's own settings); empty:
-  // none.
+  // A file holding a JSON object of standard user defaults set before the launch (a returning user's own
+  // settings); empty: none.
   std::string defaults;
 };
 

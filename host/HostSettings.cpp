@@ -100,4 +100,13 @@ std::string HostSettings::defaultPath(const std::string& sourceDir) {
   return {};
 }
 
+std::string HostSettings::useDemoAppSettingsUnlessSet(const std::string& sourceDir) {
+  if (const char* set = std::getenv("TESVANE_SETTINGS")) return set;
+  std::error_code ec;
+  const std::string demo = sourceDir + "/host/demo/settings.json";
+  if (sourceDir.empty() || !std::filesystem::exists(demo, ec)) return {};
+  ::setenv("TESVANE_SETTINGS", demo.c_str(), 1);
+  return demo;
+}
+
 }  // namespace tesvane::host

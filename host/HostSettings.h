@@ -31,6 +31,11 @@ class HostSettings {
   static std::string defaultPath(const std::string& sourceDir);
 
   static bool isSecretKey(const std::string& key);
+
+  // The app's own settings (ad units, the simulated networks' fill) for a run by hand: those of the demo,
+  // <source>/host/demo/settings.json, unless $TESVANE_SETTINGS names a file (or is set empty: none). Sets the
+  // variable, which the bundle reads, and answers the file in use ("" for none).
+  static std::string useDemoAppSettingsUnlessSet(const std::string& sourceDir);
 };
 
 }  // namespace tesvane::host

@@ -8,9 +8,13 @@
 #include "host/DeviceProfiles.h"
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
+#include "host/HostSettings.h"
+#include "host/QuitSignals.h"
+#include "platform/foundation/ConsoleLevels.h"
 #include "platform/foundation/Locale.h"
 
 int main(int argc, char** argv) {
+  tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;
   options.sourceDir = TESVANE_SOURCE_DIR;
   std::string clock;
@@ -38,7 +42,11 @@ int main(int argc, char** argv) {
   cli.add_option("--home-screen", options.homeScreen, "the home screen: the full-screen pager or the grid")
       ->check(CLI::IsMember({"pager", "grid"}));
   cli.add_option("--defaults", options.defaults,
-                 "JSON object of user defaults set before the launch (settings a returning user chose)");
+                 "FILE holding a JSON object of user defaults set before the launch (settings a returning "
+                 "user chose), e.g. {\"kAutoHideTheCounter\": false}");
+  bool verbose = false;
+  cli.add_flag("--verbose", verbose,
+               "also show the app's developer lines (state traces); warnings and errors always show");
   cli.add_flag("--list-devices", listDevices, "print the device profiles and exit");
   cli.add_flag("--list-commands", listCommands, "print the driver commands and exit");
   cli.add_flag("--list-locales", listLocales, "print the locale identifiers --locale takes and exit");
@@ -71,6 +79,10 @@ int main(int argc, char** argv) {
     }
     options.clockOffset = parsed.command->number;
   }
+  foundation::setVerboseConsole(verbose);
+  // By hand the app runs with the demo's own settings (ad units, simulated fill) unless TESVANE_SETTINGS
+  // names another file, or is set empty for none.
+  tesvane::host::HostSettings::useDemoAppSettingsUnlessSet(options.sourceDir);
   tesvane::host::Host host(options);
   if (!host.configure()) return 2;
   return host.run(std::make_shared<tesvane::AppDelegate>(),

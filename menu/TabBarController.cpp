@@ -99,6 +99,8 @@ void TabBarController::setUpItems(bool dark) {
     item->setSelectedImage(tabImage(dark ? design.darkSelectedImage : design.selectedImage));
     item->setImage(tabImage(dark ? design.darkImage : design.image));
     item->setTitle(bundle.localizedString(design.title, ""));
+    // Found by its English title in every language (`tap Settings`).
+    item->setAccessibilityIdentifier(design.title);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "watch/SessionDelegater.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/ConsoleLevels.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/watchconnectivity/Session.h"
@@ -141,15 +142,15 @@ void SessionDelegater::didFinishFileTransfer(
 }
 
 void SessionDelegater::sessionDidBecomeInactive(const SessionPtr& session) {
-  foundation::print("sessionDidBecomeInactive(_:): activationState = " +
-                    std::to_string(static_cast<long>(session->activationState())));
+  foundation::printDebug("sessionDidBecomeInactive(_:): activationState = " +
+                         std::to_string(static_cast<long>(session->activationState())));
 }
 
 void SessionDelegater::sessionDidDeactivate(const SessionPtr& session) { session->activateSession(); }
 
 void SessionDelegater::sessionWatchStateDidChange(const SessionPtr& session) {
-  foundation::print("sessionWatchStateDidChange(_:): activationState = " +
-                    std::to_string(static_cast<long>(session->activationState())));
+  foundation::printDebug("sessionWatchStateDidChange(_:): activationState = " +
+                         std::to_string(static_cast<long>(session->activationState())));
 }
 
 }  // namespace tesvane

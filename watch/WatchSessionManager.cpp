@@ -1,6 +1,7 @@
 #include "watch/WatchSessionManager.h"
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/ConsoleLevels.h"
 
 namespace tesvane {
 
@@ -77,17 +78,24 @@ void WatchSessionManager::sendMessage(const WatchDictionary& message,
 void WatchSessionManager::activationDidCompleteWithState(const std::shared_ptr<watchconnectivity::Session>&,
                                                          watchconnectivity::ActivationState state,
                                                          const std::optional<foundation::Error>& error) {
-  foundation::print("activationDidCompleteWith activationState:" + std::to_string(static_cast<long>(state)) +
-                    " error:" + (error ? error->localizedDescription : std::string("nil")));
+  const std::string line =
+      "activationDidCompleteWith activationState:" + std::to_string(static_cast<long>(state)) +
+      " error:" + (error ? error->localizedDescription : std::string("nil"));
+  // A failed activation is worth a user's eye; a good one is a developer's trace.
+  if (error) {
+    foundation::print(line);
+  } else {
+    foundation::printDebug(line);
+  }
 }
 
 void WatchSessionManager::sessionDidBecomeInactive(
     const std::shared_ptr<watchconnectivity::Session>& session) {
-  foundation::print("sessionDidBecomeInactive: " + session->description());
+  foundation::printDebug("sessionDidBecomeInactive: " + session->description());
 }
 
 void WatchSessionManager::sessionDidDeactivate(const std::shared_ptr<watchconnectivity::Session>& session) {
-  foundation::print("sessionDidDeactivate: " + session->description());
+  foundation::printDebug("sessionDidDeactivate: " + session->description());
   // The user may have switched to another watch: the session has to be activated for it.
   if (session_) session_->activateSession();
 }

@@ -139,7 +139,7 @@ TEST(DriverCommandParser, MalformedLinesSayWhatWasExpected) {
       {"tap tag:x", "cannot read the view \"tag:x\" (use a name, id:NAME, tag:1/2 or point:X,Y)"},
       {"swipe sideways", "unknown direction \"sideways\" (left, right, up or down)"},
       {"swipe", "usage: swipe left|right|up|down [<view>]"},
-      {"drag s", "usage: drag <slider> <value>"},
+      {"drag s", "usage: drag <slider> <value> | drag <picker> <row>"},
       {"drag s high", "not a number: \"high\""},
       {"wait -1", "wait needs a number of seconds >= 0, not \"-1\""},
       {"wait nan", "wait needs a number of seconds >= 0, not \"nan\""},

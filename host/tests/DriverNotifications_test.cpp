@@ -42,8 +42,15 @@ TEST_F(DriverNotificationsTest, PushFromAPayloadFileReachesTheOpenedHandler) {
   onesignal::OneSignal::setNotificationOpenedHandler(
       [&](const onesignal::NotificationOpenedResult& r) { opened.push_back(r.launchURL.value_or("-")); });
   std::string error;
-  ASSERT_TRUE(
-      tesvane::host::deliverPushFromFile(file("p.json", R"({"launchURL":"tesvane://new"})"), out_, error));
+  // Not allowed yet: the system shows nothing, and the driver says so.
+  const auto payload = file("p.json", R"({"launchURL":"tesvane://new"})");
+  ASSERT_TRUE(tesvane::host::deliverPushFromFile(payload, out_, error));
+  runFor(0.1);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(lines_.back(),
+            "push not delivered: the user has not allowed notifications (permission notDetermined)");
+  onesignal::OneSignal::changePermissionInSettings(onesignal::NotificationPermission::authorized);
+  ASSERT_TRUE(tesvane::host::deliverPushFromFile(payload, out_, error));
   runFor(0.1);
   EXPECT_EQ(opened, std::vector<std::string>{"tesvane://new"});
 

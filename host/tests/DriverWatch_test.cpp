@@ -10,6 +10,7 @@
 #include "platform/watchconnectivity/Session.h"
 #include "support/ScopedWatchSession.h"
 #include "support/VirtualClockTest.h"
+#include "watch/RequestType.h"
 
 namespace {
 
@@ -99,6 +100,25 @@ TEST_F(DriverWatchTest, MistakesAreReportedAndAnUnreachableWatchSendsNothing) {
   EXPECT_FALSE(run(R"(watch send {"request": 1})", error));
   EXPECT_NE(error.find("cannot be reached"), std::string::npos);
   EXPECT_TRUE(phone_->received.empty());
+
+  // A request the phone cannot read still goes, with a line that lists the requests.
+  ASSERT_TRUE(run("watch reachable on", error));
+  lines_.clear();
+  ASSERT_TRUE(run(R"(watch send {"request": "currentList"})", error)) << error;
+  ASSERT_FALSE(lines_.empty());
+  EXPECT_NE(lines_.front().find("the phone will not read this message"), std::string::npos) << lines_.front();
+  EXPECT_NE(lines_.front().find("3 getCurrentWallpapers"), std::string::npos) << lines_.front();
+  EXPECT_EQ(phone_->received.size(), 1u);
+  EXPECT_NE(tesvane::host::DriverCommandParser::usage().find("13 unlockSecretWallpaper"), std::string::npos);
+  // The help's list is the watch link's own.
+  const auto& names = tesvane::host::watchRequestNames();
+  for (std::int64_t raw = 1; raw <= static_cast<std::int64_t>(names.size()) + 1; ++raw) {
+    auto request = tesvane::requestTypeFromRawValue(raw);
+    ASSERT_EQ(request.has_value(), raw <= static_cast<std::int64_t>(names.size())) << raw;
+    if (request) {
+      EXPECT_EQ(names[static_cast<std::size_t>(raw - 1)], tesvane::requestTypeName(*request));
+    }
+  }
 }
 
 }  // namespace

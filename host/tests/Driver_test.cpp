@@ -12,10 +12,13 @@
 #include "host/DriverCommandParser.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/onesignal/OneSignal.h"
 #include "platform/photos/AssetChangeRequest.h"
 #include "platform/photos/AssetCollectionChangeRequest.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/tracking/TrackingManager.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Button.h"
@@ -23,6 +26,7 @@
 #include "platform/uikit/DumpTree.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/LongPressGestureRecognizer.h"
+#include "platform/uikit/PickerView.h"
 #include "platform/uikit/ScrollView.h"
 #include "platform/uikit/Slider.h"
 #include "platform/uikit/TapGestureRecognizer.h"
@@ -215,7 +219,7 @@ TEST_F(DriverTest, GesturesReachTheNamedView) {
   };
   const Case failures[] = {
       {"force-press save", "error: this device has no force touch"},
-      {"drag save 0.5", "error: View is not a slider"},
+      {"drag save 0.5", "error: View is neither a slider nor a picker"},
       {"type \"hello\"", "error: no text field is being edited (name one: type <view> <text>)"},
       {"type save hello", "error: View is not a text field"},
   };
@@ -231,6 +235,85 @@ TEST_F(DriverTest, GesturesReachTheNamedView) {
   window->addSubview(cover);
   EXPECT_FALSE(driver.executeLine("tap save"));
   EXPECT_EQ(err.back(), "error: the tap did not reach the view");
+}
+
+// Five rows; keeps what the user chose, as the settings' cache-limit picker does.
+class Rows : public uikit::PickerViewDataSource, public uikit::PickerViewDelegate {
+ public:
+  long numberOfComponentsInPickerView(uikit::PickerView&) override { return 1; }
+  long numberOfRowsInComponent(uikit::PickerView&, long) override { return 5; }
+  std::optional<std::string> titleForRow(uikit::PickerView&, long row, long) override {
+    return "row " + std::to_string(row);
+  }
+  void didSelectRow(uikit::PickerView&, long row, long) override { chosen.push_back(row); }
+  std::vector<long> chosen;
+};
+
+// `drag` spins a picker to a row as a person would: the picker's delegate hears the choice.
+TEST_F(DriverTest, DragSpinsAPickerToARow) {
+  auto rows = std::make_shared<Rows>();
+  auto picker = std::make_shared<uikit::PickerView>(Rect(0, 0, 375, 150));
+  picker->setAccessibilityIdentifier("limit");
+  picker->setDataSource(rows);
+  picker->setDelegate(rows);
+  other->addSubview(picker);
+  ASSERT_TRUE(driver.executeLine("drag limit 3")) << (err.empty() ? "" : err.back());
+  EXPECT_EQ(picker->selectedRowInComponent(0), 3);
+  EXPECT_EQ(rows->chosen, (std::vector<long>{3}));
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  for (const auto& c : {Case{"drag limit 5", "error: the picker's rows are 0 to 4, not 5"},
+                        Case{"drag limit 1.5", "error: the picker's rows are 0 to 4, not 1.5"}}) {
+    EXPECT_FALSE(driver.executeLine(c.line)) << c.line;
+    EXPECT_EQ(err.back(), c.error) << c.line;
+  }
+  // In a closed row (no height) a finger cannot reach it.
+  other->setFrame(Rect(0, 400, 375, 0));
+  EXPECT_FALSE(driver.executeLine("drag limit 1"));
+  EXPECT_EQ(err.back(), "error: the picker is covered or out of sight");
+  EXPECT_EQ(rows->chosen, (std::vector<long>{3}));
+}
+
+// A view that keeps where, in its own coordinates, each touch began.
+class TouchSpots : public View {
+ public:
+  using View::View;
+  void touchesBegan(const uikit::Touches& touches, const uikit::Event&) override {
+    spots.push_back(touches.front()->locationInView(self<View>()));
+  }
+  std::vector<uikit::Point> spots;
+};
+
+// A finger put on a point touches that point of whatever view the hit-test finds there, not that view's
+// centre; where nothing takes touches, nothing is touched.
+TEST_F(DriverTest, GesturesOnAPointLandOnThePoint) {
+  auto area = std::make_shared<TouchSpots>(Rect(0, 500, 375, 300));
+  root->addSubview(area);
+  for (const char* line :
+       {"tap point:30,510", "double-tap point:300,790", "long-press point:5,600", "swipe up point:200,700"}) {
+    ASSERT_TRUE(driver.executeLine(line)) << line << ": " << (err.empty() ? "" : err.back());
+  }
+  const std::vector<uikit::Point> expected{{30, 10}, {300, 290}, {300, 290}, {5, 100}, {200, 200}};
+  EXPECT_EQ(area->spots, expected);
+  // A view that takes no touches lets the finger through to what lies behind it.
+  area->setUserInteractionEnabled(false);
+  EXPECT_TRUE(driver.executeLine("tap point:30,510"));
+  EXPECT_EQ(area->spots.size(), expected.size());
+}
+
+// A swipe on a view a popup covers does not reach it, and says so as a tap does.
+TEST_F(DriverTest, ASwipeOnACoveredViewIsRefused) {
+  auto pages = std::make_shared<uikit::ScrollView>(Rect(0, 0, 375, 812));
+  pages->setAccessibilityIdentifier("pages");
+  pages->setContentSize(uikit::Size{375 * 4, 812});
+  pages->setPagingEnabled(true);
+  window->addSubview(pages);
+  window->addSubview(viewWith(Rect(0, 0, 375, 812), "popup"));
+  EXPECT_FALSE(driver.executeLine("swipe left pages"));
+  EXPECT_EQ(err.back(), "error: the swipe did not reach the view");
+  EXPECT_DOUBLE_EQ(pages->contentOffset().x, 0);
 }
 
 // Each swipe returns with the content at rest on its new page, so the next command sees the settled screen.
@@ -263,6 +346,41 @@ TEST_F(DriverTest, TypeFillsTheNamedOrTheEditedField) {
   EXPECT_EQ(email->text(), "a@b.c and more");
 }
 
+// A tap focuses a field and brings the keyboard up (told to observers with its frame, shown on the screen);
+// `type` then goes to that field; resigning puts the keyboard away.
+TEST_F(DriverTest, ATapOnAFieldBringsTheKeyboardAndTypingGoesThere) {
+  auto name = std::make_shared<uikit::TextField>(Rect(0, 50, 300, 30));
+  name->setAccessibilityIdentifier("name");
+  panel->addSubview(name);
+  std::vector<std::string> notes;
+  std::vector<Rect> frames;
+  auto& center = foundation::NotificationCenter::defaultCenter();
+  std::vector<foundation::ObserverToken> tokens;
+  for (const char* event : {uikit::Keyboard::willShowNotification, uikit::Keyboard::willHideNotification}) {
+    tokens.push_back(center.addObserverForName(
+        event, foundation::ObjectFilter::any(), foundation::NotificationCenter::Queue::Posting,
+        [&](const foundation::Notification& note) {
+          notes.push_back(note.name);
+          frames.push_back(uikit::Keyboard::frameFromUserInfo(note.userInfo));
+        }));
+  }
+  ASSERT_TRUE(driver.executeLine("tap name"));
+  EXPECT_TRUE(name->isFirstResponder());
+  ASSERT_TRUE(driver.executeLine("type Ann"));
+  EXPECT_EQ(name->text(), "Ann");
+  ASSERT_TRUE(driver.executeLine("screen"));
+  EXPECT_NE(out.back().find("\n  Keyboard (0,476,375,336)"), std::string::npos) << out.back();
+  name->resignFirstResponder();
+  out.clear();
+  ASSERT_TRUE(driver.executeLine("screen"));
+  EXPECT_EQ(out.back().find("Keyboard"), std::string::npos);
+  EXPECT_EQ(notes, (std::vector<std::string>{uikit::Keyboard::willShowNotification,
+                                             uikit::Keyboard::willHideNotification}));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], Rect(0, 476, 375, 336));
+  EXPECT_EQ(frames[1].origin.y, 812);
+}
+
 TEST_F(DriverTest, AnswerTapsAnActionOfTheAlertOnTop) {
   auto rootController = std::make_shared<uikit::ViewController>();
   window->setRootViewController(rootController);
@@ -281,6 +399,46 @@ TEST_F(DriverTest, AnswerTapsAnActionOfTheAlertOnTop) {
   ASSERT_TRUE(driver.executeLine("answer OK"));
   runFor(1);
   EXPECT_EQ(answers, (std::vector<std::string>{"OK"}));
+}
+
+// A system prompt is the top of the screen dump, with its buttons, and `answer` takes one of them.
+TEST_F(DriverTest, SystemPromptsShowOnTopOfTheScreenAndTakeAnswers) {
+  testing_support::TempHome home;
+  tracking::TrackingManager::resetForTesting();
+  onesignal::OneSignal::resetForTesting();
+  std::optional<tracking::TrackingAuthorizationStatus> tracked;
+  tracking::TrackingManager::requestTrackingAuthorization(
+      [&](tracking::TrackingAuthorizationStatus s) { tracked = s; });
+  runFor(0.1);
+  ASSERT_TRUE(driver.executeLine("screen"));
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[out.size() - 2],
+            "SystemPrompt \"Allow \"Tesvane\" to track your activity across other companies' apps and "
+            "websites?\" buttons=[Ask App Not to Track|Allow]");
+  EXPECT_EQ(out.back().substr(0, 6), "Window");
+  EXPECT_FALSE(driver.executeLine("answer OK"));
+  EXPECT_NE(err.back().find("no button \"OK\" on screen to answer with; on top: SystemPrompt \"Allow"),
+            std::string::npos)
+      << err.back();
+  ASSERT_TRUE(driver.executeLine("answer Allow"));
+  runFor(0.1);
+  EXPECT_EQ(tracked, tracking::TrackingAuthorizationStatus::Authorized);
+
+  std::optional<bool> accepted;
+  onesignal::OneSignal::promptForPushNotificationsWithUserResponse([&](bool yes) { accepted = yes; });
+  runFor(0.1);
+  out.clear();
+  ASSERT_TRUE(driver.executeLine("screen"));
+  EXPECT_EQ(out.front(),
+            "SystemPrompt \"\"Tesvane\" Would Like to Send You Notifications\" buttons=[Don't Allow|Allow]");
+  ASSERT_TRUE(driver.executeLine("answer Don't Allow"));
+  runFor(0.1);
+  EXPECT_EQ(accepted, false);
+  out.clear();
+  ASSERT_TRUE(driver.executeLine("screen"));
+  EXPECT_EQ(out.front().substr(0, 6), "Window");
+  tracking::TrackingManager::resetForTesting();
+  onesignal::OneSignal::resetForTesting();
 }
 
 TEST_F(DriverTest, AnswerServesThePhotosPromptAndPhotosListsTheLibrary) {

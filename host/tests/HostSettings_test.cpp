@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,4 +39,30 @@ TEST(HostSettings, ReadsTheServerEnvFileWithoutItsSecrets) {
 TEST(HostSettings, WithoutServerKeysThereIsNoServer) {
   EXPECT_FALSE(HostSettings::parse("TESVANE_SERVER_URL=http://x\n").hasServer());
   EXPECT_FALSE(HostSettings::load("/nonexistent/settings/env"));
+}
+
+// A run by hand gets the demo's app settings; a named file or an empty variable (the tests' own) wins.
+TEST(HostSettings, ARunByHandUsesTheDemosAppSettingsUnlessToldOtherwise) {
+  const char* source = std::getenv("TESVANE_SOURCE_DIR");
+  ASSERT_TRUE(source) << "the tests run with TESVANE_SOURCE_DIR set";
+  const std::string demo = std::string(source) + "/host/demo/settings.json";
+  struct Case {
+    const char* before;  // null: unset
+    std::string expected;
+  };
+  for (const auto& c : {Case{nullptr, demo}, Case{"", ""}, Case{"/tmp/mine.json", "/tmp/mine.json"}}) {
+    if (c.before) {
+      ::setenv("TESVANE_SETTINGS", c.before, 1);
+    } else {
+      ::unsetenv("TESVANE_SETTINGS");
+    }
+    EXPECT_EQ(HostSettings::useDemoAppSettingsUnlessSet(source), c.expected);
+    const char* after = std::getenv("TESVANE_SETTINGS");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(std::string(after), c.before ? std::string(c.before) : demo);
+  }
+  EXPECT_EQ(HostSettings::useDemoAppSettingsUnlessSet(""), "/tmp/mine.json");
+  ::unsetenv("TESVANE_SETTINGS");
+  EXPECT_EQ(HostSettings::useDemoAppSettingsUnlessSet("/nonexistent/source"), "");
+  EXPECT_FALSE(std::getenv("TESVANE_SETTINGS"));
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/foundation/ConsoleLevels.h"
+
 namespace foundation {
 
 namespace {
@@ -10,16 +12,45 @@ std::mutex gMutex;
 int gCaptures = 0;
 bool gEcho = true;
 std::vector<std::string> gLines;
-}  // namespace
+bool gVerbose = false;
+std::FILE* gStream = nullptr;
 
-void print(const std::string& line) {
+void emit(const std::string& line, bool shown) {
   std::lock_guard lock(gMutex);
   if (gCaptures > 0) gLines.push_back(line);
-  if (gCaptures == 0 || gEcho) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+  if (shown && (gCaptures == 0 || gEcho)) {
+    std::FILE* out = gStream ? gStream : stdout;
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
   }
+}
+}  // namespace
+
+void print(const std::string& line) { emit(line, true); }
+
+void printDebug(const std::string& line) {
+  bool verbose;
+  {
+    std::lock_guard lock(gMutex);
+    verbose = gVerbose;
+  }
+  emit(line, verbose);
+}
+
+void setVerboseConsole(bool verbose) {
+  std::lock_guard lock(gMutex);
+  gVerbose = verbose;
+}
+
+bool isVerboseConsole() {
+  std::lock_guard lock(gMutex);
+  return gVerbose;
+}
+
+void setConsoleStream(std::FILE* stream) {
+  std::lock_guard lock(gMutex);
+  gStream = stream;
 }
 
 ConsoleCapture::ConsoleCapture(bool echo) {

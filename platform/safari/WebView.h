@@ -16,6 +16,10 @@ class WebView : public uikit::View {
   // `baseURL` none: relative links resolve against nothing.
   void loadHTMLString(const std::string& html, const std::optional<std::string>& baseURL = std::nullopt);
   const std::string& html() const { return html_; }
+  // What a reader sees: the body's text without markup, a line a block, blank lines dropped.
+  std::vector<std::string> textLines() const;
+  // The first lines of the text (a screen dump shows what the page says).
+  std::optional<std::string> dumpText() const override;
   const std::optional<std::string>& baseURL() const { return baseURL_; }
   std::vector<std::string> dumpExtras() const override;
 

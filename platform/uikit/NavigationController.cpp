@@ -4,7 +4,9 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
+#include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TransitionAnimator.h"
 
@@ -16,6 +18,36 @@ bool contains(const std::vector<std::shared_ptr<ViewController>>& list,
   return std::find(list.begin(), list.end(), vc) != list.end();
 }
 }  // namespace
+
+void NavigationBar::show(const std::string& title, const std::optional<std::string>& backTitle) {
+  const Rect b = bounds();
+  if (!titleLabel_) {
+    titleLabel_ = std::make_shared<Label>();
+    titleLabel_->setTextAlignment(TextAlignment::center);
+    titleLabel_->setAutoresizingMask(Autoresizing::flexibleWidth);
+    addSubview(titleLabel_);
+  }
+  titleLabel_->setFrame(Rect(96, 0, std::max(0.0, b.width() - 192), b.height()));
+  titleLabel_->setText(title);
+  if (!backTitle) {
+    if (backButton_) backButton_->removeFromSuperview();
+    backButton_ = nullptr;
+    return;
+  }
+  if (!backButton_) {
+    backButton_ = std::make_shared<Button>(Rect(8, 0, 88, b.height()));
+    backButton_->setAccessibilityIdentifier("back");
+    std::weak_ptr<NavigationBar> weak = self<NavigationBar>();
+    backButton_->addAction(
+        [weak](Control&) {
+          auto bar = weak.lock();
+          if (bar && bar->backHandler_) bar->backHandler_();
+        },
+        ControlEvents::touchUpInside);
+    addSubview(backButton_);
+  }
+  backButton_->setTitle(*backTitle, ControlState::normal);
+}
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
     : pendingRoot_(std::move(root)) {}
@@ -73,6 +105,17 @@ void NavigationController::installTopView() {
   } else {
     viewIfLoaded()->addSubview(v);
   }
+  refreshBar();
+}
+
+void NavigationController::refreshBar() {
+  if (!bar_ || stack_.empty()) return;
+  std::optional<std::string> back;
+  if (stack_.size() > 1) {
+    const auto& beneath = stack_[stack_.size() - 2]->title();
+    back = beneath.empty() ? "Back" : beneath;
+  }
+  bar_->show(stack_.back()->title(), back);
 }
 
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
@@ -81,6 +124,11 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
     bar_ = std::make_shared<NavigationBar>(
         Rect(0, top, Screen::mainScreen().bounds().width(), NavigationBar::height));
     bar_->setAutoresizingMask(Autoresizing::flexibleWidth);
+    std::weak_ptr<NavigationController> weak = self<NavigationController>();
+    bar_->setBackHandler([weak] {
+      if (auto nav = weak.lock()) nav->popViewControllerAnimated(true);
+    });
+    refreshBar();
   }
   return bar_;
 }
@@ -92,6 +140,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
     if (bar_) bar_->removeFromSuperview();
   } else {
     viewIfLoaded()->addSubview(navigationBar());
+    refreshBar();
   }
 }
 
@@ -148,6 +197,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     }
     for (auto& vc : removed) vc->removeFromParentViewController();
     for (auto& vc : added) vc->didMoveToParentViewController(nav);
+    nav->refreshBar();
   };
   if (!visible || !topChanges) {
     end();
@@ -257,6 +307,7 @@ void NavigationController::endInteractivePop(bool finish, bool animated) {
       showing->endAppearanceTransition();
       leaving->endAppearanceTransition();
     }
+    nav->refreshBar();
   };
   if (animated) {
     foundation::DispatchQueue::main().asyncAfter(transitionDuration, end);

@@ -1,18 +1,34 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/uikit/ViewController.h"
 
 namespace uikit {
 
-// The bar across the top of a navigation stack (shown unless hidden).
+class Button;
+class Label;
+
+// The bar across the top of a navigation stack (shown unless hidden): the top controller's title, and below
+// the root a back button (id "back", titled with the controller beneath) that pops the stack.
 class NavigationBar : public View {
  public:
   using View::View;
   std::string className() const override { return "NavigationBar"; }
   static constexpr double height = 44;
+  // No back title: no back button.
+  void show(const std::string& title, const std::optional<std::string>& backTitle);
+  void setBackHandler(std::function<void()> handler) { backHandler_ = std::move(handler); }
+  std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
+  std::shared_ptr<Button> backButton() const { return backButton_; }
+
+ private:
+  std::shared_ptr<Label> titleLabel_;
+  std::shared_ptr<Button> backButton_;
+  std::function<void()> backHandler_;
 };
 
 // A stack of controllers; the top one's view fills the container.
@@ -53,6 +69,8 @@ class NavigationController : public ViewController {
   void transition(std::vector<std::shared_ptr<ViewController>> after, bool animated, bool push);
   void adoptRoot();
   void installTopView();
+  // The bar shows the top controller's title and the way back to the one beneath.
+  void refreshBar();
   void finishPending();
   Rect contentFrame();
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/uikit/TabBarItem.h"
@@ -8,7 +10,22 @@
 
 namespace uikit {
 
-// The strip of tab items at the bottom of a tab bar controller.
+// One item's button in a tab bar: its title, its image for its state, the item's id.
+class TabBarButton : public Control {
+ public:
+  using Control::Control;
+  std::string className() const override { return "TabBarButton"; }
+  void show(const TabBarItem& item, bool selected);
+  std::optional<std::string> dumpText() const override { return title_; }
+  std::optional<std::string> dumpImageName() const override;
+
+ private:
+  std::string title_;
+  std::shared_ptr<Image> image_;
+};
+
+// The strip of tab items at the bottom of a tab bar controller: one button an item, side by side, that a
+// tap on reports to the tab bar's owner.
 class TabBar : public View {
  public:
   using View::View;
@@ -16,9 +33,12 @@ class TabBar : public View {
   static constexpr double height = 49;
 
   const std::vector<std::shared_ptr<TabBarItem>>& items() const { return items_; }
-  void setItems(std::vector<std::shared_ptr<TabBarItem>> items) { items_ = std::move(items); }
+  void setItems(std::vector<std::shared_ptr<TabBarItem>> items);
   std::shared_ptr<TabBarItem> selectedItem() const { return selectedItem_.lock(); }
-  void setSelectedItem(const std::shared_ptr<TabBarItem>& item) { selectedItem_ = item; }
+  void setSelectedItem(const std::shared_ptr<TabBarItem>& item);
+  // Called with the item's index when a finger lifts inside its button.
+  void setItemTapHandler(std::function<void(std::size_t)> handler) { tapHandler_ = std::move(handler); }
+  const std::vector<std::shared_ptr<TabBarButton>>& buttons() const { return buttons_; }
   std::optional<Color> barTintColor() const { return barTintColor_; }
   void setBarTintColor(std::optional<Color> c) { barTintColor_ = c; }
   std::optional<Color> unselectedItemTintColor() const { return unselectedTint_; }
@@ -26,9 +46,13 @@ class TabBar : public View {
   bool isTranslucent() const { return translucent_; }
   void setTranslucent(bool t) { translucent_ = t; }
   std::vector<std::string> dumpExtras() const override;
+  void layoutSubviews() override;
 
  private:
+  void refreshButtons();
   std::vector<std::shared_ptr<TabBarItem>> items_;
+  std::vector<std::shared_ptr<TabBarButton>> buttons_;
+  std::function<void(std::size_t)> tapHandler_;
   std::weak_ptr<TabBarItem> selectedItem_;
   std::optional<Color> barTintColor_;
   std::optional<Color> unselectedTint_;

@@ -14,6 +14,11 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
     double h = TabBar::height + bottom;
     tabBar_ = std::make_shared<TabBar>(Rect(0, b.height() - h, b.width(), h));
     tabBar_->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleTopMargin);
+    // A tap on an item's button is a user's choice: the delegate is asked first.
+    std::weak_ptr<TabBarController> weak = self<TabBarController>();
+    tabBar_->setItemTapHandler([weak](std::size_t index) {
+      if (auto self = weak.lock()) self->tapTab(index);
+    });
   }
   return tabBar_;
 }

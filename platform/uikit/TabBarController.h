@@ -35,7 +35,7 @@ class TabBarController : public ViewController {
   std::shared_ptr<TabBarControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<TabBarControllerDelegate>& d) { delegate_ = d; }
 
-  // Test hook: a user tap on tab `index` (asks the delegate first).
+  // A user's tap on tab `index` (asks the delegate first); the tab bar's buttons call it.
   bool tapTab(std::size_t index);
 
   void loadView() override;

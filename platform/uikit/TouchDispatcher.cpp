@@ -214,8 +214,14 @@ std::optional<Point> TouchDispatcher::hittablePoint(const std::shared_ptr<View>&
       if (reaches(p)) return p;
     }
   }
-  foundation::print("touch: " + describeView(view) + " is covered by " +
-                    describeView(window->hitTest(centre)));
+  if (auto cover = window->hitTest(centre)) {
+    foundation::print("touch: " + describeView(view) + " is covered by " + describeView(cover));
+  } else {
+    std::ostringstream at;
+    at << centre.x << "," << centre.y;
+    foundation::print("touch: no view takes touches at " + at.str() +
+                      " (hidden, transparent, not interactive, or outside every view)");
+  }
   return std::nullopt;
 }
 
@@ -243,48 +249,50 @@ bool TouchDispatcher::tap(const std::string& accessibilityIdentifier) {
   return tap(view);
 }
 
+bool TouchDispatcher::doubleTapAt(Point p, std::shared_ptr<Window> window) {
+  if (!touchDown(p, 0, window)) return false;
+  touchUp(p);
+  if (!touchDown(p, 0, window)) return false;
+  touchUp(p);
+  return true;
+}
+
 bool TouchDispatcher::doubleTap(const std::shared_ptr<View>& view) {
   auto p = hittablePoint(view, true);
-  if (!p) return false;
-  auto w = view->window();
-  touchDown(*p, 0, w);
-  touchUp(*p);
-  touchDown(*p, 0, w);
-  touchUp(*p);
+  return p && doubleTapAt(*p, view->window());
+}
+
+bool TouchDispatcher::longPressAt(Point p, double seconds, std::shared_ptr<Window> window) {
+  if (!touchDown(p, 0, std::move(window))) return false;
+  foundation::DispatchQueue::main().asyncAfter(seconds, [p] { TouchDispatcher::shared().touchUp(p); });
   return true;
 }
 
 bool TouchDispatcher::longPress(const std::shared_ptr<View>& view, double seconds) {
   auto p = hittablePoint(view, true);
-  if (!p || !touchDown(*p, 0, view->window())) return false;
-  Point at = *p;
-  foundation::DispatchQueue::main().asyncAfter(seconds, [at] { TouchDispatcher::shared().touchUp(at); });
+  return p && longPressAt(*p, seconds, view->window());
+}
+
+bool TouchDispatcher::forcePressAt(Point p, double ratio, std::shared_ptr<Window> window) {
+  double max = maximumPossibleForce();
+  if (!touchDown(p, 0, std::move(window))) return false;
+  const int steps = 4;
+  for (int i = 1; i <= steps; ++i) {
+    double force = max * ratio * double(i) / steps;
+    foundation::DispatchQueue::main().asyncAfter(
+        0.02 * i, [p, force] { TouchDispatcher::shared().touchMove(p, force); });
+  }
+  foundation::DispatchQueue::main().asyncAfter(0.1, [p] { TouchDispatcher::shared().touchUp(p); });
   return true;
 }
 
 bool TouchDispatcher::forcePress(const std::shared_ptr<View>& view, double ratio) {
   auto p = hittablePoint(view, true);
-  double max = maximumPossibleForce();
-  if (!p || !touchDown(*p, 0, view->window())) return false;
-  Point at = *p;
-  const int steps = 4;
-  for (int i = 1; i <= steps; ++i) {
-    double force = max * ratio * double(i) / steps;
-    foundation::DispatchQueue::main().asyncAfter(
-        0.02 * i, [at, force] { TouchDispatcher::shared().touchMove(at, force); });
-  }
-  foundation::DispatchQueue::main().asyncAfter(0.1, [at] { TouchDispatcher::shared().touchUp(at); });
-  return true;
+  return p && forcePressAt(*p, ratio, view->window());
 }
 
-bool TouchDispatcher::pan(const std::shared_ptr<View>& view, Point from, Point to, double seconds) {
-  if (!view || !view->window()) {
-    foundation::print("touch: " + describeView(view) + " is not on screen");
-    return false;
-  }
-  Point a = view->convertPointToView(from, nullptr);
-  Point b = view->convertPointToView(to, nullptr);
-  if (!touchDown(a, 0, view->window())) return false;
+bool TouchDispatcher::panAt(Point a, Point b, double seconds, std::shared_ptr<Window> window) {
+  if (!touchDown(a, 0, std::move(window))) return false;
   const int steps = 10;
   for (int i = 1; i <= steps; ++i) {
     double t = double(i) / steps;
@@ -298,13 +306,18 @@ bool TouchDispatcher::pan(const std::shared_ptr<View>& view, Point from, Point t
   return true;
 }
 
-bool TouchDispatcher::swipe(const std::shared_ptr<View>& view, SwipeDirection direction) {
-  auto p = hittablePoint(view, false);
-  if (!p) return false;
-  Rect b = view->bounds();
-  Point from{b.midX(), b.midY()};
-  Point to = from;
+bool TouchDispatcher::pan(const std::shared_ptr<View>& view, Point from, Point to, double seconds) {
+  if (!view || !view->window()) {
+    foundation::print("touch: " + describeView(view) + " is not on screen");
+    return false;
+  }
+  return panAt(view->convertPointToView(from, nullptr), view->convertPointToView(to, nullptr), seconds,
+               view->window());
+}
+
+bool TouchDispatcher::swipeAt(Point from, SwipeDirection direction, std::shared_ptr<Window> window) {
   const double distance = 120;
+  Point to = from;
   switch (direction) {
     case SwipeDirection::left:
       to.x -= distance;
@@ -319,7 +332,13 @@ bool TouchDispatcher::swipe(const std::shared_ptr<View>& view, SwipeDirection di
       to.y += distance;
       break;
   }
-  return pan(view, from, to, 0.15);
+  return panAt(from, to, 0.15, std::move(window));
+}
+
+bool TouchDispatcher::swipe(const std::shared_ptr<View>& view, SwipeDirection direction) {
+  // A finger cannot swipe what a popup covers: it starts where the view shows.
+  auto p = hittablePoint(view, true);
+  return p && swipeAt(*p, direction, view->window());
 }
 
 }  // namespace uikit

@@ -31,18 +31,27 @@ class TouchDispatcher {
   static double maximumPossibleForce();
 
   // Simulations. Each answers false (and prints) when the view is not on screen or something else is hit.
+  // On a view the finger lands on its centre (or the first uncovered point of it); the `...At` forms land
+  // where they point, in the coordinates of the key window (or `window`), on whatever the hit-test finds
+  // there.
   bool tap(const std::shared_ptr<View>& view);
   bool tap(const std::string& accessibilityIdentifier);
   bool tapAt(Point windowPoint);
   bool doubleTap(const std::shared_ptr<View>& view);
+  bool doubleTapAt(Point windowPoint, std::shared_ptr<Window> window = nullptr);
   // Down now, up after `seconds` on the clock.
   bool longPress(const std::shared_ptr<View>& view, double seconds = 0.8);
+  bool longPressAt(Point windowPoint, double seconds = 0.8, std::shared_ptr<Window> window = nullptr);
   // Down, force rising to `ratio` of the maximum in a few steps, up after 0.1 s.
   bool forcePress(const std::shared_ptr<View>& view, double ratio = 1.0);
-  // A 120 pt move from the view's centre in 0.15 s.
+  bool forcePressAt(Point windowPoint, double ratio = 1.0, std::shared_ptr<Window> window = nullptr);
+  // A 120 pt move in 0.15 s from the view's centre (or its first uncovered point).
   bool swipe(const std::shared_ptr<View>& view, SwipeDirection direction);
+  bool swipeAt(Point windowPoint, SwipeDirection direction, std::shared_ptr<Window> window = nullptr);
   // From and to in the view's coordinates, moves in steps over `seconds`.
   bool pan(const std::shared_ptr<View>& view, Point from, Point to, double seconds);
+  // The same in key-window coordinates.
+  bool panAt(Point from, Point to, double seconds, std::shared_ptr<Window> window = nullptr);
 
   // Recognizers report state changes (timers included).
   void recognizerChanged(GestureRecognizer& g);

@@ -3,6 +3,8 @@
 # wrong, before anything is made on disk; the driver says so when a command reaches nothing.
 #   host-options.sh <tesvane executable> <scratch folder>
 set -euo pipefail
+# No app settings of the demo's: the runs are the tests' own.
+export TESVANE_SETTINGS=
 exe=$1 scratch=$2
 rm -rf -- "$scratch"
 mkdir -p -- "$scratch/folder"
@@ -73,6 +75,11 @@ expect 1 'line 1: the app offers no quick action "no-such-action" (it offers: NE
   --script "$scratch/quick-action.tvs"
 expect 1 "line 1: no view point:5000,5000 on screen" "${settings[@]}" --script "$scratch/tap-nowhere.tvs"
 expect 0 "pt_BR" --list-locales
+expect 2 "--defaults takes a file holding the JSON object, not the object itself" "${settings[@]}" \
+  --defaults '{"kAutoHideTheCounter": false}' --script "$scratch/quit.tvs"
+expect 0 "FILE holding a JSON object of user defaults" --help
+expect 0 "--verbose" --help
+expect 0 "3 getCurrentWallpapers" --list-commands
 
 if ((failures)); then
   echo "e2e: $failures of $n option checks failed; outputs kept in $scratch" >&2

@@ -3,6 +3,9 @@
 source_dir=${TESVANE_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env
 server=$source_dir/server/tesvane-server
+# The tests' runs have no app settings of their own (no ad unit ids) unless a script brings them; a run by
+# hand would take the demo's.
+export TESVANE_SETTINGS=
 
 e2e_begin() {
   home=$1

@@ -3,6 +3,8 @@
 # every run must end by itself, with status 0 and without a sanitizer report.
 #   quit-moments.sh <tesvane executable> <scratch folder>
 set -euo pipefail
+# No app settings of the demo's: the runs are the tests' own.
+export TESVANE_SETTINGS=
 exe=$1 scratch=$2
 source_dir=${TESVANE_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 env_file=${TESVANE_SERVER_DATA:-$source_dir/server/.data}/env

@@ -14,6 +14,8 @@ rm -rf -- "$home"
 mkdir -p -- "$home"
 # Build settings of one script, when it has its own: <script name>.settings.json beside it.
 settings=${script%.tvs}.settings.json
+# Without them none (a run by hand would take the demo's).
+export TESVANE_SETTINGS=
 if [[ -f $settings ]]; then export TESVANE_SETTINGS=$settings; fi
 # User defaults a returning user chose, set before the launch: <script name>.defaults.json beside it.
 extra=()

@@ -27,7 +27,9 @@ inline std::vector<std::uint8_t> movieBytes(double seconds = 2.5) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
   };
   auto box = [&](const char* type, const std::vector<std::uint8_t>& body) {
+    // Sized up front: growing the vector byte by byte before the insert trips GCC 12's overflow check at -O3.
     std::vector<std::uint8_t> out;
+    out.reserve(8 + body.size());
     u32(out, static_cast<std::uint32_t>(8 + body.size()));
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());

@@ -26,14 +26,17 @@
 #include "platform/parse/FakeServer.h"
 #include "platform/parse/Parse.h"
 #include "platform/safari/SafariViewController.h"
+#include "platform/safari/WebView.h"
 #include "platform/storekit/StoreProductViewController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/Image.h"
+#include "platform/uikit/Label.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Storyboard.h"
+#include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/VisualEffectView.h"
 #include "resources/MenuInterfaceFiles.h"
 #include "support/ScopedDevice.h"
@@ -183,6 +186,10 @@ TEST_F(SideMenuTest, TopListsOpenWithTheArrowAndAlwaysScrollToTheTop) {
   EXPECT_EQ(top->namesArray().size(), 10u);
   EXPECT_EQ(top->namesArray()[1], "Top Last Month");
   EXPECT_EQ(top->namesArray()[9], "Top Other World");
+  // The inner table is as wide as the menu's row, not the screen.
+  table()->layoutIfNeeded();
+  EXPECT_EQ(top->table()->frame().size.width, top->contentView()->bounds().size.width);
+  EXPECT_LE(top->table()->frame().size.width, table()->frame().size.width);
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(top->table()->tapRow({0, 4}));
     runFor(1);
@@ -322,6 +329,13 @@ TEST_F(SideMenuTest, SwipesStopAtEitherEndAndTheSamePageRunsNoTransition) {
   EXPECT_TRUE(menu->tapTab(2));
   runFor(0.5);
   EXPECT_EQ(menu->selectedIndex(), 2u);
+  // A finger on a tab's button switches as the delegate's transition says, found by its English title.
+  ASSERT_TRUE(uikit::TouchDispatcher::shared().tap("Settings"));
+  runFor(0.5);
+  EXPECT_EQ(menu->selectedIndex(), 0u);
+  ASSERT_TRUE(uikit::TouchDispatcher::shared().tap("Categories"));
+  runFor(0.5);
+  EXPECT_EQ(menu->selectedIndex(), 2u);
   // One blur, however many pages loaded; on a phone it has the first page's frame.
   int blurs = 0;
   for (const auto& v : menu->view()->subviews()) blurs += v->tag() == tesvane::TabBarController::kBlurViewTag;
@@ -432,8 +446,19 @@ TEST_F(SideMenuTest, InfoPageVersionAboutAndLeavingTheApp) {
   runFor(1);
   EXPECT_TRUE(std::dynamic_pointer_cast<tesvane::AboutViewController>(navigation->topViewController()));
   EXPECT_EQ(info->view()->alpha(), 0);
-  navigation->popViewControllerAnimated(true);
+  // The page shows its title, its text and the way back, and a finger goes back by the bar's back button.
+  ASSERT_FALSE(navigation->isNavigationBarHidden());
+  auto bar = navigation->navigationBar();
+  EXPECT_EQ(bar->titleLabel()->text(), "About");
+  ASSERT_TRUE(bar->backButton());
+  auto page = std::dynamic_pointer_cast<safari::WebView>(
+      navigation->view()->viewWithAccessibilityIdentifier("about.page"));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->dumpText());
+  EXPECT_EQ(page->dumpText()->substr(0, 9), "Tesvane\nS");
+  ASSERT_TRUE(uikit::TouchDispatcher::shared().tap("back"));
   runFor(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<tesvane::InfoViewController>(navigation->topViewController()));
   EXPECT_EQ(info->view()->alpha(), 1);
   EXPECT_TRUE(navigation->isNavigationBarHidden());
 
@@ -528,6 +553,10 @@ TEST_F(SettingsTest, SwitchesWriteTheirKeys) {
   icloud->switchView()->toggle();
   EXPECT_FALSE(defaults().boolForKey("kSaveToICloud"));
   auto counter = cell<tesvane::SettingsTableViewCell>({2, 0});
+  // Its title ends before its switch begins.
+  EXPECT_EQ(counter->label()->text(), "Auto hide the counter");
+  EXPECT_LE(counter->label()->frame().origin.x + counter->label()->frame().size.width,
+            counter->switchView()->frame().origin.x);
   counter->switchView()->toggle();
   EXPECT_FALSE(defaults().boolForKey("kAutoHideTheCounter"));
 }

@@ -133,7 +133,7 @@ class TabGate : public TabBarControllerDelegate {
   }
 };
 
-TEST_F(ContainersTest, TabBarAsksBeforeAUserSwitch) {
+TEST_F(ContainersTest, TabBarAsksBeforeAUserSwitchByTapOrFinger) {
   auto a = std::make_shared<RecordingController>("A", log);
   auto b = std::make_shared<RecordingController>("B", log);
   auto c = std::make_shared<RecordingController>("C", log);
@@ -150,6 +150,27 @@ TEST_F(ContainersTest, TabBarAsksBeforeAUserSwitch) {
   EXPECT_EQ(c->tabBarController(), tabs);
   EXPECT_EQ(*log, (std::vector<std::string>{"C.didLoad", "C.willAppear", "A.willDisappear", "A.didDisappear",
                                             "C.didAppear"}));
+
+  // Each item is a button a finger taps, found by the item's id (its title unless set), side by side; titles
+  // and ids set after the items are in the bar still reach their buttons.
+  tabs->setSelectedIndex(0);
+  a->tabBarItem()->setTitle("Alpha");
+  b->tabBarItem()->setTitle("Beta");
+  c->tabBarItem()->setTitle("Réglages");
+  c->tabBarItem()->setAccessibilityIdentifier("Settings");
+  log->clear();
+  EXPECT_TRUE(TouchDispatcher::shared().tap("Beta"));
+  EXPECT_EQ(tabs->selectedViewController(), a);
+  EXPECT_TRUE(TouchDispatcher::shared().tap("Settings"));
+  EXPECT_EQ(tabs->selectedViewController(), c);
+  EXPECT_FALSE(TouchDispatcher::shared().tap("Réglages"));
+  const auto& buttons = tabs->tabBar()->buttons();
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_TRUE(buttons[2]->isSelected());
+  EXPECT_FALSE(buttons[0]->isSelected());
+  EXPECT_DOUBLE_EQ(buttons[1]->frame().minX(), tabs->tabBar()->bounds().width() / 3);
+  TouchDispatcher::shared().tapAt(buttons[0]->convertPointToView(Point{5, 5}, nullptr));
+  EXPECT_EQ(tabs->selectedViewController(), a);
 }
 
 TEST_F(ContainersTest, TransitionRecorderAndInteractivePop) {

@@ -1,0 +1,15 @@
+// Linked into every benchmark program: standard output is the benchmark's own report (which may be JSON,
+// --benchmark_format=json), so the app's console lines go to standard error.
+#include <cstdio>
+
+#include "platform/foundation/Console.h"
+#include "platform/foundation/ConsoleLevels.h"
+
+namespace {
+
+const bool kConsoleOnStandardError = [] {
+  foundation::setConsoleStream(stderr);
+  return true;
+}();
+
+}  // namespace
