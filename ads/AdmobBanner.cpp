@@ -4,7 +4,6 @@
 
 #include "ads/AdSupport.h"
 #include "catalogue/Associating.h"
-#include "catalogue/DataParseSingleton.h"
 #include "catalogue/ResourceManager.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -36,12 +35,7 @@ std::int64_t AdmobBanner::reloadInterval() {
 }
 
 void AdmobBanner::request(const std::shared_ptr<admob::BannerView>& view) {
-  // The chain keeps running while ads are switched off, so banners come back when they are switched on.
-  if (DataParseSingleton::sharedManager()->adsDisabledOnFirebaseServer()) {
-    foundation::print("banner: ads are switched off, no banner requested");
-  } else {
-    view->loadRequest(AdSupport::admobRequest());
-  }
+  view->loadRequest(AdSupport::admobRequest());
   std::weak_ptr<AdmobBanner> weak = weak_from_this();
   foundation::DispatchQueue::main().asyncAfter(static_cast<double>(reloadInterval()), [weak, view] {
     if (auto me = weak.lock()) me->request(view);

@@ -3,8 +3,6 @@
 #include "ads/AdmobBanner.h"
 #include "ads/AppLovinBanner.h"
 #include "catalogue/Associating.h"
-#include "catalogue/DataParseSingleton.h"
-#include "platform/foundation/Console.h"
 
 namespace tesvane {
 
@@ -33,10 +31,6 @@ void BannerAd::load(const std::shared_ptr<uikit::View>& topArea,
     activeBannerView_ = topArea;
   } else if (topArea) {
     topArea->removeFromSuperview();
-  }
-  if (DataParseSingleton::sharedManager()->adsDisabledOnFirebaseServer()) {
-    foundation::print("banner: ads are switched off, no banner requested");
-    return;
   }
   banner_ = std::make_shared<AdmobBanner>();
   banner_->load(activeBannerView_, rootViewController, weak_from_this());

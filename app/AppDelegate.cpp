@@ -31,11 +31,14 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/onesignal/OneSignal.h"
 #include "platform/parse/Parse.h"
+#include "platform/social/SocialSdk.h"
+#include "platform/storekit/RatingPrompt.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Storyboard.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
+#include "viewkit/SplashWindow.h"
 
 namespace tesvane {
 
@@ -68,9 +71,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   installAppServices();
   launchSteps_.clear();
   launchOptionsStore_ = launchOptions;
-  // The audio session mixes with other audio and ducks it; the social SDK and the audio session have no
-  // counterpart on this device beyond the record of the step.
+  // The audio session mixes with other audio and ducks it; it has no counterpart on this device beyond the
+  // record of the step.
   step("audio session");
+  social::SocialSdk::shared().didFinishLaunchingWithOptions(launchOptions);
   step("social SDK");
   notifications_ = AppNotifications::make();
   AppNotifications::setCurrent(notifications_);
@@ -110,6 +114,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   setUpDefaults();
   step("defaults");
   // The rating component never prompts by itself: days, uses and events until the prompt are all off.
+  auto& rating = storekit::RatingPrompt::shared();
+  rating.setDaysUntilPrompt(-1);
+  rating.setUsesUntilPrompt(-1);
+  rating.setSignificantEventsUntilPrompt(-1);
+  rating.setTimeBeforeReminding(0);
   step("rating prompt off");
   createDynamicShortcutItems();
   step("quick actions");
@@ -235,6 +244,9 @@ void AppDelegate::loadApp() {
   tabbar_ = makeSideMenu();
   tabbar_->setPreferredContentSize({sideMenuWidth(), uikit::Screen::mainScreen().bounds().height()});
   DataParseSingleton::sharedManager();
+  if (auto id = foundation::Bundle::main().objectForInfoDictionaryKey("AppStoreId")) {
+    storekit::RatingPrompt::shared().setAppStoreID(id->stringValue().value_or(""));
+  }
   center_ = std::make_shared<CustomNavigationController>(makeHomeScreen());
   center_->setNavigationBarHidden(true, false);
   viewDeckController_ = std::make_shared<CustomIIViewDeckController>(center_, tabbar_);
@@ -247,6 +259,8 @@ void AppDelegate::loadApp() {
   // Names the driver and the screen dump show.
   viewDeckController_->view()->setAccessibilityIdentifier("sideDrawer");
   center_->view()->setAccessibilityIdentifier("centerStack");
+  // Not after the configuration and catalogue fetches: a server that never answers would hold it back.
+  refresh_->showStoredCatalogue();
 }
 
 bool AppDelegate::shouldOpenSide(uikit::ViewDeckController&, uikit::ViewDeckSide) { return true; }
@@ -286,14 +300,30 @@ void AppDelegate::updateFirRemoteConfig() {
 // ---- Life cycle
 
 void AppDelegate::willEnterForeground() {
-  if (auto home = homeScreen()) {
-    home->showBottomBanner();
-    home->setIsAppOpen(true);
-    if (auto image = home->backgroundImageView()) image->setAlpha(1);
+  Logger::checkPermissionChanged();
+  if (viewDeckController_) viewDeckController_->closeSide(true);
+  auto top = center_ ? center_->topViewController() : nullptr;
+  if (top && AppShell::presentedAbove(top)) top->dismissViewControllerAnimated(false);
+  if (auto pager = std::dynamic_pointer_cast<WallpaperPagerViewController>(top)) {
+    pager->showBottomBanner();
+    pager->setIsAppOpen(true);
+    auto image = pager->backgroundImageView();
+    if (image) image->setAlpha(1);
+    auto view = pager->view();
+    view->layer()->removeAllAnimations();
+    view->setFrame(uikit::Screen::mainScreen().bounds());
+    // Gone without an answer: the user did not choose anything.
+    if (auto popup = view->viewWithTag(SplashWindow::kPopupTag)) {
+      if (auto splash = std::dynamic_pointer_cast<SplashWindow>(popup)) {
+        splash->disable();
+      } else {
+        popup->removeFromSuperview();
+      }
+    }
+    if (image && isIPad()) image->setImage(DataParseSingleton::sharedManager()->getSplashScreenImage());
   }
   if (notifications_) notifications_->resetAndUpdateLocalNotifications();
   updateFirRemoteConfig();
-  Logger::checkPermissionChanged();
 }
 
 void AppDelegate::didBecomeActive() { IDFA::request(); }
@@ -303,15 +333,24 @@ void AppDelegate::didEnterBackground() {
   prepareForBackground(stack ? stack->topViewController() : nullptr);
 }
 
+// Every URL is taken: one that is no link clears the pending link.
 bool AppDelegate::openURL(const std::string& url, const foundation::Value& /*options*/) {
   auto parsed = foundation::Url::parse(url);
   if (!parsed) {
-    foundation::print("deep link: not a URL: " + url);
-    return false;
+    DeepLinkManager::shared()->handleDeeplinkWithText(url);
+    setLast("");
+    return true;
   }
   setLast(openDeepLinkURL(*parsed));
   return true;
 }
+
+bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication,
+                          const foundation::Value& annotation) {
+  return social::SocialSdk::shared().openURL(url, sourceApplication, annotation);
+}
+
+bool AppDelegate::continueUserActivity(const uikit::UserActivity& /*activity*/) { return true; }
 
 void AppDelegate::performActionForShortcutItem(const uikit::ShortcutItem& item,
                                                std::function<void(bool)> completion) {

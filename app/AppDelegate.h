@@ -14,6 +14,10 @@
 #include "platform/uikit/ApplicationDelegate.h"
 #include "platform/uikit/ViewDeckController.h"
 
+namespace net {
+class PingProbe;
+}
+
 namespace tesvane {
 
 class AppNotifications;
@@ -38,6 +42,10 @@ class AppDelegate : public uikit::ApplicationDelegate,
   void didEnterBackground() override;
   // Deep links: kept pending until a home screen can perform them.
   bool openURL(const std::string& url, const foundation::Value& options) override;
+  // The older entry point: the social SDK's answer, no deep link.
+  bool openURL(const std::string& url, const std::string& sourceApplication,
+               const foundation::Value& annotation) override;
+  bool continueUserActivity(const uikit::UserActivity& activity) override;
   void performActionForShortcutItem(const uikit::ShortcutItem& item,
                                     std::function<void(bool)> completion) override;
 
@@ -48,6 +56,11 @@ class AppDelegate : public uikit::ApplicationDelegate,
   void updateFirRemoteConfig();
   void createDynamicShortcutItems();
   void sendFirstOpenData();
+  // Diagnostics no user flow calls: the world top table's period totals on the console.
+  void showTops();
+  // Probes the host (time-out 1 s, every 0.9 s); the first reply after the second request adds it to the
+  // catalogue's servers. A time-out or a failure ends the probe.
+  void createPingWithHostName(const std::string& hostName);
   // Push: starts the service with the kept launch options.
   void enablePush() override;
   virtual void enablePush(const foundation::Value& launchOptions);
@@ -113,6 +126,7 @@ class AppDelegate : public uikit::ApplicationDelegate,
   std::shared_ptr<AppNotifications> notifications_;
   std::shared_ptr<ConfigurationRefresh> refresh_;
   DeepLinkHandler deepLinkHandler_;
+  std::vector<std::shared_ptr<net::PingProbe>> pings_;
 };
 
 }  // namespace tesvane

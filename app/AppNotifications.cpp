@@ -119,8 +119,8 @@ void AppNotifications::addLocalNotification(const std::string& body, double dela
 void AppNotifications::startPushIfDecided() {
   onesignal::OneSignal::addPermissionObserver(shared_from_this());
   const auto status = onesignal::OneSignal::getDeviceState().notificationPermissionStatus;
-  const bool decided =
-      status == NotificationPermission::authorized || status == NotificationPermission::denied;
+  // Granted, refused or any later state (provisional, ephemeral) is a decision.
+  const bool decided = status != NotificationPermission::notDetermined;
   if (decided || foundation::UserDefaults::standard().boolForKey("kShowPushWindow")) enablePush();
 }
 

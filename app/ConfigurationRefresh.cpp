@@ -36,7 +36,9 @@ void startCatalogueLoad() { DataParseSingleton::sharedManager()->loadWallpappers
 }  // namespace
 
 std::shared_ptr<ConfigurationRefresh> ConfigurationRefresh::make(Presenter presenter) {
-  if (!presenter) presenter = [] { return AppShell::topCenterViewController(); };
+  // What is on top of the centre: an in-app browser or the onboarding there must not swallow the alert.
+  if (!presenter)
+    presenter = [] { return AppShell::visibleViewController(AppShell::centerNavigationController()); };
   return std::shared_ptr<ConfigurationRefresh>(new ConfigurationRefresh(std::move(presenter)));
 }
 
@@ -71,6 +73,13 @@ void ConfigurationRefresh::updateFirRemoteConfig() {
     ResourcePreloader::shared()->preloadResource();
     if (auto self = weak.lock()) self->startUpdateDictionary();
   });
+}
+
+void ConfigurationRefresh::showStoredCatalogue() {
+  auto catalogue = DataParseSingleton::sharedManager();
+  const auto& stored = catalogue->allWallpapers();
+  if (!stored || stored->empty()) return;
+  catalogue->updateCurrentArray(catalogue->lastCategoryIndexPath(), nullptr);
 }
 
 void ConfigurationRefresh::stopCountdown() {
@@ -154,7 +163,16 @@ void ConfigurationRefresh::tick(double endDate) {
   const long long seconds = static_cast<long long>(std::trunc(left));
   if (seconds <= 0) {
     stopCountdown();
-    startUpdateDictionary();
+    if (left <= 0) {
+      startUpdateDictionary();
+      return;
+    }
+    // Less than a second of the window is left: a read now would still fall inside it and start a second
+    // alert and countdown. Read once the window has ended.
+    std::weak_ptr<ConfigurationRefresh> weak = weak_from_this();
+    timer_ = foundation::Timer::scheduledTimerWithTimeInterval(left, false, [weak] {
+      if (auto self = weak.lock()) self->startUpdateDictionary();
+    });
     return;
   }
   if (alert_) alert_->setMessage(maintenanceMessage(seconds));

@@ -28,6 +28,9 @@ class ConfigurationRefresh : public std::enable_shared_from_this<ConfigurationRe
   ~ConfigurationRefresh();
 
   void updateFirRemoteConfig();
+  // A catalogue kept from an earlier launch goes on screen at once, whatever the network does; the fetches
+  // refresh it when they answer (and a maintenance window still has its say when the configuration comes).
+  void showStoredCatalogue();
   void startUpdateDictionary();
 
   // The running countdown and the maintenance alert on screen, or none.

@@ -4,6 +4,7 @@
 
 #include "app/DeepLinkManager.h"
 #include "browsing/BasicWallpapperViewController.h"
+#include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Console.h"
 #include "platform/uikit/Screen.h"
@@ -66,9 +67,12 @@ std::map<std::string, std::string> parseQueryString(const std::string& query) {
 
 void prepareForBackground(const std::shared_ptr<uikit::ViewController>& top) {
   if (!top) return;
-  if (auto presented = top->presentedViewController();
-      presented && presented->className() == kFullScreenAdControllerClass) {
-    DataParseSingleton::sharedManager()->setDisableNextInterstitialClose(true);
+  for (auto presented = AppShell::presentedAbove(top); presented;
+       presented = presented->presentedViewController()) {
+    if (presented->className() == kFullScreenAdControllerClass) {
+      DataParseSingleton::sharedManager()->setDisableNextInterstitialClose(true);
+      break;
+    }
   }
   top->view()->setFrame(uikit::Screen::mainScreen().bounds());
   // Only the wallpaper screens have a start image; other screens keep their look.

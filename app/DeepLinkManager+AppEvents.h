@@ -31,8 +31,9 @@ std::map<std::string, std::string> parseQueryString(const std::string& query);
 
 // The full-screen ad controller's class name, as the ad SDK gives it.
 inline constexpr const char* kFullScreenAdControllerClass = "GADFullScreenAdViewController";
-// Going to the background with `top` as the centre stack's top screen: an ad on screen keeps the start
-// interstitial from following; the screen covers itself with its start image (base wallpaper screens only).
+// Going to the background with `top` as the centre stack's top screen: an ad on screen anywhere above it
+// keeps the start interstitial from following; the screen covers itself with its start image (base wallpaper
+// screens only).
 void prepareForBackground(const std::shared_ptr<uikit::ViewController>& top);
 
 }  // namespace tesvane

@@ -19,14 +19,22 @@ std::string lowercased(std::string text) {
   return text;
 }
 
-// An id goes into list lookups and log lines: printable, without spaces, of a sane length.
-bool isPlausibleId(const std::string& id) {
-  if (id.empty() || id.size() > DeeplinkParser::kMaxIdLength) return false;
-  return std::all_of(id.begin(), id.end(), [](unsigned char c) { return c > 0x20 && c != 0x7f; });
+// The id is only compared with ids in memory, but it reaches console lines: no control characters.
+bool isPrintableId(const std::string& id) {
+  return std::none_of(id.begin(), id.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+// Outside text on a console line: control characters are shown as "?", and long text is cut.
+std::string consoleSafe(const std::string& text) {
+  std::string out = text.substr(0, 200);
+  for (auto& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return out;
 }
 
 std::optional<DeeplinkType> noLink(const foundation::Url& url, const char* why) {
-  foundation::print("Deep link ignored (" + std::string(why) + "): " + url.absoluteString().substr(0, 200));
+  foundation::print("Deep link ignored (" + std::string(why) + "): " + consoleSafe(url.absoluteString()));
   return std::nullopt;
 }
 
@@ -35,7 +43,7 @@ std::optional<DeeplinkType> noLink(const foundation::Url& url, const char* why) 
 std::optional<DeeplinkType> DeeplinkParser::parseDeepLink(const std::string& text) {
   auto url = foundation::Url::parse(text);
   if (!url) {
-    foundation::print("Deep link ignored (not a URL): " + text.substr(0, 200));
+    foundation::print("Deep link ignored (not a URL): " + consoleSafe(text));
     return std::nullopt;
   }
   return parseDeepLink(*url);
@@ -50,12 +58,13 @@ std::optional<DeeplinkType> DeeplinkParser::parseDeepLink(const foundation::Url&
   if (kind == "popular") return DeeplinkType::popular();
   if (kind != "item" && kind != "category") return noLink(url, "unknown host");
 
-  // The leading "/" is no argument; of the rest only the last piece counts.
+  // The leading "/" is no argument; of the rest only the last piece counts. A bare "/" is an empty id,
+  // which matches nothing.
   auto pieces = url.pathComponents();
-  if (!pieces.empty() && pieces.front() == "/") pieces.erase(pieces.begin());
   if (pieces.empty()) return noLink(url, "missing id");
-  const std::string& id = pieces.back();
-  if (!isPlausibleId(id)) return noLink(url, "bad id");
+  if (pieces.front() == "/") pieces.erase(pieces.begin());
+  const std::string id = pieces.empty() ? std::string() : pieces.back();
+  if (!isPrintableId(id)) return noLink(url, "control characters in the id");
   return kind == "item" ? DeeplinkType::details(id) : DeeplinkType::categoryWithId(id);
 }
 
@@ -66,6 +75,13 @@ std::shared_ptr<DeepLinkManager> DeepLinkManager::shared() {
 
 bool DeepLinkManager::handleDeeplinkWithUrl(const foundation::Url& url) {
   deeplinkType_ = DeeplinkParser::parseDeepLink(url);
+  if (deeplinkType_) foundation::print("Deep link accepted: " + consoleSafe(url.absoluteString()));
+  return deeplinkType_.has_value();
+}
+
+bool DeepLinkManager::handleDeeplinkWithText(const std::string& text) {
+  deeplinkType_ = DeeplinkParser::parseDeepLink(text);
+  if (deeplinkType_) foundation::print("Deep link accepted: " + consoleSafe(text));
   return deeplinkType_.has_value();
 }
 

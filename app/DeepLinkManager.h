@@ -37,9 +37,6 @@ struct DeeplinkType {
 // Links come from outside (widgets, pushes, any other app): anything not understood is no link.
 class DeeplinkParser {
  public:
-  // Object ids longer than this are not ours.
-  static constexpr std::size_t kMaxIdLength = 64;
-
   static std::optional<DeeplinkType> parseDeepLink(const foundation::Url& url);
   // Text that is not a URL is no link.
   static std::optional<DeeplinkType> parseDeepLink(const std::string& text);
@@ -52,6 +49,8 @@ class DeepLinkManager {
 
   // Replaces the pending link; an unrecognised URL leaves none. YES when the URL was recognised.
   bool handleDeeplinkWithUrl(const foundation::Url& url);
+  // Text that does not parse as a URL is no link either: it clears the pending one.
+  bool handleDeeplinkWithText(const std::string& text);
   // Performs the pending link, if any, on the screen.
   void checkDeepLinkWithViewController(uikit::ViewController& viewController);
 

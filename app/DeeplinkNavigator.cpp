@@ -7,6 +7,7 @@
 #include "browsing/BasicWallpapperViewController.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/Random.h"
 
 namespace tesvane {
@@ -37,6 +38,11 @@ void scrollTo(BasicWallpapperViewController* screen, std::size_t position) {
   }
 }
 
+// The parser let no control characters through.
+void nothingKnown(const char* what, const std::string& id) {
+  foundation::print(std::string("Deep link names no known ") + what + ": \"" + id.substr(0, 200) + "\"");
+}
+
 }  // namespace
 
 void DeeplinkNavigator::setRandomIndexForTesting(RandomIndex random) { randomIndex() = std::move(random); }
@@ -57,11 +63,15 @@ void DeeplinkNavigator::proceedToDeeplink(const DeeplinkType& link, uikit::ViewC
   switch (link.kind) {
     case DeeplinkType::Kind::category: {
       const auto categories = catalogue->allCategories();
-      if (!categories) return;
-      auto found = std::find_if(
-          categories->begin(), categories->end(),
-          [&](const WallpaperRecordPtr& record) { return record && record->objectId() == link.category; });
-      if (found == categories->end()) return;
+      auto found = categories ? std::find_if(categories->begin(), categories->end(),
+                                             [&](const WallpaperRecordPtr& record) {
+                                               return record && record->objectId() == link.category;
+                                             })
+                              : WallpaperRecords::const_iterator();
+      if (!categories || found == categories->end()) {
+        nothingKnown("category", link.category);
+        return;
+      }
       showCategory({kCategoriesSection, static_cast<long>(found - categories->begin())}, viewController);
       return;
     }
@@ -74,7 +84,10 @@ void DeeplinkNavigator::proceedToDeeplink(const DeeplinkType& link, uikit::ViewC
     case DeeplinkType::Kind::wallpaper: {
       showCategory(kAllEntry, viewController);
       const auto list = catalogue->currentWallpappers();
-      if (!list || list->empty()) return;
+      if (!list || list->empty()) {
+        if (link.wallpaper.details) nothingKnown("wallpaper", *link.wallpaper.details);
+        return;
+      }
       if (!link.wallpaper.details) {
         scrollTo(screen, drawIndex(list->size()));
         return;
@@ -82,7 +95,11 @@ void DeeplinkNavigator::proceedToDeeplink(const DeeplinkType& link, uikit::ViewC
       auto found = std::find_if(list->begin(), list->end(), [&](const WallpaperRecordPtr& record) {
         return record && record->objectId() == *link.wallpaper.details;
       });
-      if (found != list->end()) scrollTo(screen, static_cast<std::size_t>(found - list->begin()));
+      if (found == list->end()) {
+        nothingKnown("wallpaper", *link.wallpaper.details);
+        return;
+      }
+      scrollTo(screen, static_cast<std::size_t>(found - list->begin()));
       return;
     }
   }

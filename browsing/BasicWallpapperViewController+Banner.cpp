@@ -95,12 +95,8 @@ void BasicWallpapperViewController::bannerHeightChangedWithNewHeight(double heig
 }
 
 void BasicWallpapperViewController::showPromoText(const std::optional<std::string>& text) {
-  if (!text) {
-    removePromo();
-    return;
-  }
   promoText_ = text;
-  bannerAd_->showPromoText(*text);
+  bannerAd_->showPromoText(text.value_or(std::string()));
 }
 
 void BasicWallpapperViewController::removePromo() {

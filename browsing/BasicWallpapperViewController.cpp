@@ -36,6 +36,7 @@ BasicWallpapperViewController::ScrollDirection gScrollDirection =
 
 constexpr double kMenuAnimation = 0.2;
 constexpr double kClosedMenuX = 13;
+constexpr double kOnboardingPlayDelay = 0.2;
 
 void selectMenuTab(std::size_t index) {
   auto shell = AppShell::current();
@@ -346,9 +347,21 @@ void BasicWallpapperViewController::makeFirstRunFlow() {
     onboarding->setIsFirstScreen(true);
     onboarding->setFinishBlock(std::move(finish));
     auto navigation = std::make_shared<uikit::NavigationController>(onboarding);
+    navigation->transitionOptions().isEnabled = true;
     navigation->setNavigationBarHidden(true, false);
     navigation->setModalPresentationStyle(uikit::ModalPresentationStyle::fullScreen);
-    self->presentViewController(navigation, true, nullptr);
+    self->presentViewController(navigation, false, nullptr);
+  };
+  screen.setOnboardingOnScreen = [weak](bool onScreen) {
+    if (auto self = weak.lock()) self->setOnboardingOnScreen(onScreen);
+  };
+  screen.onboardingFinished = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto list = self->collectionView()) list->updateCell();
+    foundation::DispatchQueue::main().asyncAfter(kOnboardingPlayDelay, [weak] {
+      if (auto later = weak.lock()) later->playLiveWallpaper();
+    });
   };
   screen.showBottomBanner = [weak] {
     if (auto self = weak.lock()) self->showBottomBanner();
@@ -387,8 +400,12 @@ void BasicWallpapperViewController::rotation() {
   auto list = collectionView();
   if (!list) return;
   if (list->isBig()) {
-    double height = getScreenHeight();
-    if (height > 0) list->setContentOffset({getScreenWidth() * list->contentOffset().x / height, 0}, false);
+    // The page on screen stays: the list may or may not have taken the new width yet.
+    const double pageWidth = list->frame().size.width;
+    if (pageWidth > 0) {
+      const double page = std::round(list->contentOffset().x / pageWidth);
+      list->setContentOffset({getScreenWidth() * page, 0}, false);
+    }
   }
   list->reloadData();
 }
@@ -545,6 +562,8 @@ void BasicWallpapperViewController::willStartAnimatingFrom(
   auto path = paths.front();
   if (pagerList->needShowAd()) path = uikit::IndexPath::forRow(indxWAWithIdx(path.row), 0);
   pagerList->transitionOptions().modifiers = {cascade, delay};
+  // The pager's list repeats: a row past its end is the same wallpaper as its row within the list.
+  path = uikit::IndexPath::forRow(path.row % static_cast<long>(pagerList->array()->size()), 0);
   if (list->array() && path.row < static_cast<long>(list->array()->size())) {
     list->scrollToItemAtIndexPath(path,
                                   gScrollDirection == ScrollDirection::down

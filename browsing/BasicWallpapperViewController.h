@@ -140,8 +140,8 @@ class BasicWallpapperViewController : public InternetAlertViewController,
 
   // A live page at rest with its image and video starts playing (nothing while an ad fills the screen).
   void playLiveWallpaper();
-  // A promo page's line on the strip over the banner area; without a text (no remote value) no strip, so a
-  // promo page never shows the line of the one before.
+  // A promo page's line on the strip over the banner area; without a text (no remote value) the strip shows
+  // an empty line, never the line of the page before.
   virtual void showPromoText(const std::optional<std::string>& text);
   virtual void removePromo();
   const std::optional<std::string>& promoText() const { return promoText_; }

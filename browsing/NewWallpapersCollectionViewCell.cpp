@@ -19,6 +19,12 @@
 
 namespace tesvane {
 
+namespace {
+// The secret cover of a grid tile on an iPad.
+constexpr double kTileCoverImageSide = 100;
+constexpr double kTileCoverButtonSide = 50;
+}  // namespace
+
 TitlesStack::TitlesStack(const uikit::Rect& frame) : uikit::View(frame), offset(20 * scaleFactor()) {}
 
 TitlesStack::~TitlesStack() {
@@ -98,7 +104,14 @@ void NewWallpapersCollectionViewCell::load(bool isBig) {
       image_->setClipsToBounds(true);
     }
   }
-  if (isBig && !progress_->superview()) addProgress();
+  if (isBig && !progress_->superview()) {
+    addProgress();
+    // The ring and its parts fade and shrink away in screen transitions.
+    const std::vector<uikit::TransitionModifier> away{uikit::TransitionModifier::fade(),
+                                                      uikit::TransitionModifier::scale(0)};
+    progress_->transitionOptions().modifiers = away;
+    for (const auto& part : progress_->subviews()) part->transitionOptions().modifiers = away;
+  }
   contentView()->bringSubviewToFront(progress_);
   contentView()->bringSubviewToFront(photoView_);
   progress_->setAlpha(1);
@@ -177,6 +190,34 @@ void NewWallpapersCollectionViewCell::startDownload(const std::string& address,
       });
 }
 
+// A grid tile has room for the picture and the button only; on an iPad both get tile-sized.
+void NewWallpapersCollectionViewCell::fitIntoTile(SecretWallpaperView& cover) {
+  if (auto label = cover.bottomLAbel()) label->removeFromSuperview();
+  if (auto label = cover.topLabel()) label->removeFromSuperview();
+  if (!isIPad()) return;
+  std::vector<std::shared_ptr<uikit::LayoutConstraint>> sizes;
+  if (auto picture = cover.image()) {
+    // Centred at its own size instead of filling the cover.
+    std::vector<std::shared_ptr<uikit::LayoutConstraint>> edges;
+    for (const auto& holder : {cover.constraints(), picture->constraints()}) {
+      for (const auto& c : holder) {
+        const bool toCover = c->secondItem().get() == &cover || c->firstItem().get() == &cover;
+        if ((c->firstItem() == picture || c->secondItem() == picture) && toCover) edges.push_back(c);
+      }
+    }
+    uikit::LayoutConstraint::deactivateConstraints(edges);
+    sizes.push_back(picture->widthAnchor().constraintEqualToConstant(kTileCoverImageSide));
+    sizes.push_back(picture->heightAnchor().constraintEqualToConstant(kTileCoverImageSide));
+    sizes.push_back(picture->centerXAnchor().constraintEqualToAnchor(cover.centerXAnchor()));
+    sizes.push_back(picture->centerYAnchor().constraintEqualToAnchor(cover.centerYAnchor()));
+  }
+  if (auto play = cover.button()) {
+    sizes.push_back(play->widthAnchor().constraintEqualToConstant(kTileCoverButtonSide));
+    sizes.push_back(play->heightAnchor().constraintEqualToConstant(kTileCoverButtonSide));
+  }
+  uikit::LayoutConstraint::activateConstraints(sizes);
+}
+
 void NewWallpapersCollectionViewCell::showSecretOverlay(const WallpaperRecordPtr& record, bool isBig) {
   auto data = DataParseSingleton::sharedManager();
   auto last = data->lastSecretWallpaper();
@@ -188,8 +229,10 @@ void NewWallpapersCollectionViewCell::showSecretOverlay(const WallpaperRecordPtr
     return;
   }
   if (!overlay) {
-    overlay = SecretWallpaperView::create(uikit::Screen::mainScreen().bounds());
-    overlay->setAccessibilityIdentifier(isBig ? "secretOverlay" : "secretOverlaySmall");
+    auto cover = SecretWallpaperView::create(uikit::Screen::mainScreen().bounds());
+    cover->setAccessibilityIdentifier(isBig ? "secretOverlay" : "secretOverlaySmall");
+    if (!isBig) fitIntoTile(*cover);
+    overlay = cover;
     addSubview(overlay);
     overlay->setTranslatesAutoresizingMaskIntoConstraints(false);
     layoutAttachAllWithMargin(overlay, 0);

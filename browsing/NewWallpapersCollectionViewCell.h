@@ -17,6 +17,7 @@
 namespace tesvane {
 
 class NewWallpapersCollectionViewCell;
+class SecretWallpaperView;
 
 class INewWallpapersCollectionViewCellOutput {
  public:
@@ -107,6 +108,7 @@ class NewWallpapersCollectionViewCell : public uikit::CollectionViewCell {
 
  private:
   void showSecretOverlay(const WallpaperRecordPtr& record, bool isBig);
+  static void fitIntoTile(SecretWallpaperView& cover);
   void startDownload(const std::string& address, const WallpaperRecordPtr& record, bool isBig);
   void clearRecordViews();
 

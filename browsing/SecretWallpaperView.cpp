@@ -80,6 +80,8 @@ uikit::Nib::Objects buildSecretWallpaperView(const std::shared_ptr<uikit::Object
       bottom->trailingAnchor().constraintEqualToAnchor(overlay->trailingAnchor(), -24),
       buttonSpace,
       button->centerXAnchor().constraintEqualToAnchor(overlay->centerXAnchor()),
+      // Never wider than the cover, down to a grid tile.
+      button->widthAnchor().constraintLessThanOrEqualToAnchor(overlay->widthAnchor()),
   });
   button->addTarget(overlay, &SecretWallpaperView::showAd, uikit::ControlEvents::touchUpInside);
   overlay->setButton(button);

@@ -17,7 +17,6 @@
 #include "catalogue/SharingSingletone.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/imagecache/ImageCache.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TransitionAnimator.h"
@@ -61,9 +60,8 @@ void WallpaperPagerViewController::tryToSelect() {
   double alpha = kDimmedAlpha;
   if (array_ && !array_->empty()) {
     const auto& record = (*array_)[static_cast<std::size_t>(row) % array_->size()];
-    const auto url = DataParseSingleton::sharedManager()->imageUrlFromModel(record);
-    const auto key = url ? imagecache::ImageCache::cacheKeyForURL(*url) : std::nullopt;
-    if (key && imagecache::ImageCache::sharedImageCache().diskImageDataExistsWithKey(*key)) alpha = 1.0;
+    // Save and set need a live page's video as well as its image.
+    if (isDataForCurrentWallpaperAvailableWithObject(record)) alpha = 1.0;
   }
   if (auto save = saveButton()) save->setAlpha(alpha);
   if (auto favorite = favoriteButton()) favorite->setAlpha(alpha);

@@ -71,9 +71,9 @@ void WallpaperPagerViewController::countPage(const WallpaperRecordPtr& record) {
   auto cell = list ? list->returnVisibleCell() : nullptr;
   if (!cell || cell->viewWithTag(kNativeAdTag) || wallpapersBeforeAd() > 0) return;
   auto interstitial = DataParseSingleton::sharedManager()->interstitial();
-  // The spacing check records the time, so it is asked last, only when an ad would follow.
-  if (record->isSecretWallpaper() || !interstitial || !interstitial->isReady() ||
-      !canShowInterstitialWithMinimalTimeout()) {
+  // A yes from the spacing check records the time, also when the page then turns out to be a secret one.
+  if (!interstitial || !interstitial->isReady() || !canShowInterstitialWithMinimalTimeout() ||
+      record->isSecretWallpaper()) {
     return;
   }
   interstitial->setType(InterstitialType::afterSwipe);

@@ -5,7 +5,6 @@
 #include "browsing/PreviewModeScreen.h"
 #include "browsing/SocialPanelView.h"
 #include "browsing/WallpaperPagerViewController.h"
-#include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FoundationExtensions.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -141,8 +140,9 @@ void WallpaperPagerViewController::updateCounter(bool hide) {
   auto counter = counterViewLittle();
   auto list = collectionView();
   const std::optional<long> row = list ? list->firstVisibleRow() : std::nullopt;
-  const auto current = DataParseSingleton::sharedManager()->currentWallpappers();
-  const long count = current ? static_cast<long>(current->size()) : 0;
+  // The list on screen: a pager opened from the grid keeps the grid's list while the catalogue's moves on.
+  const auto& shown = list ? list->array() : nullptr;
+  const long count = shown ? static_cast<long>(shown->size()) : 0;
   if (counter && row.has_value() && count > 0) {
     // The list repeats: every cycle counts from 1 again.
     const long next = row.value_or(0) + 1;

@@ -87,7 +87,10 @@ void showInvitation() {
   auto shell = AppShell::current();
   auto window = uikit::Application::sharedApplication().keyWindow();
   if (!shell || !window) return;
-  auto visible = AppShell::visibleViewController(window->rootViewController());
+  // Over what the user sees in the drawer's centre, not over the drawer.
+  std::shared_ptr<uikit::ViewController> base = shell->center();
+  if (!base) base = window->rootViewController();
+  auto visible = AppShell::visibleViewController(base);
   if (visible) showInviteUser(visible, shell->center());
 }
 

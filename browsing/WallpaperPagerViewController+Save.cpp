@@ -115,8 +115,11 @@ void WallpaperPagerViewController::saveImageImageWithDisableShowAdd(bool disable
     const bool due = ShowWindow::showWindowWithName(DataParseSingleton::versionedKey("kShowRateIt_%@"), {2},
                                                     true, std::nullopt, 0);
     const std::int64_t runs = defaults.integerForKey(defaultskeys::kAppRunCount);
-    ratePrompt = (n == kRatePromptSave && runs == 1) ||
-                 (!isRateItShowedOnThisAppRun() && runs >= 2 && runs <= 5 && due);
+    // The count can stand at the eighth save again (a save that is not counted, a reward that takes one
+    // off): the first run asks once.
+    const bool firstRunPrompt = n == kRatePromptSave && runs == 1 && !isRateItShowedOnThisAppRun();
+    ratePrompt = firstRunPrompt || (!isRateItShowedOnThisAppRun() && runs >= 2 && runs <= 5 && due);
+    if (firstRunPrompt) setIsRateItShowedOnThisAppRun(true);
   }
   auto weak = weakSelf<WallpaperPagerViewController>();
   if (ratePrompt) {

@@ -35,7 +35,9 @@ bool olderPhoneSystem() {
 }  // namespace
 
 std::int64_t WallpaperPagerViewController::swipeStep() {
-  return getRemoteConfigValueWithKey("ads_inter_swipe_step", kDefaultSwipeStep, true);
+  const std::int64_t step = getRemoteConfigValueWithKey("ads_inter_swipe_step", kDefaultSwipeStep, true);
+  // A step below one would make every counted page an interstitial candidate.
+  return step > 0 ? step : kDefaultSwipeStep;
 }
 
 std::int64_t WallpaperPagerViewController::wallpapersBeforeAd() { return gWallpapersBeforeAd.load(); }

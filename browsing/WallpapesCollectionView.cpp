@@ -1,7 +1,9 @@
 #include "browsing/WallpapesCollectionView.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "ads/AdmobNativeView.h"
 #include "browsing/BasicWallpapperViewController.h"
 #include "browsing/InternetAlertViewController.h"
 #include "catalogue/Associating.h"
@@ -24,12 +26,39 @@ namespace tesvane {
 
 namespace {
 double gColumns = 0;
+bool gNativeAdCells = false;
+constexpr double kAdCellHeight = 400;
 
 std::string newIdentifier() {
   foundation::DateFormatter formatter("HH:mm:ss.SSS");
   return "myCell+" + formatter.stringFromDate(foundation::Date::now());
 }
 }  // namespace
+
+void AdCollectionViewCell::configure() {
+  if (auto existing =
+          std::dynamic_pointer_cast<AdmobNativeView>(viewWithTag(WallpapesCollectionView::kNativeAdTag))) {
+    admob_ = existing;
+  } else {
+    admob_ = AdmobNativeView::make(uikit::Rect());
+    addSubview(admob_);
+    admob_->setNeedResize(true);
+    admob_->setTag(WallpapesCollectionView::kNativeAdTag);
+    admob_->setRootViewController(
+        parentViewController(std::static_pointer_cast<uikit::View>(shared_from_this())));
+  }
+  admob_->setFrame(uikit::Rect(0, 0, screenWidth(), kAdCellHeight));
+  admob_->refreshAd();
+  admob_->loadLastNativeAd();
+}
+
+void AdCollectionViewCell::layoutSubviews() {
+  uikit::CollectionViewCell::layoutSubviews();
+  if (admob_) admob_->setFrame(uikit::Rect(0, 0, screenWidth(), kAdCellHeight));
+}
+
+bool WallpapesCollectionView::kaltoNoProNoBig() { return gNativeAdCells; }
+void WallpapesCollectionView::setKaltoNoProNoBigForTesting(bool on) { gNativeAdCells = on; }
 
 double WallpapesCollectionView::columns() {
   if (gColumns <= 0) gColumns = isIPad() ? 4 : 3;
@@ -74,14 +103,19 @@ void WallpapesCollectionView::awakeFromNib() {
     if (self && !self->prefetchOffByOwner_) self->uikit::CollectionView::setPrefetchingEnabled(true);
   });
   if (hasNotchScreen()) setContentInset(uikit::EdgeInsets{topInsetIphX_, 0, bottomInsetIphX_, 0});
+  if (kaltoNoProNoBig()) registerClass<AdCollectionViewCell>(kAdCellIdentifier);
+  setContentInsetAdjustmentBehavior(uikit::ContentInsetAdjustmentBehavior::never);
   adsStepInCell_ = getRemoteConfigValueWithKey(FirRemoteConfig::Keys::ads_native_step,
                                                FirRemoteConfig::DefaultStates::ads_native_step, true);
   if (adsStepInCell_ <= 0) adsStepInCell_ = FirRemoteConfig::DefaultStates::ads_native_step;
   loadImageNotification_ = foundation::NotificationCenter::defaultCenter().addObserverForName(
       kImageLoadNotification, foundation::ObjectFilter::any(), foundation::NotificationCenter::Queue::Main,
-      [weak](const foundation::Notification&) {
-        // The native-ad repositioning it triggers never runs while ad cells are off.
-        (void)weak;
+      [weak](const foundation::Notification& notification) {
+        auto self = weak.lock();
+        if (!self || !notification.object.isString()) return;
+        auto record = self->returnVisibleRecord();
+        if (record && record->objectId() == notification.object.string())
+          self->hideFirstNativeAdLoadTransition();
       });
 }
 
@@ -210,6 +244,33 @@ bool WallpapesCollectionView::targetCellForAdWithIdx(long i) const {
   return (i - i / s + 1) % s == 0;
 }
 
+void WallpapesCollectionView::hideFirstNativeAdLoadTransition() {
+  if (hideFirstNativeAdLoad_) return;
+  auto record = returnVisibleRecord();
+  if (!record || !array_) return;
+  auto found = std::find_if(array_->begin(), array_->end(), [&](const WallpaperRecordPtr& r) {
+    return r == record || (r && r->objectId() == record->objectId());
+  });
+  if (found == array_->end() || !DataParseSingleton::sharedManager()->lastNativeAppInstallAd()) return;
+  const long index = static_cast<long>(found - array_->begin());
+  hideFirstNativeAdLoad_ = true;
+  std::vector<uikit::IndexPath> before;
+  for (long row = 0; row < index; ++row) before.push_back(uikit::IndexPath::forRow(row, 0));
+  if (!before.empty()) reloadItemsAtIndexPaths(before);
+  scrollToItemAtIndexPath(uikit::IndexPath::forRow(index, 0), uikit::CollectionViewScrollPosition::left,
+                          false);
+  loadImageNotification_.reset();
+}
+
+void WallpapesCollectionView::adClosePress() {
+  // The card sits in an ad cell, never in a wallpaper cell: the first visible cell of any kind.
+  auto cells = visibleCellsAscending();
+  if (!cells.empty()) {
+    if (auto ad = cells.front()->viewWithTag(kNativeAdTag)) ad->removeFromSuperview();
+  }
+  if (auto delegate = collectionViewDelegate()) delegate->adClose();
+}
+
 void WallpapesCollectionView::addGesturesRecognaizers() {
   // Twice would fire every tap twice.
   if (gesturesAdded_) return;
@@ -270,6 +331,14 @@ std::shared_ptr<uikit::CollectionViewCell> WallpapesCollectionView::cellForItemA
     uikit::CollectionView& collectionView, const uikit::IndexPath& indexPath) {
   if (!array_ || array_->empty())
     return collectionView.dequeueReusableCellWithReuseIdentifier(identifier_, indexPath);
+  if (kaltoNoProNoBig() && targetCellForAdWithIdx(indexPath.row)) {
+    auto adCell = std::static_pointer_cast<AdCollectionViewCell>(
+        collectionView.dequeueReusableCellWithReuseIdentifier(kAdCellIdentifier, indexPath));
+    if (auto attributes = collectionView.layoutAttributesForItemAtIndexPath(indexPath))
+      adCell->setFrame(attributes->frame);
+    adCell->configure();
+    return adCell;
+  }
   const auto& record = (*array_)[static_cast<std::size_t>(getFullIdxWithIdx(indexPath.row))];
   bool live = record && record->containsKey("Video");
   auto cell = std::static_pointer_cast<NewWallpapersCollectionViewCell>(
@@ -288,7 +357,12 @@ std::shared_ptr<uikit::CollectionViewCell> WallpapesCollectionView::cellForItemA
 
 void WallpapesCollectionView::didSelectItemAtIndexPath(uikit::CollectionView&,
                                                        const uikit::IndexPath& indexPath) {
-  if (completion_) completion_(indexPath);
+  if (!completion_) return;
+  if (kaltoNoProNoBig()) {
+    completion_(uikit::IndexPath::forRow(getFullIdxWithIdx(indexPath.row), 0));
+  } else {
+    completion_(indexPath);
+  }
 }
 
 void WallpapesCollectionView::didEndDisplayingCell(uikit::CollectionView&,
@@ -311,10 +385,18 @@ void WallpapesCollectionView::didEndDisplayingCell(uikit::CollectionView&,
     successPlayLiveWallpaperWithCell(wallpaperCell);
 }
 
-std::optional<uikit::Size> WallpapesCollectionView::sizeForItemAtIndexPath(uikit::CollectionView&,
-                                                                           uikit::CollectionViewFlowLayout&,
-                                                                           const uikit::IndexPath&) {
-  if (isBig_) return frame().size;
+std::optional<uikit::Size> WallpapesCollectionView::sizeForItemAtIndexPath(
+    uikit::CollectionView&, uikit::CollectionViewFlowLayout&, const uikit::IndexPath& indexPath) {
+  const long row = indexPath.row;
+  const bool adLoaded = DataParseSingleton::sharedManager()->lastNativeAppInstallAd() != nullptr;
+  if (isBig_) {
+    // Once a native ad has loaded every ad-step item also holds the ad beside its page.
+    if (adLoaded && row >= 2 && (row + 1) % adsStepInCell_ == 0)
+      return uikit::Size{2 * getScreenWidth(), getScreenHeight()};
+    return frame().size;
+  }
+  if (kaltoNoProNoBig() && targetCellForAdWithIdx(row))
+    return adLoaded ? uikit::Size{getScreenWidth(), kAdCellHeight} : uikit::Size{0, 0};
   if (!cellSizeSmall_) cellSizeSmall_ = uikit::Size{screenWidth() / columns(), screenHeight() / columns()};
   if (isScreenWidth320()) return uikit::Size{107, cellSizeSmall_->height};
   if (isIPad()) return uikit::Size{getScreenWidth() / columns(), getScreenHeight() / columns()};
@@ -329,6 +411,16 @@ std::optional<uikit::EdgeInsets> WallpapesCollectionView::insetForSectionAtIndex
 std::optional<double> WallpapesCollectionView::minimumLineSpacingForSectionAtIndex(
     uikit::CollectionView&, uikit::CollectionViewFlowLayout&, long) {
   return 0.0;
+}
+
+void WallpapesCollectionView::boundsSizeDidChange(uikit::Size oldSize) {
+  uikit::CollectionView::boundsSizeDidChange(oldSize);
+  const double width = bounds().size.width;
+  // A new width (rotation) keeps the page on screen; the old offset read at the new width names another row.
+  if (isBig_ && oldSize.width > 0 && width > 0 && width != oldSize.width) {
+    const double page = std::round(contentOffset().x / oldSize.width);
+    setContentOffset(uikit::Point{page * width, contentOffset().y}, false);
+  }
 }
 
 void WallpapesCollectionView::scrollViewDidScroll(uikit::ScrollView&) {

@@ -19,6 +19,23 @@ class GestureRecognizer;
 
 namespace tesvane {
 
+class AdmobNativeView;
+
+// A native-ad slot of the list: one native-ad card (tag 432) a screen wide and 400 high.
+class AdCollectionViewCell : public uikit::CollectionViewCell {
+ public:
+  explicit AdCollectionViewCell(const uikit::Rect& frame = uikit::Rect())
+      : uikit::CollectionViewCell(frame) {}
+  std::string className() const override { return "AdCollectionViewCell"; }
+  const std::shared_ptr<AdmobNativeView>& admob() const { return admob_; }
+  // The cell's card (made once), at its frame, asking for a new ad and showing the last one received.
+  void configure();
+  void layoutSubviews() override;
+
+ private:
+  std::shared_ptr<AdmobNativeView> admob_;
+};
+
 // What the owner of a wallpaper list hears; every call optional.
 class WallpapperCollectionViewDelegate {
  public:
@@ -83,7 +100,16 @@ class WallpapesCollectionView : public uikit::CollectionView,
   long getFullIdxWithIdx(long idx) const;
   long getIDXWAWithIdx(long idx) const;
   bool targetCellForAdWithIdx(long idx) const;
-  static bool kaltoNoProNoBig() { return false; }
+  // The switch that lets native-ad cells into the list: off in the app.
+  static bool kaltoNoProNoBig();
+  static void setKaltoNoProNoBigForTesting(bool on);
+  static constexpr const char* kAdCellIdentifier = "adsCell";
+  // Once, at the first image of the page on screen after a native ad has loaded: the pages before it are
+  // laid out again (ad slots now take room) and the list goes back to that page.
+  void hideFirstNativeAdLoadTransition();
+  bool hideFirstNativeAdLoad() const { return hideFirstNativeAdLoad_; }
+  // The close button of a native ad on screen.
+  void adClosePress();
   long adsStepInCell() const { return adsStepInCell_; }
   void setAdsStepInCell(long step) { adsStepInCell_ = step > 0 ? step : 4; }
   // The short tap and the force press of the pages (the pager adds them when it loads).
@@ -116,6 +142,7 @@ class WallpapesCollectionView : public uikit::CollectionView,
                                                           uikit::CollectionViewFlowLayout&, long) override;
   std::optional<double> minimumLineSpacingForSectionAtIndex(uikit::CollectionView&,
                                                             uikit::CollectionViewFlowLayout&, long) override;
+  void boundsSizeDidChange(uikit::Size oldSize) override;
   void scrollViewDidScroll(uikit::ScrollView&) override;
   void scrollViewDidEndDecelerating(uikit::ScrollView&) override;
   // An idle refresh control sits out of sight above the content.
@@ -132,7 +159,8 @@ class WallpapesCollectionView : public uikit::CollectionView,
   std::optional<uikit::Size> cellSizeSmall_;
   double lastContentOffset_ = 0;
   long adsStepInCell_ = 4;
-  bool isBig_ = true;
+  bool isBig_ = false;
+  bool hideFirstNativeAdLoad_ = false;
   bool needShowAd_ = false;
   bool sourceSet_ = false;
   bool awoken_ = false;

@@ -31,7 +31,7 @@ std::shared_ptr<uikit::ViewController> AppShell::topCenterViewController() {
 std::shared_ptr<uikit::ViewController> AppShell::visibleViewController(
     const std::shared_ptr<uikit::ViewController>& controller) {
   if (!controller) return nullptr;
-  auto presented = controller->presentedViewController();
+  auto presented = presentedAbove(controller);
   if (!presented) return controller;
   if (auto navigation = std::dynamic_pointer_cast<uikit::NavigationController>(presented)) {
     const auto& stack = navigation->viewControllers();
@@ -42,6 +42,14 @@ std::shared_ptr<uikit::ViewController> AppShell::visibleViewController(
     return visibleViewController(selected ? selected : presented);
   }
   return visibleViewController(presented);
+}
+
+std::shared_ptr<uikit::ViewController> AppShell::presentedAbove(
+    const std::shared_ptr<uikit::ViewController>& controller) {
+  for (auto c = controller; c; c = c->parentViewController()) {
+    if (auto presented = c->presentedViewController()) return presented;
+  }
+  return nullptr;
 }
 
 }  // namespace tesvane

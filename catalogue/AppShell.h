@@ -46,6 +46,10 @@ class AppShell {
   // stack's top and a presented tab bar's selected tab.
   static std::shared_ptr<uikit::ViewController> visibleViewController(
       const std::shared_ptr<uikit::ViewController>& controller);
+  // What is presented over `controller`, or none. A presentation is kept by the outermost parent (the side
+  // drawer for every screen of the centre stack), so a parent's presentation counts as the screen's own.
+  static std::shared_ptr<uikit::ViewController> presentedAbove(
+      const std::shared_ptr<uikit::ViewController>& controller);
 };
 
 }  // namespace tesvane

@@ -5,6 +5,7 @@
 #include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/HomeScreen.h"
+#include "platform/consent/ConsentInformation.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -26,6 +27,11 @@ bool showsPopup(const std::shared_ptr<uikit::ViewController>& screen) {
   return false;
 }
 
+// The home screen, or a screen pushed over it (a pager opened from the grid), holds a popup.
+bool popupOnCentre() {
+  return showsPopup(AppShell::firstCenterViewController()) || showsPopup(AppShell::topCenterViewController());
+}
+
 }  // namespace
 
 void DataParseSingleton::loadIntersititalAd() {
@@ -34,9 +40,14 @@ void DataParseSingleton::loadIntersititalAd() {
 
 void DataParseSingleton::receiveAd() {
   foundation::print("ad received");
-  if (needsUpdate()) return;
-  checkStartShowInterstitial();
-  tryToShowInterstitialOnEnter_ = false;
+  // Decided once the store has answered: an unanswered lookup is not a "no newer version".
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  needsUpdate([weak](bool newer) {
+    auto self = weak.lock();
+    if (!self || newer) return;
+    self->checkStartShowInterstitial();
+    self->tryToShowInterstitialOnEnter_ = false;
+  });
 }
 
 void DataParseSingleton::willDissapearAd() { opaqueBackgroundImageView(); }
@@ -65,6 +76,9 @@ void DataParseSingleton::checkStartShowInterstitial() {
   if (defaults.boolForKey(defaultskeys::kDisableNextAdOnStart)) {
     defaults.setBool(false, defaultskeys::kDisableNextAdOnStart);
     defaults.synchronize();
+    // The opportunity is spent: left standing, the next interstitial load (after a save ad, say) would
+    // bring a start ad right behind another ad.
+    tryToShowInterstitialOnEnter_ = false;
     return;
   }
   const auto now = foundation::Date::now();
@@ -76,7 +90,7 @@ void DataParseSingleton::checkStartShowInterstitial() {
   }
 
   tryToShowInterstitialOnEnter_ = false;
-  if (showsPopup(AppShell::firstCenterViewController())) return;
+  if (popupOnCentre()) return;
   if (defaults.integerForKey(defaultskeys::kAppRunCount) == 1 && numberOfEnter() <= 1) {
     setIsLastOnEnterWasInterstitial(false);
     return;
@@ -92,8 +106,7 @@ void DataParseSingleton::checkStartShowInterstitial() {
     if (!self || !self->interstitial_) return;
     auto services = AppServices::current();
     // The screen may have changed during the delay: an ad over a popup, or one already spent, is not shown.
-    if (!services->isInterstitialReady(self->interstitial_) ||
-        showsPopup(AppShell::firstCenterViewController())) {
+    if (!services->isInterstitialReady(self->interstitial_) || popupOnCentre()) {
       foundation::print("start interstitial dropped: no ad ready or a popup is up");
       return;
     }
@@ -179,7 +192,9 @@ void DataParseSingleton::rewardAdDidClose() {
 }
 
 bool DataParseSingleton::isNeedShowNonPersonalizedAd() const {
-  // Without a consent status client the request's location is unknown: personalised only with consent.
+  // Outside the consent region ads are personalised; inside it (or before the region is known) only with
+  // the user's consent.
+  if (!consent::ConsentInformation::sharedInstance().isRequestLocationInEEAOrUnknown()) return false;
   return foundation::UserDefaults::standard().integerForKey(defaultskeys::kConsentGDRP) != 1;
 }
 

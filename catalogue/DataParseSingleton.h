@@ -257,6 +257,9 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
                                     const std::shared_ptr<void>& target);
   std::shared_ptr<uikit::Image> getSplashScreenImage();
   std::shared_ptr<uikit::Image> getLoadScreenImage();
+  // Hosts a diagnostic probe found answering (main thread only).
+  const std::vector<std::string>& servers() const { return servers_; }
+  void addServer(std::string host) { servers_.push_back(std::move(host)); }
   // Adds the image to the photo library as a favourite.
   virtual void saveImage(const std::shared_ptr<uikit::Image>& image);
   // The image itself when it fits both limits (pixels), else a copy scaled to fit both, aspect kept.
@@ -365,6 +368,7 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
     std::uint64_t changeStamp = 0;
     std::shared_ptr<const WallpaperRecords> records;
   };
+  std::vector<std::string> servers_;
   mutable std::mutex decodedSnapshotsMutex_;
   mutable std::map<std::string, DecodedSnapshot> decodedSnapshots_;
 };

@@ -65,6 +65,8 @@ void LiveWallpaperCache::config() {
       foundation::print("live videos: load_threads " + std::to_string(n) + " makes no sense; using 1");
       n = 1;
     }
+    // Parts an earlier launch left: those with resume data are continued when their video is asked for.
+    net::DownloadSession::sweepPartials();
     net::DownloadSessionConfiguration configuration;
     configuration.allowsCellularAccess = true;
     configuration.HTTPMaximumConnectionsPerHost = static_cast<long>(n);
@@ -93,6 +95,11 @@ bool LiveWallpaperCache::isFileExist(const std::string& fileName) const {
 
 bool LiveWallpaperCache::addWaiter(const std::string& name, const foundation::Url& url, Waiter waiter) {
   std::lock_guard lock(mutex_);
+  return waitWithLockHeld(name, url, std::move(waiter));
+}
+
+bool LiveWallpaperCache::waitWithLockHeld(const std::string& name, const foundation::Url& url,
+                                          Waiter waiter) {
   auto found = waiting_.find(name);
   if (found != waiting_.end()) {
     found->second.waiters.push_back(std::move(waiter));
@@ -115,15 +122,14 @@ void LiveWallpaperCache::getFileFromUrl(const std::optional<foundation::Url>& ur
     return;
   }
   config();
-  bool running = false;
   {
+    // Checked and joined under one lock: a download ending in between would leave this caller unanswered.
     std::lock_guard lock(mutex_);
-    running = firstTagged(activeTasks_, *name) != activeTasks_.end();
-  }
-  if (running) {
-    // The running download serves this caller too.
-    addWaiter(*name, *url, Waiter{std::move(progressBlock), std::move(returnBlock)});
-    return;
+    if (firstTagged(activeTasks_, *name) != activeTasks_.end()) {
+      // The running download serves this caller too.
+      waitWithLockHeld(*name, *url, Waiter{std::move(progressBlock), std::move(returnBlock)});
+      return;
+    }
   }
   if (isFileExist(*name)) {
     if (returnBlock) returnBlock(foundation::Url::fileURL(documentsPath(*name)));
@@ -207,6 +213,9 @@ void LiveWallpaperCache::loadWithPermit(const foundation::Url& url, const std::s
       if (data != tasks_.end()) {
         task = manager_->downloadTaskWithResumeData(**data, progress, destination, completion);
         tasks_.erase(data);
+      } else if (auto stored = net::DownloadSession::storedResumeData(url.absoluteString())) {
+        // Cut off in an earlier launch.
+        task = manager_->downloadTaskWithResumeData(*stored, progress, destination, completion);
       }
       if (!task) {
         net::Request request;

@@ -82,6 +82,8 @@ class LiveWallpaperCache : public net::DownloadSessionDelegate,
 
   // Adds the caller to the file's waiters; false when the file already had some.
   bool addWaiter(const std::string& name, const foundation::Url& url, Waiter waiter);
+  // The same, with `mutex_` already held.
+  bool waitWithLockHeld(const std::string& name, const foundation::Url& url, Waiter waiter);
   // Takes a permit of the gate, then loads; no thread ever blocks on the gate.
   void load(const foundation::Url& url, const std::string& name);
   void loadWithPermit(const foundation::Url& url, const std::string& name);

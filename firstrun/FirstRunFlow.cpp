@@ -128,7 +128,7 @@ bool FirstRunFlow::needShowTutorial() {
   if (!defaults.boolForKey(defaultskeys::kShowTutorial) &&
       defaults.integerForKey(defaultskeys::kAppRunCount) == 1) {
     if (storeV2isActive()) {
-      onboardingOnScreen_ = true;
+      setOnboardingOnScreen(true);
       if (preloader->isReady()) {
         startOnboarding();
       } else {
@@ -180,12 +180,20 @@ void FirstRunFlow::presentOnboardingNow() {
   std::weak_ptr<FirstRunFlow> weak = weak_from_this();
   if (screen_.presentOnboarding) {
     screen_.presentOnboarding([weak] {
-      if (auto self = weak.lock()) self->onboardingOnScreen_ = false;
+      auto self = weak.lock();
+      if (!self) return;
+      self->setOnboardingOnScreen(false);
+      if (self->screen_.onboardingFinished) self->screen_.onboardingFinished();
     });
   } else {
     foundation::print("first run: no onboarding screen to present");
   }
   foundation::DispatchQueue::main().asyncAfter(kOnboardingStartScreenEnd, [] { endStartScreen(); });
+}
+
+void FirstRunFlow::setOnboardingOnScreen(bool onScreen) {
+  onboardingOnScreen_ = onScreen;
+  if (screen_.setOnboardingOnScreen) screen_.setOnboardingOnScreen(onScreen);
 }
 
 void FirstRunFlow::skipPressWithScreen(std::int64_t screen) {

@@ -25,6 +25,10 @@ class FirstRunFlow : public std::enable_shared_from_this<FirstRunFlow> {
     std::function<void()> showTutorial;
     // Presents the onboarding screen; `finish` is its finishBlock.
     std::function<void(std::function<void()> finish)> presentOnboarding;
+    // The screen's onboarding flag (its pager counts no pages while it is set).
+    std::function<void(bool onScreen)> setOnboardingOnScreen;
+    // After the onboarding: the visible page brought up to date and, a moment later, played.
+    std::function<void()> onboardingFinished;
     // Asks the centre's wallpaper controller to show its banner area.
     std::function<void()> showBottomBanner;
     // Unity Ads consent metadata ("gdpr.consent").
@@ -48,6 +52,7 @@ class FirstRunFlow : public std::enable_shared_from_this<FirstRunFlow> {
   void consentAnswered(std::int64_t result);
 
   bool onboardingOnScreen() const { return onboardingOnScreen_; }
+  void setOnboardingOnScreen(bool onScreen);
   // The first run shows the onboarding screen instead of the tutorial (setting "StoreV2IsActive", NO).
   static bool storeV2isActive();
   // The publisher identifiers sent with the consent request: the AdMob ad-unit settings that are set.

@@ -21,6 +21,7 @@
 #include "host/DriverPrompts.h"
 #include "host/DriverSharing.h"
 #include "host/DriverWatch.h"
+#include "host/QuitSignals.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
@@ -497,7 +498,7 @@ void Driver::openWidgetLinks() {
 int Driver::runScript(std::istream& in, const std::string& name) {
   std::string line;
   int number = 0;
-  while (!quit_ && std::getline(in, line)) {
+  while (!quit_ && !QuitSignals::requested() && std::getline(in, line)) {
     ++number;
     auto parsed = DriverCommandParser::parse(line);
     if (parsed.isEmpty()) continue;
@@ -519,17 +520,18 @@ int Driver::runPrompt(int fd, bool interactive) {
     std::fflush(stdout);
   };
   showPrompt();
-  while (!quit_ && !eof) {
-    // Keep the app running while waiting for input; on the virtual clock time only moves with `wait`.
-    pollfd p{fd, POLLIN, 0};
+  while (!quit_ && !eof && !QuitSignals::requested()) {
+    // Keep the app running while waiting for input; on the virtual clock time only moves with `wait`. A
+    // quit signal wakes the wait for input.
+    pollfd p[2] = {{fd, POLLIN, 0}, {QuitSignals::wakeFd(), POLLIN, 0}};
     int timeout = loop.isVirtual() ? -1 : 0;
     if (!loop.isVirtual()) loop.runFor(0.02);
-    int ready = ::poll(&p, 1, timeout);
+    int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (ready == 0) continue;
+    if (ready == 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char chunk[4096];
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n <= 0) {

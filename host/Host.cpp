@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <vector>
 
 #include "host/DeviceProfiles.h"
 #include "host/Driver.h"
@@ -39,6 +41,42 @@ void printLine(std::FILE* stream, const std::string& text) {
 // Seconds that work in flight may take to end once the user quits.
 constexpr double kShutdownLimit = 1.0;
 
+bool holdsResources(const std::filesystem::path& folder) {
+  std::error_code ec;
+  return std::filesystem::is_directory(folder / "images", ec) &&
+         std::filesystem::is_directory(folder / "strings", ec);
+}
+
+// The app's pictures and texts, wherever the host was started from: named by the environment, or beside the
+// executable, under its install prefix, in the tree it was built from, or in the current folder.
+void locateResources(const std::string& sourceDir) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> candidates;
+  if (const char* named = std::getenv("TESVANE_RESOURCES"); named && *named) {
+    candidates.emplace_back(named);
+  } else if (const char* source = std::getenv("TESVANE_SOURCE_DIR"); source && *source) {
+    candidates.push_back(fs::path(source) / "resources");
+  } else {
+    std::error_code ec;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      candidates.push_back(executable.parent_path() / "resources");
+      candidates.push_back(executable.parent_path().parent_path() / "share" / "tesvane" / "resources");
+    }
+    if (!sourceDir.empty()) candidates.push_back(fs::path(sourceDir) / "resources");
+    candidates.push_back(fs::current_path(ec) / "resources");
+  }
+  for (const auto& folder : candidates) {
+    if (!holdsResources(folder)) continue;
+    foundation::Bundle::main().setResourcesRoot(fs::absolute(folder).lexically_normal().string());
+    return;
+  }
+  std::string looked;
+  for (const auto& folder : candidates) looked += (looked.empty() ? "" : ", ") + folder.string();
+  printLine(stderr, "tesvane: the app's resources (pictures and texts) were not found in " + looked +
+                        "; the app runs without them. Set TESVANE_RESOURCES to the folder that holds them.");
+}
+
 double systemNow() {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -49,6 +87,7 @@ double systemNow() {
 Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 bool Host::configure() {
+  locateResources(options_.sourceDir);
   auto profile = DeviceProfiles::named(options_.device);
   if (!profile) {
     printLine(stderr, "tesvane: unknown device \"" + options_.device + "\"; the devices are:\n" +

@@ -9,10 +9,12 @@
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
 #include "host/HostSettings.h"
+#include "host/QuitSignals.h"
 #include "platform/foundation/ConsoleLevels.h"
 #include "platform/foundation/Locale.h"
 
 int main(int argc, char** argv) {
+  tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;
   options.sourceDir = TESVANE_SOURCE_DIR;
   std::string clock;

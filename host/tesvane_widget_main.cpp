@@ -7,10 +7,12 @@
 #include "host/DeviceProfiles.h"
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
+#include "host/QuitSignals.h"
 #include "host/WidgetHostDelegate.h"
 #include "platform/foundation/Bundle.h"
 
 int main(int argc, char** argv) {
+  tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;
   options.sourceDir = TESVANE_SOURCE_DIR;
   options.bundleIdentifier = "com.tesvane.app.widget";
@@ -40,11 +42,6 @@ int main(int argc, char** argv) {
   if (listCommands) {
     std::cout << tesvane::host::DriverCommandParser::usage();
     return 0;
-  }
-  // The widget's own images (the locked-wallpaper thumbnail) come from this source tree's resources unless
-  // the environment names them.
-  if (!std::getenv("TESVANE_RESOURCES") && !std::getenv("TESVANE_SOURCE_DIR")) {
-    foundation::Bundle::main().setResourcesRoot(options.sourceDir + "/resources");
   }
   tesvane::host::Host host(options);
   if (!host.configure()) return 2;

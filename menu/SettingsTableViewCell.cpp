@@ -6,6 +6,11 @@
 
 namespace tesvane {
 
+namespace {
+constexpr double kTitleGap = 8;
+constexpr double kTitleMinimumScale = 0.5;
+}  // namespace
+
 SettingsTableViewCell::SettingsTableViewCell()
     : uikit::TableViewCell(uikit::TableViewCellStyle::defaultStyle, kReuseIdentifier) {
   const double scale = isIPad() ? 1.0 : getScreenWidth() / 414;
@@ -32,6 +37,15 @@ void SettingsTableViewCell::awakeFromNib() {
 
 void SettingsTableViewCell::setKey(const std::string& key) {
   label_->sizeToFit();
+  // A title longer than the room before the switch shrinks rather than running under it.
+  auto frame = label_->frame();
+  const double room = switchView_->frame().origin.x - kTitleGap - frame.origin.x;
+  if (frame.size.width > room) {
+    frame.size.width = room;
+    label_->setFrame(frame);
+    label_->setAdjustsFontSizeToFitWidth(true);
+    label_->setMinimumScaleFactor(kTitleMinimumScale);
+  }
   key_ = key;
   switchView_->setOn(foundation::UserDefaults::standard().boolForKey(key), false);
 }

@@ -20,6 +20,8 @@ TableViewCell::TableViewCell()
   table_ = std::make_shared<uikit::TableView>(
       uikit::Rect(0, 0, getScreenWidth(), rowHeight * menu::kTopListCount));
   table_->setAccessibilityIdentifier("menu.topLists");
+  // The row is as wide as the menu, not the screen.
+  table_->setAutoresizingMask(uikit::Autoresizing::flexibleWidth);
   table_->registerClass([] { return CategoryTableViewCell::create(); },
                         CategoryTableViewCell::kReuseIdentifier);
   contentView()->addSubview(table_);

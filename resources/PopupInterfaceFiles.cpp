@@ -58,24 +58,89 @@ constexpr double kButtonStep = 52;
 
 std::string localized(const char* text) { return foundation::Bundle::main().localizedString(text, text); }
 
-// Pins a card's child at a fixed offset from the card's top, inset from both sides, with a fixed height.
-void pin(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child, double top,
-         double height) {
+// Gap between the last button and the card's bottom edge, and between the message and the first button.
+constexpr double kBottomGap = kButtonStep - kButtonHeight + 12;
+constexpr double kMessageGap = 16;
+
+// Adds a card's child inset from both sides. Its constraints are held by the child: the card's own size
+// comes from its own constraints alone. A phone scales the card with its screen, so whatever sits low on
+// the card hangs from its bottom edge rather than from a fixed offset below its top.
+void pinSides(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child) {
   using uikit::LayoutAttribute;
   using uikit::LayoutConstraint;
   using uikit::LayoutRelation;
   child->setTranslatesAutoresizingMaskIntoConstraints(false);
   card->addSubview(child);
-  // Held by the child: the card's own size comes from its own constraints alone.
   child->addConstraint(LayoutConstraint::constraintWithItem(
       child, LayoutAttribute::leading, LayoutRelation::equal, card, LayoutAttribute::leading, 1, kInset));
   child->addConstraint(LayoutConstraint::constraintWithItem(
       child, LayoutAttribute::trailing, LayoutRelation::equal, card, LayoutAttribute::trailing, 1, -kInset));
-  child->addConstraint(LayoutConstraint::constraintWithItem(
-      child, LayoutAttribute::top, LayoutRelation::equal, card, LayoutAttribute::top, 1, top));
+}
+
+void pinHeight(const std::shared_ptr<uikit::View>& child, double height) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
   child->addConstraint(LayoutConstraint::constraintWithItem(child, LayoutAttribute::height,
                                                             LayoutRelation::equal, nullptr,
                                                             LayoutAttribute::notAnAttribute, 1, height));
+}
+
+// At a fixed offset from the card's top, with a fixed height.
+void pin(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child, double top,
+         double height) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
+  pinSides(card, child);
+  child->addConstraint(LayoutConstraint::constraintWithItem(
+      child, LayoutAttribute::top, LayoutRelation::equal, card, LayoutAttribute::top, 1, top));
+  pinHeight(child, height);
+}
+
+// Its bottom `gap` above `edge` of `to` (the card's bottom, or a sibling's top), with a fixed height.
+void pinBottom(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child,
+               const std::shared_ptr<uikit::View>& to, uikit::LayoutAttribute edge, double gap,
+               double height) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
+  pinSides(card, child);
+  child->addConstraint(LayoutConstraint::constraintWithItem(child, LayoutAttribute::bottom,
+                                                            LayoutRelation::equal, to, edge, 1, -gap));
+  pinHeight(child, height);
+}
+
+void pinToBottom(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child,
+                 double gap, double height) {
+  pinBottom(card, child, card, uikit::LayoutAttribute::bottom, gap, height);
+}
+
+// From `top` below the card's top edge down to `gap` above `below`.
+void pinBetween(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child,
+                double top, const std::shared_ptr<uikit::View>& below, double gap) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
+  pinSides(card, child);
+  child->addConstraint(LayoutConstraint::constraintWithItem(
+      child, LayoutAttribute::top, LayoutRelation::equal, card, LayoutAttribute::top, 1, top));
+  child->addConstraint(LayoutConstraint::constraintWithItem(
+      child, LayoutAttribute::bottom, LayoutRelation::equal, below, LayoutAttribute::top, 1, -gap));
+}
+
+// Fills `box` edge to edge.
+void fill(const std::shared_ptr<uikit::View>& box, const std::shared_ptr<uikit::View>& child) {
+  using uikit::LayoutAttribute;
+  using uikit::LayoutConstraint;
+  using uikit::LayoutRelation;
+  child->setTranslatesAutoresizingMaskIntoConstraints(false);
+  box->addSubview(child);
+  for (auto edge :
+       {LayoutAttribute::leading, LayoutAttribute::trailing, LayoutAttribute::top, LayoutAttribute::bottom}) {
+    child->addConstraint(
+        LayoutConstraint::constraintWithItem(child, edge, LayoutRelation::equal, box, edge, 1, 0));
+  }
 }
 
 std::shared_ptr<uikit::Label> makeLabel(const char* text, double size, long lines) {
@@ -135,27 +200,31 @@ uikit::Nib::Objects build(const PopupDesign& design, const std::shared_ptr<uikit
   auto card = addCard(popup, kButtonsTop + buttons * kButtonStep + 12);
 
   pin(card, makeLabel(design.title, 22, 2), 24, 28);
-  pin(card, makeLabel(design.message, 16, 0), 60, 100);
 
-  double top = kButtonsTop;
+  // The buttons hang from the card's bottom, the last one lowest.
+  double gap = kBottomGap + (buttons - 1) * kButtonStep;
   auto ok = makeButton(design.ok, "popupOK");
   ok->setBackgroundColor(uikit::Color(32 / 255.0, 151 / 255.0, 217 / 255.0, 1));
   ok->addTarget(popup, &SplashWindow::okButtonPress, uikit::ControlEvents::touchUpInside);
-  pin(card, ok, top, kButtonHeight);
+  pinToBottom(card, ok, gap, kButtonHeight);
   popup->setOkButton(ok);
   if (design.no) {
-    top += kButtonStep;
+    gap -= kButtonStep;
     auto no = makeButton(design.no, "popupNo");
     no->addTarget(popup, &SplashWindow::noButtonPress, uikit::ControlEvents::touchUpInside);
-    pin(card, no, top, kButtonHeight);
+    pinToBottom(card, no, gap, kButtonHeight);
   }
   if (design.later) {
-    top += kButtonStep;
+    gap -= kButtonStep;
     auto later = makeButton(design.later, "popupLater");
     later->addTarget(popup, &SplashWindow::laberButtonPress, uikit::ControlEvents::touchUpInside);
-    pin(card, later, top, kButtonHeight);
+    pinToBottom(card, later, gap, kButtonHeight);
     popup->setLaterButton(later);
   }
+  auto message = makeLabel(design.message, 16, 0);
+  pinBetween(card, message, 60, ok, kMessageGap);
+  // Read in the order seen: the title, the message, then the buttons.
+  card->insertSubview(message, 1);
   return {popup};
 }
 
@@ -175,9 +244,24 @@ uikit::Nib::Objects buildConsent(const std::shared_ptr<uikit::Object>& owner) {
   auto card = addCard(popup, kConsentButtonsTop + 2 * kButtonStep + 12);
 
   pin(card, makeLabel("Personalised ads", 22, 2), 24, 28);
+
+  auto ok = makeButton("Yes, personalise", "popupOK");
+  ok->setBackgroundColor(uikit::Color(32 / 255.0, 151 / 255.0, 217 / 255.0, 1));
+  const std::shared_ptr<SplashWindow> window = popup;
+  ok->addTarget(window, &SplashWindow::okButtonPress, uikit::ControlEvents::touchUpInside);
+  pinToBottom(card, ok, kBottomGap + kButtonStep, kButtonHeight);
+  popup->setOkButton(ok);
+  auto no = makeButton("No, thanks", "popupNo");
+  no->setAttributedTitle(uikit::AttributedString(localized("No, thanks")), uikit::ControlState::normal);
+  no->addTarget(window, &SplashWindow::noButtonPress, uikit::ControlEvents::touchUpInside);
+  pinToBottom(card, no, kBottomGap, kButtonHeight);
+
+  auto bottom = makeLabel("You can change your answer in Settings.", 13, 2);
+  bottom->setAccessibilityIdentifier("consentBottom");
+  pinBottom(card, bottom, ok, uikit::LayoutAttribute::top, kConsentButtonsTop - kBottomTop - 32, 32);
   auto panel = std::make_shared<uikit::View>();
   panel->setBackgroundColor(uikit::Color(1, 1, 1, 0.6));
-  pin(card, panel, kPanelTop, kPanelHeight);
+  pinBetween(card, panel, kPanelTop, bottom, kBottomTop - kPanelTop - kPanelHeight);
   auto text = std::make_shared<uikit::TextView>(uikit::Rect{0, 0, kCardWidth - 2 * kInset, kPanelHeight});
   text->setEditable(false);
   text->setFont(uikit::Font::systemFontOfSize(15));
@@ -185,21 +269,11 @@ uikit::Nib::Objects buildConsent(const std::shared_ptr<uikit::Object>& owner) {
       localized("Ads keep Tesvane free. May our partners use your data to show you ads that suit you? "
                 "Read how we use it in our Privacy Policy.")));
   text->setAccessibilityIdentifier("consentText");
-  panel->addSubview(text);
-  auto bottom = makeLabel("You can change your answer in Settings.", 13, 2);
-  bottom->setAccessibilityIdentifier("consentBottom");
-  pin(card, bottom, kBottomTop, 32);
-
-  auto ok = makeButton("Yes, personalise", "popupOK");
-  ok->setBackgroundColor(uikit::Color(32 / 255.0, 151 / 255.0, 217 / 255.0, 1));
-  const std::shared_ptr<SplashWindow> window = popup;
-  ok->addTarget(window, &SplashWindow::okButtonPress, uikit::ControlEvents::touchUpInside);
-  pin(card, ok, kConsentButtonsTop, kButtonHeight);
-  popup->setOkButton(ok);
-  auto no = makeButton("No, thanks", "popupNo");
-  no->setAttributedTitle(uikit::AttributedString(localized("No, thanks")), uikit::ControlState::normal);
-  no->addTarget(window, &SplashWindow::noButtonPress, uikit::ControlEvents::touchUpInside);
-  pin(card, no, kConsentButtonsTop + kButtonStep, kButtonHeight);
+  // The panel's size, whatever the card's scale.
+  fill(panel, text);
+  // Read in the order seen: the title, the explanation, the line below it, then the buttons.
+  card->insertSubview(panel, 1);
+  card->insertSubview(bottom, 2);
 
   popup->setView(panel);
   popup->setTextView(text);

@@ -8,6 +8,7 @@
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/parse/Config.h"
 #include "platform/parse/Object.h"
@@ -61,6 +62,52 @@ std::shared_ptr<uikit::ViewController> InviteUserView::viewController() const {
   }
   return nullptr;
 }
+
+void InviteUserView::awakeFromNib() {
+  SplashWindow::awakeFromNib();
+  auto& center = foundation::NotificationCenter::defaultCenter();
+  auto weak = weakSelf<InviteUserView>();
+  addObserverToken(center.addObserverForName(
+      uikit::Keyboard::willShowNotification, foundation::ObjectFilter::any(),
+      foundation::NotificationCenter::Queue::Main, [weak](const foundation::Notification&) {
+        if (auto self = weak.lock()) self->keyboardWillShow();
+      }));
+  addObserverToken(center.addObserverForName(
+      uikit::Keyboard::willHideNotification, foundation::ObjectFilter::any(),
+      foundation::NotificationCenter::Queue::Main, [weak](const foundation::Notification&) {
+        if (auto self = weak.lock()) self->keyboardWillHide();
+      }));
+  setNeedsLayout();
+  layoutIfNeeded();
+  if (auto parent = superview()) parent->layoutIfNeeded();
+}
+
+// The agreement text already laid out stays; it is no longer rebuilt while the form moves.
+void InviteUserView::keyboardWillShow() {
+  containerView_.reset();
+  const bool pad = uikit::Device::currentDevice().userInterfaceIdiom() == uikit::UserInterfaceIdiom::pad;
+  moveForm(pad ? -250 : -150);
+}
+
+void InviteUserView::keyboardWillHide() { moveForm(0); }
+
+void InviteUserView::moveForm(double offset) {
+  auto weak = weakSelf<InviteUserView>();
+  uikit::View::animateWithDuration(0.2, [weak, offset] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto constraint = self->centerConstraint()) constraint->setConstant(offset);
+    self->layoutIfNeeded();
+  });
+}
+
+void InviteUserView::didAddSubview(const std::shared_ptr<uikit::View>& view) {
+  SplashWindow::didAddSubview(view);
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void InviteUserView::touchesEnded(const uikit::Touches&, const uikit::Event&) { endEditing(true); }
 
 void InviteUserView::layoutSubviews() {
   SplashWindow::layoutSubviews();
@@ -185,6 +232,14 @@ uikit::Nib::Objects buildInviteUser(const std::shared_ptr<uikit::Object>& owner)
   auto card = std::make_shared<uikit::View>(uikit::Rect{{0, 0}, {300, 360}});
   card->setAccessibilityIdentifier("popupCard");
   popup->addSubview(card);
+  // The form sits in the middle; the keyboard moves it up by the centre constraint's offset.
+  card->setTranslatesAutoresizingMaskIntoConstraints(false);
+  auto centerY = card->centerYAnchor().constraintEqualToAnchor(popup->centerYAnchor());
+  uikit::LayoutConstraint::activateConstraints(
+      {card->centerXAnchor().constraintEqualToAnchor(popup->centerXAnchor()), centerY,
+       card->widthAnchor().constraintEqualToConstant(300),
+       card->heightAnchor().constraintEqualToConstant(360)});
+  popup->setCenterConstraint(centerY);
   auto name = makeField("Name", "inviteName", 20);
   auto surname = makeField("Surname", "inviteSurname", 64);
   auto email = makeField("E-mail", "inviteEmail", 108);

@@ -35,8 +35,14 @@ class InviteUserView : public SplashWindow {
   std::shared_ptr<uikit::View> containerView() const { return containerView_.lock(); }
   void setContainerView(const std::shared_ptr<uikit::View>& v) { containerView_ = v; }
 
+  // The popup's styling, then the keyboard observers, then a layout pass here and in the superview.
+  void awakeFromNib() override;
   // Rebuilds the agreement text into the container after the normal layout.
   void layoutSubviews() override;
+  // A new subview: the popup is laid out again.
+  void didAddSubview(const std::shared_ptr<uikit::View>& view) override;
+  // A touch that reaches the popup (outside the fields) ends editing.
+  void touchesEnded(const uikit::Touches& touches, const uikit::Event& event) override;
   void submitPress(const std::shared_ptr<uikit::Button>& sender);
   // The beta programme's terms and privacy pages, in the in-app browser.
   void tapOnTermsOfServiceLink(const std::shared_ptr<uikit::Button>& sender);
@@ -46,6 +52,9 @@ class InviteUserView : public SplashWindow {
   static bool isValidEmail(const std::string& text);
 
  private:
+  void keyboardWillShow();
+  void keyboardWillHide();
+  void moveForm(double offset);
   void alert(const std::string& message);
   void openSetting(const char* key);
   void save(const std::string& name, const std::string& surname, const std::string& email);

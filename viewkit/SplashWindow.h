@@ -72,6 +72,8 @@ class SplashWindow : public uikit::View {
  protected:
   // The theme the popup is drawn in (the wallpaper screen's).
   virtual bool isDarkTheme() const;
+  // Observers that closing the popup removes.
+  void addObserverToken(foundation::ObserverToken token) { observers_.push_back(std::move(token)); }
 
  private:
   void finish(std::int64_t result, const std::shared_ptr<uikit::Button>& sender, bool close);

@@ -33,9 +33,15 @@ constexpr double kTop = 8;
 constexpr double kAnimationDuration = 0.25;
 
 // The three slots across a widget `width` points wide: two margins, two gaps, portrait 3:4.
-std::array<uikit::Rect, TodayViewController::kSlotCount> slotFrames(double width) {
-  const double w = (width - 50) / 3;
-  const double h = w / 3 * 4;
+// The three portrait slots across `width`; a widget lower than they are (the compact one) gets them shrunk
+// to its height, still 3:4, so no picture runs past its bottom.
+std::array<uikit::Rect, TodayViewController::kSlotCount> slotFrames(double width, double heightLimit = 0) {
+  double w = (width - 50) / 3;
+  double h = w / 3 * 4;
+  if (heightLimit > 0 && h > heightLimit - 2 * kTop) {
+    h = std::max(0.0, heightLimit - 2 * kTop);
+    w = h / 4 * 3;
+  }
   return {uikit::Rect(kSideMargin, kTop, w, h), uikit::Rect(width * 0.5 - w * 0.5, kTop, w, h),
           uikit::Rect(width - kSideMargin - w, kTop, w, h)};
 }
@@ -239,16 +245,18 @@ void TodayViewController::widgetActiveDisplayModeDidChange(uikit::WidgetDisplayM
         setPreferredContentSize(maxSize);
         break;
       case uikit::WidgetDisplayMode::expanded:
-        setPreferredContentSize({maxSize.width, (img1() ? img1()->frame().size.height : 0) + 16});
+        // The slots' full height at the width they have now, not the compact height they may have been given.
+        setPreferredContentSize(
+            {maxSize.width, (img1() ? slotFrames(preferredContentSize().width)[0].size.height : 0) + 16});
         break;
     }
     view()->layoutIfNeeded();
-    updatePositions();
+    updatePositions(mode == uikit::WidgetDisplayMode::compact ? maxSize.height : 0);
   });
 }
 
-void TodayViewController::updatePositions() {
-  const auto frames = slotFrames(preferredContentSize().width);
+void TodayViewController::updatePositions(double heightLimit) {
+  const auto frames = slotFrames(preferredContentSize().width, heightLimit);
   for (std::size_t i = 0; i < kSlotCount; ++i) {
     if (!slots_[i]) continue;
     slots_[i]->setFrame(frames[i]);

@@ -46,7 +46,8 @@ class TodayViewController : public uikit::ViewController, public uikit::WidgetPr
   void widgetPerformUpdateWithCompletionHandler(
       std::function<void(uikit::WidgetUpdateResult)> completion) override;
   void widgetActiveDisplayModeDidChange(uikit::WidgetDisplayMode mode, uikit::Size maxSize) override;
-  void updatePositions();
+  // Lays the slots out across the widget; with a height limit (compact) they shrink to fit it.
+  void updatePositions(double heightLimit = 0);
   // Up to three records, in slot order; slots beyond the list are cleared.
   void showObjects(const WallpaperRecords& records);
   void showImageFromPFObject(const WallpaperRecordPtr& record, const std::shared_ptr<uikit::ImageView>& view);

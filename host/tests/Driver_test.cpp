@@ -12,6 +12,7 @@
 #include "host/DriverCommandParser.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/onesignal/OneSignal.h"
 #include "platform/photos/AssetChangeRequest.h"
@@ -343,6 +344,41 @@ TEST_F(DriverTest, TypeFillsTheNamedOrTheEditedField) {
   EXPECT_TRUE(email->isFirstResponder());
   ASSERT_TRUE(driver.executeLine("type \" and more\""));
   EXPECT_EQ(email->text(), "a@b.c and more");
+}
+
+// A tap focuses a field and brings the keyboard up (told to observers with its frame, shown on the screen);
+// `type` then goes to that field; resigning puts the keyboard away.
+TEST_F(DriverTest, ATapOnAFieldBringsTheKeyboardAndTypingGoesThere) {
+  auto name = std::make_shared<uikit::TextField>(Rect(0, 50, 300, 30));
+  name->setAccessibilityIdentifier("name");
+  panel->addSubview(name);
+  std::vector<std::string> notes;
+  std::vector<Rect> frames;
+  auto& center = foundation::NotificationCenter::defaultCenter();
+  std::vector<foundation::ObserverToken> tokens;
+  for (const char* event : {uikit::Keyboard::willShowNotification, uikit::Keyboard::willHideNotification}) {
+    tokens.push_back(center.addObserverForName(
+        event, foundation::ObjectFilter::any(), foundation::NotificationCenter::Queue::Posting,
+        [&](const foundation::Notification& note) {
+          notes.push_back(note.name);
+          frames.push_back(uikit::Keyboard::frameFromUserInfo(note.userInfo));
+        }));
+  }
+  ASSERT_TRUE(driver.executeLine("tap name"));
+  EXPECT_TRUE(name->isFirstResponder());
+  ASSERT_TRUE(driver.executeLine("type Ann"));
+  EXPECT_EQ(name->text(), "Ann");
+  ASSERT_TRUE(driver.executeLine("screen"));
+  EXPECT_NE(out.back().find("\n  Keyboard (0,476,375,336)"), std::string::npos) << out.back();
+  name->resignFirstResponder();
+  out.clear();
+  ASSERT_TRUE(driver.executeLine("screen"));
+  EXPECT_EQ(out.back().find("Keyboard"), std::string::npos);
+  EXPECT_EQ(notes, (std::vector<std::string>{uikit::Keyboard::willShowNotification,
+                                             uikit::Keyboard::willHideNotification}));
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], Rect(0, 476, 375, 336));
+  EXPECT_EQ(frames[1].origin.y, 812);
 }
 
 TEST_F(DriverTest, AnswerTapsAnActionOfTheAlertOnTop) {

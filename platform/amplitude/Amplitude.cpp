@@ -8,6 +8,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
 
 namespace amplitude {
 
@@ -61,23 +62,11 @@ void Amplitude::loadIfNeeded() {
 void Amplitude::persistUserId() {
   foundation::Value::Dictionary d;
   d["user_id"] = idValue(userId_);
-  std::string path = userIdPath();
-  bool written = false;
-  {
-    std::ofstream out(path + ".tmp", std::ios::binary | std::ios::trunc);
-    out << foundation::Value(d).toJson();
-    out.close();
-    written = static_cast<bool>(out);
-  }
-  std::error_code ec;
-  if (!written) {
-    // A short write (full disk) must not replace the id kept before.
-    std::filesystem::remove(path + ".tmp", ec);
+  // A short write (full disk) must not replace the id kept before.
+  if (foundation::FileManager::defaultManager().writeAtomically(foundation::Value(d).toJson(),
+                                                                userIdPath())) {
     foundation::print("amplitude: could not write the user id; the one kept before stays");
-    return;
   }
-  std::filesystem::rename(path + ".tmp", path, ec);
-  if (ec) foundation::print("amplitude: could not keep the user id");
 }
 
 void Amplitude::append(foundation::Value::Dictionary line) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 
@@ -155,18 +156,10 @@ void RemoteConfig::persist() {
   d["everSucceeded"] = everSucceeded_;
   d["lastSuccessfulFetch"] = lastSuccessfulFetch_;
   std::string path = persistedPath();
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << foundation::Value(d).toJson();
-    if (!out) {
-      foundation::print("remote config: could not store the fetched values");
-      return;
-    }
+  if (auto error =
+          foundation::FileManager::defaultManager().writeAtomically(foundation::Value(d).toJson(), path)) {
+    foundation::print("remote config: could not store the fetched values: " + error->localizedDescription);
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) foundation::print("remote config: could not store the fetched values");
 }
 
 void RemoteConfig::setMinimumFetchInterval(double seconds) {

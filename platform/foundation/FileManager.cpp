@@ -1,6 +1,7 @@
 #include "platform/foundation/FileManager.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -34,6 +35,57 @@ constexpr const char* kExcludedRecord = ".excluded-from-backup";
 std::mutex gMutex;
 std::set<std::string> gDeniedGroups;
 std::atomic<bool> gFailNextExclude{false};
+std::mutex gLimitMutex;
+std::optional<std::uint64_t> gWriteLimit;  // bytes left before writes fail with ENOSPC (tests)
+
+// Writes all of it, retrying short writes; the errno of the failure, or 0.
+int writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    std::size_t chunk = size;
+    {
+      std::lock_guard lock(gLimitMutex);
+      if (gWriteLimit) {
+        if (*gWriteLimit == 0) return ENOSPC;
+        chunk = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, *gWriteLimit));
+        *gWriteLimit -= chunk;
+      }
+    }
+    ssize_t n = ::write(fd, data, chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Opens `path` and locks it; when the file was taken (removed or replaced) before the lock was had, the
+// one now at the path is opened instead.
+int openLocked(const std::string& path, int flags) {
+  for (;;) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd);
+        return -1;
+      }
+    }
+    struct stat opened {};
+    struct stat current {};
+    const bool present = ::stat(path.c_str(), &current) == 0;
+    if (present && ::fstat(fd, &opened) == 0 && opened.st_ino == current.st_ino &&
+        opened.st_dev == current.st_dev)
+      return fd;
+    ::close(fd);
+    if (!present && !(flags & O_CREAT)) {
+      errno = ENOENT;
+      return -1;
+    }
+  }
+}
 
 Error error(long code, const std::string& what, const std::string& path, int err = 0) {
   std::string text = what + " \"" + fs::path(path).filename().string() + "\"";
@@ -201,17 +253,7 @@ std::optional<Error> FileManager::writeAtomically(const Data& bytes, const std::
           .string();
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return writeError(path, errno);
-  std::size_t written = 0;
-  int err = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  int err = writeAll(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
@@ -224,6 +266,40 @@ std::optional<Error> FileManager::writeAtomically(const Data& bytes, const std::
 
 std::optional<Error> FileManager::writeAtomically(const std::string& text, const std::string& path) const {
   return writeAtomically(Data(text.begin(), text.end()), path);
+}
+
+std::optional<Error> FileManager::appendWhole(const std::string& text, const std::string& path) const {
+  int fd = openLocked(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) return writeError(path, errno);
+  struct stat before {};
+  int err = ::fstat(fd, &before) == 0 ? 0 : errno;
+  if (!err) err = writeAll(fd, text.data(), text.size());
+  if (!err && ::fsync(fd) != 0) err = errno;
+  // Cut back what part of the record went in, so no reader sees half of one.
+  if (err) {
+    int cut = ::ftruncate(fd, before.st_size);
+    (void)cut;
+  }
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) return writeError(path, err);
+  return std::nullopt;
+}
+
+std::optional<std::string> FileManager::takeAll(const std::string& path) const {
+  int fd = openLocked(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  // Removed while still locked: an appender waiting for the lock finds the file gone and starts a new one.
+  ::unlink(path.c_str());
+  ::close(fd);
+  return text;
 }
 
 std::optional<Error> FileManager::setExcludedFromBackup(const std::string& path, bool excluded) {
@@ -280,9 +356,15 @@ void FileManager::resetAppGroupGrants() {
   gDeniedGroups.clear();
 }
 
+void FileManager::setWriteLimitForTesting(std::optional<std::uint64_t> bytes) {
+  std::lock_guard lock(gLimitMutex);
+  gWriteLimit = bytes;
+}
+
 void FileManager::resetForTesting() {
   resetAppGroupGrants();
   gFailNextExclude = false;
+  setWriteLimitForTesting(std::nullopt);
 }
 
 }  // namespace foundation

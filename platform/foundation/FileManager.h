@@ -49,6 +49,11 @@ class FileManager {
   // Temporary file in the same folder, then rename: readers see the old or the new content, never a part.
   std::optional<Error> writeAtomically(const Data& bytes, const std::string& path) const;
   std::optional<Error> writeAtomically(const std::string& text, const std::string& path) const;
+  // Adds a record at the end, whole or not at all (a failed write is cut back), flushed to the disk.
+  // Appenders and takeAll of one path exclude each other, so a record never lands in a file being taken.
+  std::optional<Error> appendWhole(const std::string& text, const std::string& path) const;
+  // Everything appended so far, and the file is gone; none when there is no file.
+  std::optional<std::string> takeAll(const std::string& path) const;
 
   // Marks a file or folder as not backed up (an extended attribute, or a record in the home when the file
   // system has none).
@@ -57,6 +62,9 @@ class FileManager {
 
   // Test hooks.
   void failNextExclude();
+  // Writes of writeAtomically and appendWhole fail as on a full disk once this many bytes have been written
+  // (none: off).
+  void setWriteLimitForTesting(std::optional<std::uint64_t> bytes);
   void setAppGroupGranted(const std::string& group, bool granted);
   bool isAppGroupGranted(const std::string& group) const;
   void resetAppGroupGrants();

@@ -196,7 +196,8 @@ void RunLoop::runFor(double seconds) {
         std::unique_lock lock(mutex_);
         double t = steadySeconds() - realStart_;
         if (!popReady(r) && !popDue(t, r, nullptr)) {
-          if (t >= end || Shutdown::inProgress()) return;
+          // A stop (the host quitting on a signal) ends a real-clock wait early.
+          if (t >= end || stop_ || Shutdown::inProgress()) return;
           double wake = end;
           if (!delayed_.empty()) wake = std::min(wake, delayed_.top().due);
           cv_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, wake - t)));

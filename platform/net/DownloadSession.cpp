@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/foundation/Console.h"
@@ -36,6 +38,10 @@ bool isPlainFileName(const std::string& name) {
 std::string partialPathOf(const std::string& name) {
   return DownloadSession::partialDirectory() + "/" + name;
 }
+
+constexpr const char* kResumeSuffix = ".resume";
+
+std::string resumePathOf(const std::string& name) { return partialPathOf(name) + kResumeSuffix; }
 
 // "bytes a-b/total" -> (a, total or -1).
 std::optional<std::pair<std::int64_t, std::int64_t>> parseContentRange(const std::string& text) {
@@ -180,6 +186,62 @@ std::shared_ptr<DownloadTask> DownloadSession::downloadTaskWithResumeData(
   task->acceptsRanges_ = true;
   task->startedFrom_ = resumeData;
   return task;
+}
+
+std::optional<foundation::Data> DownloadSession::storedResumeData(const std::string& url) {
+  auto names = foundation::FileManager::defaultManager().contentsOfDirectory(partialDirectory());
+  if (!names) return std::nullopt;
+  for (const auto& name : *names) {
+    if (!name.ends_with(kResumeSuffix)) continue;
+    auto bytes = foundation::FileManager::defaultManager().contentsAtPath(partialDirectory() + "/" + name);
+    auto state = bytes ? decodeResumeData(*bytes) : std::nullopt;
+    if (!state || state->url != url || state->partialName + kResumeSuffix != name) continue;
+    // A killed process kept what it wrote, and only that: the part file's length is where to go on.
+    struct stat st {};
+    if (::stat(partialPathOf(state->partialName).c_str(), &st) != 0 || st.st_size <= 0) continue;
+    foundation::Value::Dictionary d{{"url", state->url},
+                                    {"file", state->partialName},
+                                    {"offset", static_cast<std::int64_t>(st.st_size)},
+                                    {"total", state->total},
+                                    {"etag", state->etag},
+                                    {"lastModified", state->lastModified}};
+    std::string json = foundation::Value(std::move(d)).toJson();
+    return foundation::Data(json.begin(), json.end());
+  }
+  return std::nullopt;
+}
+
+std::size_t DownloadSession::sweepPartials(double maxAgeSeconds) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  auto stale = [&](const fs::path& path) {
+    std::error_code ignored;
+    auto modified = fs::last_write_time(path, ignored);
+    return !ignored && std::chrono::duration<double>(now - modified).count() > maxAgeSeconds;
+  };
+  std::size_t removed = 0;
+  auto remove = [&](const fs::path& path) {
+    std::error_code ignored;
+    if (fs::remove(path, ignored)) ++removed;
+  };
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::directory_iterator(partialDirectory(), ec)) entries.push_back(entry.path());
+  for (const auto& path : entries) {
+    const std::string name = path.filename().string();
+    if (name.ends_with(kResumeSuffix)) {
+      const auto part = path.parent_path() / name.substr(0, name.size() - std::strlen(kResumeSuffix));
+      if (!fs::exists(part, ec) || stale(part)) remove(path);
+      continue;
+    }
+    const bool named = fs::exists(path.string() + kResumeSuffix, ec);
+    if (!named || stale(path)) remove(path);
+  }
+  if (removed > 0) {
+    foundation::print("download: removed " + std::to_string(removed) +
+                      " unfinished download file(s) that cannot be continued");
+  }
+  return removed;
 }
 
 std::optional<std::string> DownloadSession::urlOfResumeData(const foundation::Data& resumeData) {
@@ -418,6 +480,7 @@ bool DownloadTask::onHead(const Response& head) {
     reported_ = 0;
     expected_ = contentLength(head);
   }
+  storeResumeDataLocked();
   return true;
 }
 
@@ -426,7 +489,8 @@ bool DownloadTask::onData(const char* bytes, std::size_t size) {
   {
     std::lock_guard lock(mutex_);
     if (cancelRequested_ || !file_) return false;
-    if (std::fwrite(bytes, 1, size, file_) != size) {
+    // Flushed at once: what the part file holds is what a later launch continues from.
+    if (std::fwrite(bytes, 1, size, file_) != size || std::fflush(file_) != 0) {
       writeFailed_ = true;
       return false;
     }
@@ -472,7 +536,21 @@ std::optional<foundation::Data> DownloadTask::makeResumeDataLocked() const {
 
 void DownloadTask::removePartialLocked() {
   if (partialName_.empty()) return;
+  std::remove(resumePathOf(partialName_).c_str());
   std::remove(partialPathOf(partialName_).c_str());
+}
+
+void DownloadTask::storeResumeDataLocked() const {
+  auto data = makeResumeDataLocked();
+  if (!data) {
+    std::remove(resumePathOf(partialName_).c_str());
+    return;
+  }
+  if (auto error =
+          foundation::FileManager::defaultManager().writeAtomically(*data, resumePathOf(partialName_))) {
+    foundation::print("download: cannot keep the resume data of " + original_.url + ": " +
+                      error->localizedDescription);
+  }
 }
 
 void DownloadTask::onTransferEnd(HttpClient::Result result) {
@@ -497,6 +575,7 @@ void DownloadTask::onTransferEnd(HttpClient::Result result) {
     if (complete) {
       success = true;
       partialPath = partialPathOf(partialName_);
+      std::remove(resumePathOf(partialName_).c_str());
     } else if (cancelRequested_) {
       if (wantsResumeData_) resumeData = transferStarted_ ? makeResumeDataLocked() : startedFrom_;
       if (!resumeData) removePartialLocked();

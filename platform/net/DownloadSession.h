@@ -48,8 +48,15 @@ class DownloadSession : public std::enable_shared_from_this<DownloadSession> {
   foundation::DispatchQueue& delegateQueue() const { return *queue_; }
   std::shared_ptr<DownloadSessionDelegate> delegate() const { return delegate_.lock(); }
 
-  // Where partial bodies are kept: tmp/Downloads of the device home.
+  // Where partial bodies are kept: tmp/Downloads of the device home. Each part the server can continue
+  // has its resume data beside it ("<part>.resume"), so a later launch continues it by range.
   static std::string partialDirectory();
+  // Resume data kept on disk for a download of this URL, continuing from what its part file holds; none
+  // when there is none.
+  static std::optional<foundation::Data> storedResumeData(const std::string& url);
+  // Removes parts that no kept resume data names, and parts (with their resume data) untouched for longer
+  // than `maxAgeSeconds`; answers how many files went. Run before this process starts any download.
+  static std::size_t sweepPartials(double maxAgeSeconds = 24 * 3600.0);
 
   // Test hooks: transfers running now for a host key ("http://host:port"), and the most seen at once.
   int runningTransfers(const std::string& hostKey) const;

@@ -80,6 +80,8 @@ class DownloadTask : public std::enable_shared_from_this<DownloadTask> {
   void reportProgress();
   std::optional<foundation::Data> makeResumeDataLocked() const;
   void removePartialLocked();
+  // Keeps what a relaunch needs to continue by range beside the part file.
+  void storeResumeDataLocked() const;
   void deliver(std::optional<Response> response, std::optional<std::string> path,
                std::optional<foundation::Error> error, ResumeDataHandler resumeHandler,
                std::optional<foundation::Data> resumeData);

@@ -8,6 +8,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/parse/Parse.h"
 #include "platform/parse/ParseError.h"
 
@@ -51,19 +52,12 @@ std::shared_ptr<Config> loadFromDisk() {
 void saveToDisk(const Config& config) {
   std::string path = storePath();
   if (path.empty()) return;
-  // Written beside and renamed, so a crash leaves the old copy or the new one, never half of one.
-  std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << Value(config.parameters()).toJson();
-    if (!out) {
-      foundation::print("Parse: could not save the server configuration to " + path);
-      return;
-    }
+  // A crash or a full disk leaves the old copy or the new one, never half of one.
+  if (auto error = foundation::FileManager::defaultManager().writeAtomically(
+          Value(config.parameters()).toJson(), path)) {
+    foundation::print("Parse: could not save the server configuration (the one saved before stays): " +
+                      error->localizedDescription);
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) foundation::print("Parse: could not save the server configuration: " + ec.message());
 }
 
 }  // namespace

@@ -3,19 +3,26 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <vips/vips8>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/SqliteStatement.h"
 #include "platform/photos/PhotosError.h"
+#include "platform/uikit/VipsStartup.h"
 
 namespace photos {
 
@@ -29,6 +36,8 @@ constexpr const char* kIndexName = "Library.sqlite";
 constexpr const char* kOriginals = "Originals";
 constexpr const char* kStaging = ".staging";
 constexpr const char* kLockName = ".lock";
+constexpr const char* kJournalName = ".placing";
+constexpr const char* kVideoSuffix = "_video";
 constexpr std::size_t kCopyChunk = 1 << 16;
 
 // Serialises commits and sweeps of every process that opens the library.
@@ -60,7 +69,20 @@ bool isCorruption(int rc) {
 std::string fileStem(const std::string& assetId) { return assetId.substr(0, assetId.find('/')); }
 
 std::string storedName(const std::string& assetId, const LibraryStore::NewResource& resource) {
-  return fileStem(assetId) + (resource.type == 9 ? "_video" : "") + "." + resource.extension;
+  return fileStem(assetId) + (resource.type == 9 ? kVideoSuffix : "") + "." + resource.extension;
+}
+
+// The size of a still, read from its header; 0 x 0 when it is not an image.
+void imageSize(const std::string& path, int& width, int& height) {
+  uikit::ensureVipsStarted();
+  try {
+    vips::VImage image = vips::VImage::new_from_file(path.c_str());
+    width = image.width();
+    height = image.height();
+  } catch (const vips::VError&) {
+    vips_error_clear();
+    width = height = 0;
+  }
 }
 
 std::string errnoText(int error) { return std::strerror(error); }
@@ -93,6 +115,11 @@ void LibraryStore::closeForTesting() {
 void LibraryStore::setInterruptionForTesting(Interruption interruption) {
   std::lock_guard lock(mutex_);
   interruption_ = interruption;
+}
+
+void LibraryStore::setIndexFailureForTesting(IndexFailure failure) {
+  std::lock_guard lock(mutex_);
+  indexFailure_ = failure;
 }
 
 void LibraryStore::setWriteLimitForTesting(std::optional<std::uint64_t> bytes) {
@@ -174,24 +201,115 @@ bool LibraryStore::ensureOpen() {
 
 void LibraryStore::sweep(bool indexTrusted) {
   std::error_code ec;
+  std::set<std::string> referenced;
+  {
+    SqliteStatement files(db_, "SELECT file FROM resources");
+    while (files.step() == SQLITE_ROW) referenced.insert(files.column(0));
+  }
   std::size_t removed = 0;
+  // Only the names an interrupted save was placing are its left-overs; with an index that cannot be
+  // trusted they may be all that is left of a photo, so they are kept and recorded below.
+  const auto journal = fs::path(root_) / kJournalName;
+  if (indexTrusted) {
+    std::ifstream in(journal);
+    std::string name;
+    while (std::getline(in, name)) {
+      if (name.empty() || name.find('/') != std::string::npos || referenced.count(name)) continue;
+      std::error_code ignored;
+      if (fs::remove(fs::path(root_) / kOriginals / name, ignored)) ++removed;
+    }
+  }
+  fs::remove(journal, ec);
   for (const auto& entry : fs::directory_iterator(fs::path(root_) / kStaging, ec)) {
     std::error_code ignored;
     if (fs::remove(entry.path(), ignored)) ++removed;
   }
-  if (indexTrusted) {
-    std::set<std::string> referenced;
-    SqliteStatement files(db_, "SELECT file FROM resources");
-    while (files.step() == SQLITE_ROW) referenced.insert(files.column(0));
-    for (const auto& entry : fs::directory_iterator(fs::path(root_) / kOriginals, ec)) {
-      if (referenced.count(entry.path().filename().string())) continue;
-      std::error_code ignored;
-      if (fs::remove(entry.path(), ignored)) ++removed;
-    }
-  }
   if (removed > 0) {
     foundation::print("photos: removed " + std::to_string(removed) + " file(s) left by an unfinished save");
   }
+  recordUnknownFiles(referenced);
+}
+
+std::size_t LibraryStore::recordUnknownFiles(const std::set<std::string>& referenced) {
+  struct Found {
+    std::vector<std::string> stills;
+    std::vector<std::string> videos;
+  };
+  std::map<std::string, Found> byStem;  // a Live Photo's still and video share the stem
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::path(root_) / kOriginals, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || referenced.count(name)) continue;
+    std::string stem = entry.path().stem().string();
+    const std::string suffix = kVideoSuffix;
+    const bool video = stem.size() > suffix.size() && stem.ends_with(suffix);
+    if (video) stem.resize(stem.size() - suffix.size());
+    (video ? byStem[stem].videos : byStem[stem].stills).push_back(name);
+  }
+  if (byStem.empty()) return 0;
+  std::size_t recorded = 0;
+  std::size_t unpaired = 0;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 0;
+  for (auto& [stem, found] : byStem) {
+    if (found.stills.empty()) {
+      unpaired += found.videos.size();
+      continue;
+    }
+    std::sort(found.stills.begin(), found.stills.end());
+    std::sort(found.videos.begin(), found.videos.end());
+    unpaired += found.stills.size() - 1 + (found.videos.size() > 1 ? found.videos.size() - 1 : 0);
+    const std::string id = stem + "/L0/001";
+    const std::string still = found.stills.front();
+    const bool live = !found.videos.empty();
+    struct stat info {};
+    const double created = ::stat((fs::path(root_) / kOriginals / still).c_str(), &info) == 0
+                               ? static_cast<double>(info.st_mtime)
+                               : foundation::Date::now().timeIntervalSince1970();
+    int width = 0;
+    int height = 0;
+    imageSize((fs::path(root_) / kOriginals / still).string(), width, height);
+    SqliteStatement asset(db_,
+                          "INSERT OR IGNORE INTO assets (id, kind, favorite, created, content_identifier, "
+                          "pixel_width, pixel_height) VALUES (?1, ?2, 0, ?3, ?4, ?5, ?6)");
+    asset.bind(1, id);
+    asset.bindInteger(2, static_cast<int>(live ? AssetKind::livePhoto : AssetKind::photo));
+    asset.bindDouble(3, created);
+    asset.bind(4, live ? stem : "");
+    asset.bindInteger(5, width);
+    asset.bindInteger(6, height);
+    bool ok = asset.step() == SQLITE_DONE;
+    auto resource = [&](int type, const std::string& file) {
+      SqliteStatement insert(
+          db_, "INSERT INTO resources (asset_id, type, file, original_filename) VALUES (?1, ?2, ?3, ?4)");
+      insert.bind(1, id);
+      insert.bindInteger(2, type);
+      insert.bind(3, file);
+      insert.bind(4, file);
+      return insert.step() == SQLITE_DONE;
+    };
+    ok = ok && resource(1, still) && (!live || resource(9, found.videos.front()));
+    if (!ok) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      foundation::print(std::string("photos: could not record the photo files found: ") +
+                        sqlite3_errmsg(db_));
+      return 0;
+    }
+    ++recorded;
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    foundation::print(std::string("photos: could not record the photo files found: ") + sqlite3_errmsg(db_));
+    return 0;
+  }
+  if (recorded > 0) {
+    foundation::print("photos: recorded " + std::to_string(recorded) +
+                      " photo(s) whose files the index did not list");
+  }
+  if (unpaired > 0) {
+    foundation::print("photos: kept " + std::to_string(unpaired) +
+                      " file(s) in Originals that belong to no photo");
+  }
+  return recorded;
 }
 
 std::optional<foundation::Error> LibraryStore::writeFile(const NewResource& resource, const std::string& path,
@@ -286,6 +404,20 @@ std::optional<foundation::Error> LibraryStore::commit(const Changes& changes) {
       if (interruption_ == Interruption::whileWritingFiles) return interrupted();
     }
   }
+  const std::string journal = (fs::path(root_) / kJournalName).string();
+  if (!staged.empty()) {
+    std::string names;
+    for (const auto& [temporary, final] : staged) names += fs::path(final).filename().string() + "\n";
+    if (auto error = foundation::FileManager::defaultManager().writeAtomically(names, journal)) {
+      foundation::print("photos: the change was not saved: " + error->localizedDescription);
+      discard(false);
+      return photosError(PhotosErrorCode::notEnoughSpace, error->localizedDescription);
+    }
+  }
+  auto endJournal = [&] {
+    std::error_code ignored;
+    fs::remove(journal, ignored);
+  };
   for (std::size_t i = 0; i < staged.size(); ++i) {
     std::error_code ec;
     fs::rename(staged[i].first, staged[i].second, ec);
@@ -294,6 +426,7 @@ std::optional<foundation::Error> LibraryStore::commit(const Changes& changes) {
                         ec.message());
       for (std::size_t j = 0; j < i; ++j) fs::rename(staged[j].second, staged[j].first, ec);
       discard(false);
+      endJournal();
       return photosError(PhotosErrorCode::invalid, ec.message());
     }
   }
@@ -302,12 +435,14 @@ std::optional<foundation::Error> LibraryStore::commit(const Changes& changes) {
   auto fail = [&](const std::string& why) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     discard(true);
+    endJournal();
     foundation::print("photos: the change was not saved: " + why);
     return photosError(PhotosErrorCode::invalid, why);
   };
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     discard(true);
+    endJournal();
     foundation::print(std::string("photos: the change was not saved: ") + sqlite3_errstr(rc));
     return photosError(PhotosErrorCode::invalid, sqlite3_errstr(rc));
   }
@@ -351,9 +486,12 @@ std::optional<foundation::Error> LibraryStore::commit(const Changes& changes) {
     insert.bind(2, member.assetId);
     if ((rc = insert.step()) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
   }
+  if (indexFailure_ == IndexFailure::insert) return fail("the index refused the new records");
   if (interruption_ == Interruption::beforeCommit) return interrupted();
+  if (indexFailure_ == IndexFailure::commit) return fail("the index could not commit");
   if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
     return fail(sqlite3_errstr(rc));
+  endJournal();
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@ namespace photos {
 
 // The library on disk under the home's Photos/: resource files in Originals/ and an SQLite index of
 // assets, their resources, albums and membership. A commit writes every file first (under a temporary
-// name, then renamed into Originals/) and then records everything in one transaction, so an interrupted
-// save leaves at most unreferenced files, which the next opening removes. Thread-safe; commits of several
-// processes are serialised by a lock file.
+// name, then renamed into Originals/) and then records everything in one transaction. The names it is
+// about to place are listed in a journal first, so the next opening removes exactly what an interrupted
+// save left; a file the index does not know is otherwise a photo whose record was lost, and is recorded
+// again (a damaged or missing index is rebuilt from the files). Thread-safe; commits of several processes
+// are serialised by a lock file.
 class LibraryStore {
  public:
   enum class AssetKind { photo = 1, livePhoto = 2 };
@@ -75,6 +78,8 @@ class LibraryStore {
 
   // Where a commit may be cut short, as a killed process would (tests).
   enum class Interruption { none, whileWritingFiles, afterFilesPlaced, beforeCommit };
+  // Where the index write of a commit may fail in a process that lives on (tests).
+  enum class IndexFailure { none, insert, commit };
 
   // The store of the current device home (opened again when the home changes).
   static LibraryStore& shared();
@@ -90,6 +95,7 @@ class LibraryStore {
 
   // Test hooks.
   void setInterruptionForTesting(Interruption interruption);
+  void setIndexFailureForTesting(IndexFailure failure);
   // Writes of resource files fail as on a full disk once this many bytes of a commit are written (none: off).
   void setWriteLimitForTesting(std::optional<std::uint64_t> bytes);
   // Closes the index, as a process ending; the next use opens (and sweeps) again.
@@ -104,6 +110,7 @@ class LibraryStore {
   bool ensureOpen();
   void close();
   void sweep(bool indexTrusted);
+  std::size_t recordUnknownFiles(const std::set<std::string>& referenced);
   bool rowExists(const char* sql, const std::string& id);
   std::vector<AssetRow> readAssets(const char* sql, const std::string* argument);
   std::optional<foundation::Error> writeFile(const NewResource& resource, const std::string& path,
@@ -114,6 +121,7 @@ class LibraryStore {
   std::string root_;
   unsigned long generation_ = 0;
   Interruption interruption_ = Interruption::none;
+  IndexFailure indexFailure_ = IndexFailure::none;
   std::optional<std::uint64_t> writeLimit_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
 
 namespace tracking {
 
@@ -23,9 +24,10 @@ int PermissionFile::read(int fallback, int maximum) const {
 }
 
 void PermissionFile::write(int status) const {
-  std::ofstream out(path(), std::ios::trunc);
-  out << status;
-  if (!out) foundation::print("privacy: could not keep the " + name_ + " answer");
+  if (auto error =
+          foundation::FileManager::defaultManager().writeAtomically(std::to_string(status), path())) {
+    foundation::print("privacy: could not keep the " + name_ + " answer: " + error->localizedDescription);
+  }
 }
 
 void PermissionFile::remove() const {

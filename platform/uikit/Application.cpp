@@ -106,30 +106,40 @@ bool Application::launch(const foundation::Value& options) {
   return ok;
 }
 
-bool Application::deliverFromOutside(const std::function<bool()>& deliver) {
-  bool fromBackground = state_ == ApplicationState::background;
+bool Application::deliverFromOutside(const std::function<bool()>& deliver, bool resignsWhenActive) {
+  const bool fromBackground = state_ == ApplicationState::background;
+  // A link opened over the running app (the Today view, another app's banner) takes the app through
+  // resign-active and back, as a device does.
+  const bool fromActive = resignsWhenActive && state_ == ApplicationState::active;
   if (fromBackground) {
     if (delegate_) delegate_->willEnterForeground();
     post(willEnterForegroundNotification);
     state_ = ApplicationState::inactive;
+  } else if (fromActive) {
+    state_ = ApplicationState::inactive;
+    if (delegate_) delegate_->willResignActive();
+    post(willResignActiveNotification);
   }
   bool handled = deliver();
-  if (fromBackground) becomeActive();
+  if (fromBackground || fromActive) becomeActive();
   return handled;
 }
 
 bool Application::openUrl(const std::string& url, const std::string& sourceApplication) {
-  return deliverFromOutside([&] {
-    if (!delegate_) return false;
-    foundation::Value::Dictionary opts;
-    if (!sourceApplication.empty())
-      opts["UIApplicationOpenURLOptionsSourceApplicationKey"] = sourceApplication;
-    return delegate_->openURL(url, foundation::Value(opts));
-  });
+  return deliverFromOutside(
+      [&] {
+        if (!delegate_) return false;
+        foundation::Value::Dictionary opts;
+        if (!sourceApplication.empty())
+          opts["UIApplicationOpenURLOptionsSourceApplicationKey"] = sourceApplication;
+        return delegate_->openURL(url, foundation::Value(opts));
+      },
+      true);
 }
 
 bool Application::continueActivity(const UserActivity& activity) {
-  return deliverFromOutside([&] { return delegate_ ? delegate_->continueUserActivity(activity) : false; });
+  return deliverFromOutside([&] { return delegate_ ? delegate_->continueUserActivity(activity) : false; },
+                            true);
 }
 
 bool Application::quickAction(const std::string& type, std::function<void(bool)> completion) {

@@ -65,12 +65,13 @@ class Application {
   // Test hooks (the driver's commands).
   // Launch: did-finish-launching, then did-become-active (and its notification).
   bool launch(const foundation::Value& options = foundation::Value());
-  // Delivers a URL: from the background it arrives after will-enter-foreground and before did-become-active.
+  // Delivers a URL: from the background it arrives after will-enter-foreground and before did-become-active;
+  // on the running app between will-resign-active and did-become-active.
   bool openUrl(const std::string& url, const std::string& sourceApplication = "");
   // The user picks one of the offered shortcut items from the home screen. False (nothing delivered) when no
   // shortcut item has that type; `completion` gets the delegate's answer.
   bool quickAction(const std::string& type, std::function<void(bool)> completion = {});
-  // A handed-off activity (a universal link): from the background it arrives like a URL.
+  // A handed-off activity (a universal link): arrives like a URL.
   bool continueActivity(const UserActivity& activity);
   void background();
   void foreground();
@@ -93,8 +94,9 @@ class Application {
   Application() = default;
   void becomeActive();
   // Something chosen while the app is in the background arrives after will-enter-foreground and before
-  // did-become-active.
-  bool deliverFromOutside(const std::function<bool()>& deliver);
+  // did-become-active; with `resignsWhenActive`, on a running app it arrives between resign-active and
+  // become-active.
+  bool deliverFromOutside(const std::function<bool()>& deliver, bool resignsWhenActive = false);
   std::shared_ptr<ApplicationDelegate> delegate_;
   std::weak_ptr<Window> keyWindow_;
   std::vector<std::weak_ptr<Window>> windows_;

@@ -1,6 +1,8 @@
 #include "platform/uikit/DumpTree.h"
 
+#include "platform/uikit/TextField.h"
 #include "platform/uikit/View.h"
+#include "platform/uikit/Window.h"
 
 namespace uikit {
 
@@ -41,6 +43,10 @@ void dumpInto(const std::shared_ptr<View>& v, int depth, const DumpOptions& opti
 std::string dumpTree(const std::shared_ptr<View>& view, const DumpOptions& options) {
   std::string out;
   if (view) dumpInto(view, 0, options, out);
+  // The keyboard covers the bottom of the window, over everything the app shows.
+  if (std::dynamic_pointer_cast<Window>(view) && Keyboard::isVisible()) {
+    out += "  Keyboard " + describe(Keyboard::frame(true)) + "\n";
+  }
   return out;
 }
 

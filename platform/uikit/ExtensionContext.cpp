@@ -1,10 +1,11 @@
 #include "platform/uikit/ExtensionContext.h"
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
 
 namespace uikit {
 
@@ -17,10 +18,10 @@ void ExtensionContext::openURL(const std::string& url, std::function<void(bool)>
   foundation::print("widget opens " + url);
   bool ok = true;
   if (foundation::DeviceHome::isConfigured()) {
-    std::ofstream out(outboxPath(), std::ios::app);
-    out << url << "\n";
-    ok = bool(out);
-    if (!ok) foundation::print("widget: cannot write the outbox " + outboxPath());
+    if (auto error = foundation::FileManager::defaultManager().appendWhole(url + "\n", outboxPath())) {
+      ok = false;
+      foundation::print("widget: could not hand " + url + " to the app: " + error->localizedDescription);
+    }
   }
   if (completion) completion(ok);
 }
@@ -29,18 +30,14 @@ std::vector<std::string> ExtensionContext::takeOutbox(const std::string& appGrou
   std::vector<std::string> urls;
   if (!foundation::DeviceHome::isConfigured()) return urls;
   std::string path = foundation::DeviceHome::appGroupPath(appGroup) + "/" + outboxFileName;
-  // Move the file aside first, so a URL the widget appends meanwhile lands in a new outbox, not lost.
-  std::string taken = path + ".taken";
-  std::error_code ec;
-  std::filesystem::rename(path, taken, ec);
-  if (ec) return urls;
-  std::ifstream in(taken);
+  // Taken under the lock the widget appends under, so a link appended meanwhile lands in a new outbox.
+  auto text = foundation::FileManager::defaultManager().takeAll(path);
+  if (!text) return urls;
+  std::istringstream in(*text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty()) urls.push_back(line);
   }
-  in.close();
-  std::filesystem::remove(taken, ec);
   return urls;
 }
 

@@ -50,7 +50,8 @@ Rect Keyboard::frameFromUserInfo(const foundation::Value& userInfo) {
               r.get("height").doubleValue());
 }
 
-bool Keyboard::isVisible() { return keyboardShown(); }
+// A field that went away while editing took its keyboard with it.
+bool Keyboard::isVisible() { return keyboardShown() && Responder::currentFirstResponder() != nullptr; }
 
 bool TextField::becomeFirstResponder() {
   if (isFirstResponder()) return true;

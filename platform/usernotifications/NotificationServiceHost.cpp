@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace usernotifications {
@@ -109,9 +110,11 @@ void NotificationServiceHost::receive(const NotificationRequest& request, bool e
       shared->deliveries.push_back({identifier, content});
       shared->log.push_back("deliver " + identifier);
     }
-    std::ofstream out(deliveredPath(), std::ios::app);
-    out << deliveredJson(identifier, content) << '\n';
-    if (!out) foundation::print("notification service: could not write " + deliveredPath());
+    if (auto error = foundation::FileManager::defaultManager().appendWhole(
+            deliveredJson(identifier, content) + "\n", deliveredPath())) {
+      foundation::print("notification service: could not write " + deliveredPath() + ": " +
+                        error->localizedDescription);
+    }
   };
   extension_->didReceiveNotificationRequest(request, handler);
   if (!expire) return;

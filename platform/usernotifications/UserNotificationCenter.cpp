@@ -9,6 +9,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/uikit/Application.h"
 
 namespace usernotifications {
@@ -99,21 +100,15 @@ UserNotificationCenter::State UserNotificationCenter::load() const {
 
 void UserNotificationCenter::save(const State& state) const {
   const std::string path = storePath();
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << Value(Value::Dictionary{{"pending", encodeList(state.pending)},
-                                   {"delivered", encodeList(state.delivered)}})
-               .toJson();
-    if (!out) {
-      foundation::print("notifications: could not keep the scheduled notifications");
-      return;
-    }
+  // A process dying mid-write or a full disk leaves the previous set whole.
+  if (auto error = foundation::FileManager::defaultManager().writeAtomically(
+          Value(Value::Dictionary{{"pending", encodeList(state.pending)},
+                                  {"delivered", encodeList(state.delivered)}})
+              .toJson(),
+          path)) {
+    foundation::print("notifications: could not keep the scheduled notifications: " +
+                      error->localizedDescription);
   }
-  // A rename, so a process dying mid-write leaves the previous set whole.
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) foundation::print("notifications: could not keep the scheduled notifications");
 }
 
 std::size_t UserNotificationCenter::deliverDueLocked(State& state) {

@@ -4,6 +4,7 @@
 #include "ads/AppLovinBanner.h"
 #include "ads/UnityBanner.h"
 #include "platform/admob/BannerView.h"
+#include "platform/foundation/RunLoop.h"
 
 using namespace ads_test;
 using admob::AdOutcome;
@@ -113,6 +114,22 @@ TEST_F(BannerAdTest, AnAdMobFailureBringsAppLovinIntoTheSameArea) {
   EXPECT_EQ(events("ad_type"), (Strings{"ad_click ad_type=banner", "click_bottom_banner"}));
 }
 
+// Stepped one task at a time and the facade dropped before the clock runs: a fallback to a network that fails
+// at once and falls back again fails this test instead of spinning it.
+TEST_F(BannerAdTest, TheRequestAfterAnAdMobFailureGoesToAppLovin) {
+  simulator().setDefault(AdOutcome::error());
+  auto facade = loadFacade();
+  auto& loop = foundation::RunLoop::main();
+  for (int step = 0; step < 1000 && requests().size() < 2; ++step) {
+    if (!loop.runOnce()) break;
+  }
+  const Strings asked = requests();
+  facade.reset();
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "admob banner");
+  EXPECT_EQ(asked[1], "applovin banner");
+}
+
 TEST_F(BannerAdTest, NoAppLovinBannerOnceTheScreenHasGone) {
   simulator().script("admob", "banner", "", AdOutcome::error());
   auto facade = loadFacade();
@@ -123,11 +140,19 @@ TEST_F(BannerAdTest, NoAppLovinBannerOnceTheScreenHasGone) {
   EXPECT_EQ(requests(), Strings{"admob banner"});
 }
 
-TEST_F(BannerAdTest, NothingIsRequestedWhileAdsAreOffOrWithoutAnArea) {
+// The facade does not read the ads switch (the screen does, by not becoming its delegate); without an area
+// it requests nothing at all.
+TEST_F(BannerAdTest, AdsSwitchedOffStillRequestABannerButNoAreaRequestsNothing) {
   setRemote({{"ads_disabled", 1}});
+  simulator().setDefault(AdOutcome::fill());
   auto off = loadFacade();
-  runFor(100);
-  EXPECT_FALSE(off->banner());
+  runFor(1);
+  ASSERT_TRUE(admobView(off));
+  EXPECT_EQ(admobView(off)->superview(), bottom_);
+  EXPECT_EQ(requests(), Strings{"admob banner"});
+  EXPECT_EQ(delegate_->messages, Strings{"bannerAdLoad"});
+  off.reset();
+  simulator().reset();
   setRemote({});
   auto facade = std::make_shared<tesvane::BannerAd>();
   facade->load(nullptr, nullptr, root_);

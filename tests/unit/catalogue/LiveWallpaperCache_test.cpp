@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "CatalogueFixture.h"
 #include "platform/foundation/Console.h"
@@ -136,6 +138,36 @@ TEST_F(LiveWallpaperCacheTest, EveryCallerOfOneVideoGetsTheOneDownloadsFile) {
   }
   EXPECT_EQ(readFile(documents("live-1.MOV")), body(1));
   EXPECT_TRUE(cache->activeTasks().empty());
+}
+
+// A caller on a cell's queue asking while the download ends on main: it joins the download or finds the
+// file, never neither.
+TEST_F(LiveWallpaperCacheTest, ACallerAskingWhileTheDownloadEndsIsAlwaysAnswered) {
+  auto cache = makeCache(4);
+  for (int round = 0; round < 150; ++round) {
+    const std::string url = "http://media.test/live/race-" + std::to_string(round) + ".MOV";
+    auto first = ask(*cache, url);
+    runUntilIdle();
+    Held held;
+    for (auto& t : open()) {
+      if (t->request().url == url) held = t;
+    }
+    ASSERT_TRUE(held) << round;
+    std::atomic<bool> go{false};
+    std::atomic<int> answers{0};
+    std::thread caller([&] {
+      while (!go.load()) std::this_thread::yield();
+      cache->getFileFromUrl(Url::parse(url), nullptr,
+                            [&](const std::optional<Url>& file) { answers += file ? 1 : 100; });
+    });
+    go = true;
+    serve(held, body(round % 20));
+    runUntilIdle();
+    caller.join();
+    runFor(0.1);
+    EXPECT_EQ(answers.load(), 1) << "round " << round;
+    ASSERT_EQ(first->files.size(), 1u) << round;
+  }
 }
 
 TEST_F(LiveWallpaperCacheTest, FifthVideoPausesTheOldestAndAskingAgainResumesIt) {

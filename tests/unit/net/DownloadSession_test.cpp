@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -137,6 +139,20 @@ class DownloadSessionTest : public testing_support::VirtualClockTest {
     return t;
   }
 
+  // A task continued from `resumeData` against `server`, run to its end.
+  std::shared_ptr<Outcome> resumeFrom(const foundation::Data& resumeData, Answer server) {
+    fake_->clearLog();
+    fake_->answer("/clip.mp4", std::move(server));
+    auto out = std::make_shared<Outcome>();
+    auto resumed = session_->downloadTaskWithResumeData(resumeData, progressInto(out),
+                                                        destinationFor("clip.mp4"), completionInto(out));
+    EXPECT_TRUE(resumed);
+    if (!resumed) return out;
+    resumed->resume();
+    runFor(2);
+    return out;
+  }
+
   testing_support::TempHome home_;
   std::shared_ptr<net::FakeTransport> fake_;
   std::shared_ptr<Recorder> delegate_;
@@ -209,8 +225,10 @@ TEST_F(DownloadSessionTest, IncompleteOrRefusedAnswersNeverCountAsComplete) {
     EXPECT_EQ(t->resumeData().has_value(), c.resumable);
     auto parts =
         foundation::FileManager::defaultManager().contentsOfDirectory(DownloadSession::partialDirectory());
-    EXPECT_EQ(parts.value_or(std::vector<std::string>{}).size(), c.resumable ? 1u : 0u)
+    // With its resume data beside it, for a later launch.
+    EXPECT_EQ(parts.value_or(std::vector<std::string>{}).size(), c.resumable ? 2u : 0u)
         << "a partial file is kept only when it can be continued";
+    EXPECT_EQ(DownloadSession::storedResumeData("http://media.test/bad.mp4").has_value(), c.resumable);
     if (t->resumeData()) {
       // Clean up for the next case.
       std::filesystem::remove_all(DownloadSession::partialDirectory());
@@ -257,14 +275,7 @@ TEST_F(DownloadSessionTest, ResumingSendsRangeAndIfRangeAndA200StartsOver) {
     ASSERT_TRUE(first->resumeData);
     EXPECT_EQ(DownloadSession::urlOfResumeData(*first->resumeData), "http://media.test/clip.mp4");
 
-    fake_->clearLog();
-    fake_->answer("/clip.mp4", c.server);
-    auto second = std::make_shared<Outcome>();
-    auto resumed = session_->downloadTaskWithResumeData(*first->resumeData, progressInto(second),
-                                                        destinationFor("clip.mp4"), completionInto(second));
-    ASSERT_TRUE(resumed);
-    resumed->resume();
-    runFor(2);
+    auto second = resumeFrom(*first->resumeData, c.server);
     ASSERT_EQ(fake_->log().size(), 1u);
     EXPECT_EQ(fake_->log()[0].header("Range"), "bytes=4-");
     EXPECT_EQ(fake_->log()[0].header("If-Range"), "\"v1\"");
@@ -274,6 +285,78 @@ TEST_F(DownloadSessionTest, ResumingSendsRangeAndIfRangeAndA200StartsOver) {
     ASSERT_FALSE(second->progress.empty());
     EXPECT_EQ(second->progress.back().completedUnitCount, static_cast<std::int64_t>(c.expectedFile.size()));
     std::filesystem::remove(*second->path);
+  }
+}
+
+// A launch ended mid-download (killed: nothing was cancelled): the next one continues by range, and
+// parts nothing can continue are swept.
+TEST_F(DownloadSessionTest, ARelaunchContinuesACutOffDownloadByRangeAndSweepsTheRest) {
+  namespace fs = std::filesystem;
+  const fs::path parts = DownloadSession::partialDirectory();
+  const fs::path kept = home_.path() + "/kept-parts";
+  {
+    auto first = std::make_shared<Outcome>();
+    auto t = halfDownloaded(first);
+    // What the disk holds at the moment the process dies.
+    fs::copy(parts, kept);
+    t->cancel();
+    runFor(1);
+    session_.reset();
+  }
+  fs::remove_all(parts);
+  fs::rename(kept, parts);
+  auto write = [](const fs::path& path, const std::string& text) { std::ofstream(path) << text; };
+  write(parts / "download-orphan.part", "no resume data names me");
+  write(parts / "download-old.part", "01");
+  write(parts / "download-old.part.resume",
+        R"({"url":"http://media.test/old.mp4","file":"download-old.part","offset":2,"etag":"e"})");
+  fs::last_write_time(parts / "download-old.part", fs::file_time_type::clock::now() - std::chrono::hours(25));
+  write(parts / "download-gone.part.resume",
+        R"({"url":"http://media.test/gone.mp4","file":"download-gone.part","offset":2,"etag":"e"})");
+
+  foundation::ConsoleCapture console;
+  EXPECT_EQ(DownloadSession::sweepPartials(), 4u);
+  EXPECT_TRUE(console.contains("cannot be continued"));
+  EXPECT_FALSE(DownloadSession::storedResumeData("http://media.test/old.mp4"));
+  std::size_t left = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(parts)) ++left;
+  EXPECT_EQ(left, 2u) << "the cut-off part and its resume data";
+
+  session_ = makeSession(4);
+  auto stored = DownloadSession::storedResumeData("http://media.test/clip.mp4");
+  ASSERT_TRUE(stored);
+  auto second = resumeFrom(*stored, file("0123456789"));
+  ASSERT_EQ(fake_->log().size(), 1u);
+  EXPECT_EQ(fake_->log()[0].header("Range"), "bytes=4-");
+  EXPECT_EQ(fake_->log()[0].header("If-Range"), "\"v1\"");
+  ASSERT_TRUE(second->path);
+  EXPECT_EQ(readFile(*second->path), "0123456789");
+  EXPECT_TRUE(fs::is_empty(parts)) << "a finished download keeps no part and no resume data";
+}
+
+// A server that continues from another byte than asked would splice two pieces: refused, nothing appended.
+TEST_F(DownloadSessionTest, ARangeAnswerFromAnotherByteFailsWithoutAppending) {
+  struct Case {
+    const char* range;
+    const char* body;
+  };
+  // The first would make a whole-looking file of ten bytes, "0123" + "234567".
+  for (const auto& c : {Case{"bytes 2-7/10", "234567"}, Case{"bytes x-9/10", "456789"}}) {
+    SCOPED_TRACE(c.range);
+    auto first = std::make_shared<Outcome>();
+    auto t = halfDownloaded(first);
+    t->cancelByProducingResumeData(resumeInto(first));
+    runFor(1);
+    ASSERT_TRUE(first->resumeData);
+    Answer wrong = Answer::reply(c.body, 206);
+    wrong.headers = {{"ETag", "\"v1\""}, {"Content-Range", c.range}, {"Accept-Ranges", "bytes"}};
+    auto second = resumeFrom(*first->resumeData, wrong);
+    ASSERT_EQ(second->completions, 1);
+    EXPECT_FALSE(second->path);
+    ASSERT_TRUE(second->error);
+    EXPECT_EQ(second->error->code, net::URLErrorBadServerResponse);
+    EXPECT_FALSE(std::filesystem::exists(documents() + "/clip.mp4"));
+    EXPECT_TRUE(std::filesystem::is_empty(DownloadSession::partialDirectory()));
   }
 }
 

@@ -16,7 +16,9 @@
 #include "catalogue/FavoriteICloud.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/Logger.h"
+#include "catalogue/ResourcePreloader.h"
 #include "firstrun/FirstRunFlow.h"
+#include "firstrun/OnboardingViewController.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/amplitude/Amplitude.h"
 #include "platform/firebase/RemoteConfig.h"
@@ -27,8 +29,10 @@
 #include "platform/parse/Config.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ApplicationDelegate.h"
+#include "platform/uikit/Device.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/NavigationController.h"
+#include "platform/uikit/TransitionAnimator.h"
 #include "platform/uikit/Window.h"
 #include "support/OfflineServices.h"
 #include "support/RemoteConfigValues.h"
@@ -259,6 +263,8 @@ TEST_F(PagerTest, SecretWallpapersAndNativeAdsNeverBringTheSwipeInterstitial) {
   runUntilIdle();
   EXPECT_FALSE(pager_->presentedViewController()) << "native ad";
   ad->removeFromSuperview();
+  // The secret page's spacing check said yes and took its time: the next ad waits for the spacing.
+  runFor(21);
   pageTo(3);
   EXPECT_TRUE(pager_->presentedViewController());
   EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 3);
@@ -629,6 +635,123 @@ TEST_F(PagerTest, TheBetaInvitationFromTheTenthWallpaperOfTheSecondRunAndTheThir
     uikit::Application::sharedApplication().resetForTesting();
     parse::Config::resetCurrentForTesting();
   }
+}
+
+TEST_F(PagerTest, ASwipeStepOfZeroOrBelowMeansTheDefaultThirty) {
+  for (std::int64_t step : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{-30}}) {
+    ASSERT_TRUE(testing_support::activateRemoteValues({{"ads_inter_swipe_step", Value(step)}}));
+    show(stills(40));
+    EXPECT_EQ(WallpaperPagerViewController::wallpapersBeforeAd(), 30) << step;
+    makeInterstitialReady();
+    for (long page = 1; page <= 3; ++page) pageTo(page);
+    EXPECT_FALSE(pager_->presentedViewController()) << step << ": not every page an interstitial";
+  }
+}
+
+// The spacing check comes before the secret-page check: its yes records the time even on a secret page.
+TEST_F(PagerTest, ASecretPageAtTheEndOfTheCountdownStillTakesTheInterstitialSpacing) {
+  auto list = stills(4);
+  (*list)[1] = still("secret", {{"isSecretWallpaper", Value(true)}});
+  show(list);
+  makeInterstitialReady();
+  auto& defaults = foundation::UserDefaults::standard();
+  defaults.removeObjectForKey("showInterstitialWithMinimalTimeout");
+  WallpaperPagerViewController::setWallpapersBeforeAd(1);
+  pageTo(1);
+  EXPECT_FALSE(pager_->presentedViewController());
+  EXPECT_TRUE(defaults.objectForKey("showInterstitialWithMinimalTimeout")) << "the yes recorded its time";
+  pageTo(2);
+  EXPECT_FALSE(pager_->presentedViewController()) << "within the spacing of that yes";
+}
+
+TEST_F(PagerTest, APromoPageWhoseRemoteTextIsMissingShowsTheStripWithoutALine) {
+  auto promo = std::make_shared<WallpaperRecord>(
+      "PromoWallpapers", "p1", std::nullopt,
+      Value::Dictionary{{"ipadRetina_RU", Value("http://media.test/img/p1.jpg")},
+                        {"appName", Value("otherapp://")},
+                        {"wallpaperId", Value("42")},
+                        {"text", Value("promo_text_not_served")}});
+  show(std::make_shared<WallpaperRecords>(WallpaperRecords{still("a"), promo, still("b")}));
+  pageTo(1);
+  EXPECT_EQ(tesvane::PromoBannerUrlOpener::url(), "otherapp://item/42");
+  EXPECT_FALSE(pager_->promoText());
+  auto strip = pager_->bannerAd()->promoBanner()->strip();
+  ASSERT_TRUE(strip) << "the banner facade was handed none, not told to remove the promo";
+  EXPECT_EQ(pager_->bannerAd()->promoBanner()->text(), "");
+  pageTo(2);
+  EXPECT_FALSE(pager_->bannerAd()->promoBanner()->strip());
+}
+
+// Opened from the grid: save and set need a live page's video as well as its image.
+TEST_F(PagerTest, ALivePageOpenedFromTheGridIsReadyOnlyWithItsVideo) {
+  auto list = std::make_shared<WallpaperRecords>(WallpaperRecords{still("a"), live("clip"), still("b")});
+  show(list);
+  cacheImage((*list)[1]);
+  pager_->setSelectedIndex(uikit::IndexPath::forRow(1, 0));
+  pager_->tryToSelect();
+  EXPECT_EQ(pager_->saveButton()->alpha(), 0.25) << "image cached, video not";
+  EXPECT_EQ(pager_->favoriteButton()->alpha(), 0.25);
+
+  // A still page needs its image only.
+  cacheImage((*list)[0]);
+  pager_->setSelectedIndex(uikit::IndexPath::forRow(0, 0));
+  pager_->tryToSelect();
+  EXPECT_EQ(pager_->saveButton()->alpha(), 1.0);
+  EXPECT_EQ(pager_->favoriteButton()->alpha(), 1.0);
+}
+
+// Turning to landscape and back keeps the page: the watch hears no row but the page's own.
+TEST_F(PagerTest, RotatingKeepsThePageAndTheWatchHearsNoOtherRow) {
+  show(stills(56));
+  auto watch = tesvane::WatchPhoneManager::shared();
+  pageTo(25);
+  ASSERT_EQ(watch->sentMessages().size(), 1u);
+  auto& device = uikit::Device::currentDevice();
+  for (auto orientation : {uikit::DeviceOrientation::landscapeLeft, uikit::DeviceOrientation::portrait}) {
+    device.rotate(orientation);
+    runFor(1);
+    pager_->view()->layoutIfNeeded();
+    runFor(1);
+    EXPECT_EQ(pager_->collectionView()->firstVisibleRow(), std::optional<long>(25));
+    EXPECT_EQ(pager_->collectionView()->returnVisibleRecord()->objectId(), "w25");
+  }
+  std::vector<std::int64_t> rows;
+  for (const auto& message : watch->sentMessages()) rows.push_back(message.at("data").integerValue());
+  EXPECT_EQ(rows, std::vector<std::int64_t>{25});
+  EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 1);
+}
+
+// While the onboarding is up the pager counts nothing; its end brings the page on screen up to date.
+TEST_F(PagerTest, TheOnboardingHoldsBackCountingUntilItsFinish) {
+  show(stills(6));
+  WallpaperPagerViewController::resetClassValuesForTesting();
+  auto& defaults = foundation::UserDefaults::standard();
+  defaults.setBool(false, "kShowTutorial");
+  defaults.setInteger(1, "kAppRunCount");
+  foundation::Bundle::main().setInfoValue("StoreV2IsActive", Value("YES"));
+  tesvane::ResourcePreloader::shared()->setIsReady(true);
+  uikit::TransitionAnimator::shared().reset();
+  pager_->checkConset();
+  runUntilIdle();
+  EXPECT_TRUE(pager_->onboardingOnScreen());
+  auto navigation = std::dynamic_pointer_cast<uikit::NavigationController>(pager_->presentedViewController());
+  ASSERT_TRUE(navigation);
+  EXPECT_TRUE(navigation->transitionOptions().isEnabled);
+  ASSERT_FALSE(uikit::TransitionAnimator::shared().records().empty());
+  EXPECT_FALSE(uikit::TransitionAnimator::shared().records().front().animated);
+  auto onboarding =
+      std::dynamic_pointer_cast<tesvane::OnboardingViewController>(navigation->topViewController());
+  ASSERT_TRUE(onboarding);
+
+  pageTo(1);
+  pageTo(2);
+  EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 0);
+  ASSERT_TRUE(onboarding->finishBlock());
+  onboarding->finishBlock()();
+  EXPECT_FALSE(pager_->onboardingOnScreen());
+  EXPECT_EQ(WallpaperPagerViewController::viewedWallpapers(), 1) << "the visible page, counted at the end";
+  runFor(1);
+  tesvane::ResourcePreloader::shared()->setIsReady(false);
 }
 
 }  // namespace

@@ -126,6 +126,27 @@ TEST_F(PagerCounterTest, TheCounterReadsPositionOfCountAcrossTheRepeatingList) {
   }
 }
 
+// A pager opened from the grid shows the grid's list, which the catalogue's current list may since have
+// outgrown: the counter counts the list on screen.
+TEST_F(PagerCounterTest, TheCounterCountsTheListThePagerShows) {
+  showPager(40);
+  auto current = std::make_shared<tesvane::WallpaperRecords>(*catalogue_->currentWallpappers());
+  current->push_back(std::make_shared<tesvane::WallpaperRecord>("Wallpaper", "new1"));
+  current->push_back(std::make_shared<tesvane::WallpaperRecord>("Wallpaper", "new2"));
+  catalogue_->setCurrentWallpappers(current);
+  struct Case {
+    long row;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "1 of 40"}, Case{39, "40 of 40"}, Case{40, "1 of 40"}, Case{41, "2 of 40"}}) {
+    showRow(c.row);
+    pager_->updateCounter(true);
+    EXPECT_EQ(counter()->label()->text(), c.text) << c.row;
+    EXPECT_EQ(counter()->labelEnd()->text(), "40");
+    EXPECT_EQ(counter()->slider()->maximumValue(), 40);
+  }
+}
+
 TEST_F(PagerCounterTest, TheCounterShowsAndFadesTwoSecondsAfterTheLastUpdate) {
   showPager(10);
   counter()->setAlpha(0);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "../photos/PhotosFixtures.h"
+#include "ads/AdmobNativeView.h"
 #include "browsing/NewWallpapersCollectionViewCell.h"
+#include "browsing/SecretWallpaperView.h"
 #include "browsing/WallpapesCollectionView.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
@@ -17,8 +19,10 @@
 #include "platform/imagecache/FakeImageFetcher.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/imagecache/ImageDownloader.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
+#include "platform/uikit/DeviceProfile.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TouchDispatcher.h"
 #include "platform/uikit/Window.h"
@@ -40,6 +44,8 @@ struct Owner : tesvane::WallpapperCollectionViewDelegate {
   std::vector<std::string> started;
   int taps = 0;
   int refreshes = 0;
+  int adCloses = 0;
+  void adClose() override { ++adCloses; }
   void tapOnWallpaperScrollView() override { ++taps; }
   void refreshCollectionView() override { ++refreshes; }
   void updateModel(const WallpaperRecordPtr& r) override { updated.push_back(r->objectId()); }
@@ -267,6 +273,44 @@ TEST_F(PagesTest, ALivePageGetsItsLivePhotoOnlyForTheRecordItShows) {
   EXPECT_FALSE(cell->photoView()->isPlaying());
 }
 
+// The video of a live page cut off part-way: when the page comes back on screen it is asked for again, and
+// continues from where it stopped.
+TEST_F(PagesTest, AVideoCutOffIsFetchedAgainWhenItsPageComesBack) {
+  catalogue_->init();
+  runUntilIdle();
+  const auto movie = photos_testing::movieBytes();
+  net::FakeTransport::Answer whole =
+      net::FakeTransport::Answer::reply(std::string(movie.begin(), movie.end()));
+  whole.acceptsRanges = true;
+  whole.headers.emplace_back("ETag", "\"m1\"");
+  auto cut = whole;
+  cut.cutAfter = movie.size() / 2;
+  transport_->script("/video/l0.mov", {cut, whole});
+  auto view = pager(std::make_shared<tesvane::WallpaperRecords>(
+      tesvane::WallpaperRecords{live("l0"), still("s1"), still("s2")}));
+  auto show = [&](long row) {
+    view->scrollToItemAtIndexPath(uikit::IndexPath::forRow(row, 0), uikit::CollectionViewScrollPosition::left,
+                                  false);
+    view->layoutIfNeeded();
+    runFor(2);
+  };
+  show(6);
+  ASSERT_EQ(view->returnVisibleRecord()->objectId(), "l0");
+  auto first = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(view->returnVisibleCell());
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->videoPath()) << "cut off";
+  show(7);
+  show(6);
+  auto again = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(view->returnVisibleCell());
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->videoPath());
+  std::vector<std::string> ranges;
+  for (const auto& request : transport_->log()) {
+    if (request.url.find("/video/l0.mov") != std::string::npos) ranges.push_back(request.header("Range"));
+  }
+  EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=" + std::to_string(movie.size() / 2) + "-"}));
+}
+
 TEST_F(PagesTest, EachLiveWallpaperIsReportedShownOnceInARow) {
   auto list = std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{live("l0"), live("l1")});
   auto view = pager(list);
@@ -377,6 +421,184 @@ TEST_F(PagesTest, NativeAdSlotsFollowTheStep) {
   for (long i = 0; i <= 25; ++i)
     if (view->targetCellForAdWithIdx(i)) slots.push_back(i);
   EXPECT_EQ(slots, (std::vector<long>{4, 9, 14, 19, 20, 25}));
+}
+
+// The cover of the secret wallpaper: full in a page; in a grid tile the picture and the button only, inside
+// the tile (on an iPad both tile-sized).
+TEST_F(PagesTest, TheSecretCoverOfAGridTileKeepsOnlyThePictureAndTheButton) {
+  for (bool pad : {false, true}) {
+    uikit::DeviceProfile profile;
+    if (pad) {
+      profile.model = "iPad";
+      profile.idiom = uikit::UserInterfaceIdiom::pad;
+      profile.screenSize = {768, 1024};
+    }
+    uikit::Device::currentDevice().applyProfile(profile);
+    tesvane::DeviceGlobals::resetSharedForTesting();
+    auto secret = still(pad ? "padSecret" : "phoneSecret", {{"isSecretWallpaper", Value(true)}});
+    catalogue_->setLastSecretWallpaperForTesting(secret);
+
+    auto page = bigCell();
+    page->loadFromModel(secret, uikit::IndexPath::forRow(0, 0), 1, true);
+    auto full = std::dynamic_pointer_cast<tesvane::SecretWallpaperView>(page->secretOverlay());
+    ASSERT_TRUE(full) << pad;
+    EXPECT_TRUE(full->topLabel() && full->topLabel()->superview()) << pad;
+    EXPECT_TRUE(full->bottomLAbel() && full->bottomLAbel()->superview()) << pad;
+
+    const uikit::Rect tileFrame(0, 0, pad ? 192 : 125, pad ? 256 : 270);
+    auto tile = std::make_shared<NewWallpapersCollectionViewCell>(tileFrame);
+    tile->loadFromModel(secret, uikit::IndexPath::forRow(0, 0), 1, false);
+    tile->layoutIfNeeded();
+    auto cover = std::dynamic_pointer_cast<tesvane::SecretWallpaperView>(tile->secretOverlay());
+    ASSERT_TRUE(cover) << pad;
+    EXPECT_FALSE(cover->topLabel() && cover->topLabel()->superview()) << pad;
+    EXPECT_FALSE(cover->bottomLAbel() && cover->bottomLAbel()->superview()) << pad;
+    auto play = cover->button()->frame();
+    EXPECT_GE(play.origin.x, 0) << pad;
+    EXPECT_LE(play.origin.x + play.size.width, cover->bounds().size.width) << pad;
+    if (pad) {
+      EXPECT_DOUBLE_EQ(play.size.width, 50);
+      EXPECT_DOUBLE_EQ(play.size.height, 50);
+      EXPECT_DOUBLE_EQ(cover->image()->frame().size.width, 100);
+      EXPECT_DOUBLE_EQ(cover->image()->frame().size.height, 100);
+    }
+  }
+  uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
+  tesvane::DeviceGlobals::resetSharedForTesting();
+}
+
+TEST_F(PagesTest, ThePagesRingFadesAndShrinksAwayInTransitions) {
+  auto cell = bigCell();
+  cell->loadFromModel(still("ring"), uikit::IndexPath::forRow(0, 0), 1, true);
+  const std::vector<uikit::TransitionModifier> away{uikit::TransitionModifier::fade(),
+                                                    uikit::TransitionModifier::scale(0)};
+  EXPECT_EQ(cell->progress()->transitionOptions().modifiers, away);
+  for (const auto& part : cell->progress()->subviews()) EXPECT_EQ(part->transitionOptions().modifiers, away);
+}
+
+// The native-ad switch is off in the app; turned on, the list holds ad cells at the step's slots.
+class NativeAdCellsTest : public PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    WallpapesCollectionView::setKaltoNoProNoBigForTesting(true);
+  }
+  void TearDown() override {
+    WallpapesCollectionView::setKaltoNoProNoBigForTesting(false);
+    PagesTest::TearDown();
+  }
+  static std::shared_ptr<tesvane::WallpaperRecords> stills(int count) {
+    auto list = std::make_shared<tesvane::WallpaperRecords>();
+    for (int i = 0; i < count; ++i) list->push_back(still("n" + std::to_string(i)));
+    return list;
+  }
+  std::shared_ptr<WallpapesCollectionView> grid(const std::shared_ptr<tesvane::WallpaperRecords>& list) {
+    auto view = std::make_shared<WallpapesCollectionView>(uikit::Screen::mainScreen().bounds());
+    view->setCollectionViewDelegate(owner_);
+    view->updateScroll();
+    view->setAdsStepInCell(4);
+    view->updateArray(list);
+    view->layoutIfNeeded();
+    return view;
+  }
+};
+
+TEST_F(NativeAdCellsTest, TheSwitchIsOffInTheAppAndAListStartsAsAGrid) {
+  WallpapesCollectionView::setKaltoNoProNoBigForTesting(false);
+  EXPECT_FALSE(WallpapesCollectionView::kaltoNoProNoBig());
+  WallpapesCollectionView fresh;
+  EXPECT_FALSE(fresh.isBig());
+  auto view = grid(stills(3));
+  EXPECT_EQ(view->contentInsetAdjustmentBehavior(), uikit::ContentInsetAdjustmentBehavior::never);
+  EXPECT_EQ(view->getFullIdxWithIdx(9), 0) << "plain modulo with the switch off";
+}
+
+TEST_F(NativeAdCellsTest, IndexMappingsSkipTheAdSlots) {
+  auto view = grid(stills(40));
+  const struct {
+    long idx, full, withAds;
+  } cases[] = {{0, 0, -1}, {4, 4, 4}, {5, 4, 5}, {9, 8, 11}, {10, 8, 12}, {44, 4, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(view->getFullIdxWithIdx(c.idx), c.full) << c.idx;
+    EXPECT_EQ(view->getIDXWAWithIdx(c.idx), c.withAds) << c.idx;
+  }
+}
+
+TEST_F(NativeAdCellsTest, AnAdSlotHoldsOneCardAScreenWideOnceAnAdHasLoaded) {
+  auto view = grid(stills(12));
+  auto& layout = *view->collectionViewLayout();
+  const auto slot = uikit::IndexPath::forRow(4, 0);
+  EXPECT_EQ(view->sizeForItemAtIndexPath(*view, layout, slot), (uikit::Size{0, 0})) << "no ad yet";
+  EXPECT_NE(view->sizeForItemAtIndexPath(*view, layout, uikit::IndexPath::forRow(3, 0)), (uikit::Size{0, 0}));
+  catalogue_->setLastNativeAppInstallAd(std::make_shared<admob::NativeAd>());
+  const double width = uikit::Screen::mainScreen().bounds().size.width;
+  EXPECT_EQ(view->sizeForItemAtIndexPath(*view, layout, slot), (uikit::Size{width, 400}));
+
+  auto cell =
+      std::dynamic_pointer_cast<tesvane::AdCollectionViewCell>(view->cellForItemAtIndexPath(*view, slot));
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(cell->admob());
+  EXPECT_EQ(cell->admob()->tag(), WallpapesCollectionView::kNativeAdTag);
+  EXPECT_TRUE(cell->admob()->needResize());
+  EXPECT_EQ(cell->admob()->frame(), (uikit::Rect{0, 0, tesvane::screenWidth(), 400}));
+  cell->admob()->setFrame({0, 0, 10, 10});
+  cell->layoutSubviews();
+  EXPECT_EQ(cell->admob()->frame(), (uikit::Rect{0, 0, tesvane::screenWidth(), 400})) << "each layout pass";
+  auto card = cell->admob();
+  cell->configure();
+  EXPECT_EQ(cell->admob(), card) << "one card a cell";
+
+  // A selected item is told by its list index.
+  std::vector<long> selected;
+  view->setCompletion([&](const uikit::IndexPath& path) { selected.push_back(path.row); });
+  view->didSelectItemAtIndexPath(*view, uikit::IndexPath::forRow(6, 0));
+  EXPECT_EQ(selected, std::vector<long>{5});
+}
+
+TEST_F(NativeAdCellsTest, TheFirstLoadedAdBringsThePagerBackToItsPageOnce) {
+  auto list = stills(10);
+  auto view = pager(list);
+  view->setAdsStepInCell(4);
+  view->scrollToItemAtIndexPath(uikit::IndexPath::forRow(6, 0), uikit::CollectionViewScrollPosition::left,
+                                false);
+  view->layoutIfNeeded();
+  auto& center = foundation::NotificationCenter::defaultCenter();
+  center.postNotificationName(tesvane::kImageLoadNotification, Value("n6"));
+  runUntilIdle();
+  EXPECT_FALSE(view->hideFirstNativeAdLoad()) << "no native ad loaded yet";
+
+  catalogue_->setLastNativeAppInstallAd(std::make_shared<admob::NativeAd>());
+  center.postNotificationName(tesvane::kImageLoadNotification, Value("other"));
+  runUntilIdle();
+  EXPECT_FALSE(view->hideFirstNativeAdLoad()) << "not the page on screen";
+  center.postNotificationName(tesvane::kImageLoadNotification);
+  runUntilIdle();
+  EXPECT_FALSE(view->hideFirstNativeAdLoad()) << "no object";
+  center.postNotificationName(tesvane::kImageLoadNotification, Value("n6"));
+  runUntilIdle();
+  EXPECT_TRUE(view->hideFirstNativeAdLoad());
+  EXPECT_EQ(view->returnVisibleRecord()->objectId(), "n6");
+  // Ad-step pages are two screens wide now: page 6 starts past the wide page 3.
+  const double width = view->frame().size.width;
+  EXPECT_DOUBLE_EQ(view->contentOffset().x, 7 * width);
+
+  view->setContentOffset({0, 0}, false);
+  view->layoutIfNeeded();
+  center.postNotificationName(tesvane::kImageLoadNotification, Value("n0"));
+  runUntilIdle();
+  EXPECT_DOUBLE_EQ(view->contentOffset().x, 0) << "once only: the observer is gone";
+}
+
+TEST_F(NativeAdCellsTest, ClosingAnAdRemovesItsCardAndTellsTheOwner) {
+  auto view = pager(stills(6));
+  auto cell = view->returnVisibleCell();
+  ASSERT_TRUE(cell);
+  auto card = std::make_shared<uikit::View>();
+  card->setTag(WallpapesCollectionView::kNativeAdTag);
+  cell->addSubview(card);
+  view->adClosePress();
+  EXPECT_FALSE(card->superview());
+  EXPECT_EQ(owner_->adCloses, 1);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "ParseTestFixture.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/parse/Cloud.h"
 #include "platform/parse/FakeServer.h"
 #include "platform/parse/ParseError.h"
@@ -84,6 +86,24 @@ TEST_F(ConfigTest, AnUnreadableCopyOnDiskGivesAnEmptyConfig) {
   Config::resetCurrentForTesting();
   EXPECT_TRUE(Config::currentConfig()->parameters().empty());
   EXPECT_TRUE(console.contains("unreadable"));
+}
+
+TEST_F(ConfigTest, AFullDiskKeepsTheSavedCopyAndSaysSo) {
+  answerRaw("config", R"({"params":{"dictionaryVersion":4}})");
+  fetch();
+  const std::string path = foundation::DeviceHome::cachesPath() + "/ParseConfig.json";
+  const auto saved = std::filesystem::file_size(path);
+  ASSERT_GT(saved, 0u);
+  fake_->removeAll();
+  answerRaw("config", R"({"params":{"dictionaryVersion":5}})");
+  foundation::FileManager::defaultManager().setWriteLimitForTesting(0);
+  foundation::ConsoleCapture console;
+  fetch();
+  foundation::FileManager::defaultManager().setWriteLimitForTesting(std::nullopt);
+  EXPECT_TRUE(console.contains("could not save the server configuration"));
+  EXPECT_EQ(std::filesystem::file_size(path), saved);
+  Config::resetCurrentForTesting();
+  EXPECT_EQ(Config::currentConfig()->objectForKey("dictionaryVersion"), Value(4));
 }
 
 class CloudTest : public testing_support::ParseTest {};

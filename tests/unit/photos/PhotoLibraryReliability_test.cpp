@@ -80,18 +80,57 @@ TEST_F(PhotoLibraryReliabilityTest, AFullDiskFailsTheChangeWithALineAndKeepsNoth
   }
 }
 
-TEST_F(PhotoLibraryReliabilityTest, AnUnreadableIndexIsMovedAsideAndThePhotoFilesAreKept) {
-  LibraryStore::shared().closeForTesting();
-  for (const char* suffix : {"", "-wal", "-shm"})
-    std::filesystem::remove(photosDir() / (std::string("Library.sqlite") + suffix));
-  writeBytes((photosDir() / "Library.sqlite").string(), std::vector<std::uint8_t>(4096, 0x5a));
-  foundation::ConsoleCapture console;
-  auto contents = PhotoLibrary::contents();
-  EXPECT_TRUE(console.contains("moved aside"));
-  EXPECT_TRUE(contents.assets.empty());
-  // Without a trusted index no photo is called an orphan.
-  EXPECT_EQ(filesIn(photosDir() / "Originals"), 2u);
+TEST_F(PhotoLibraryReliabilityTest, AFailedIndexWriteRemovesTheFilesItPlacedAtOnce) {
+  for (auto step : {LibraryStore::IndexFailure::insert, LibraryStore::IndexFailure::commit}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    LibraryStore::shared().setIndexFailureForTesting(step);
+    foundation::ConsoleCapture console;
+    EXPECT_FALSE(perform([this] { albumWithLivePhoto("Second"); }).success);
+    LibraryStore::shared().setIndexFailureForTesting(LibraryStore::IndexFailure::none);
+    EXPECT_TRUE(console.contains("the change was not saved"));
+    // Cleared by this process, not left for the next opening.
+    expectOnlyTheEarlierSave();
+  }
+}
+
+// A damaged index, or none at all: the photos are kept, and the index is rebuilt from the files, so no
+// later launch takes them for left-overs.
+TEST_F(PhotoLibraryReliabilityTest, PhotoFilesSurviveADamagedOrMissingIndexThroughSeveralLaunches) {
+  ASSERT_TRUE(perform([this] {
+                auto request = AssetCreationRequest::creationRequestForAsset();
+                request->addResourceWithType(AssetResourceType::photo, photo_);
+              }).success);
+  const auto originals = photosDir() / "Originals";
+  ASSERT_EQ(filesIn(originals), 3u);
+  for (bool damaged : {true, false}) {
+    SCOPED_TRACE(damaged ? "damaged" : "missing");
+    LibraryStore::shared().closeForTesting();
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::remove(photosDir() / (std::string("Library.sqlite") + suffix));
+    if (damaged) writeBytes((photosDir() / "Library.sqlite").string(), std::vector<std::uint8_t>(4096, 0x5a));
+    for (int launch = 1; launch <= 3; ++launch) {
+      SCOPED_TRACE(launch);
+      foundation::ConsoleCapture console;
+      LibraryStore::shared().closeForTesting();
+      auto contents = PhotoLibrary::contents();
+      EXPECT_FALSE(console.contains("left by an unfinished save"));
+      if (damaged && launch == 1) {
+        EXPECT_TRUE(console.contains("moved aside"));
+      }
+      EXPECT_EQ(filesIn(originals), 3u);
+      ASSERT_EQ(contents.assets.size(), 2u);
+      std::size_t live = 0;
+      for (const auto& asset : contents.assets) {
+        for (const auto& resource : asset->resources()) EXPECT_TRUE(std::filesystem::exists(resource.path));
+        if (asset->resources().size() == 2) ++live;
+      }
+      EXPECT_EQ(live, 1u);
+    }
+  }
   EXPECT_TRUE(perform([this] { albumWithLivePhoto("Tesvane"); }).success);
+  LibraryStore::shared().closeForTesting();
+  EXPECT_EQ(PhotoLibrary::contents().assets.size(), 3u);
+  EXPECT_EQ(filesIn(originals), 5u);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "ads/InterstitialAd.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
+#include "platform/consent/ConsentInformation.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/parse/Config.h"
 
 using namespace popups_test;
 
@@ -21,6 +24,10 @@ class AdHooksTest : public PopupsTest {
     ASSERT_TRUE(catalogue_->interstitial()->isReady());
   }
   static foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
+  std::shared_ptr<admob::FullScreenAdViewController> adOnScreen() const {
+    return std::dynamic_pointer_cast<admob::FullScreenAdViewController>(
+        window_->topPresentedViewController());
+  }
 
   // One start opportunity (a catalogue load with a ready interstitial): true when an ad came on screen. The
   // ad is closed again.
@@ -29,8 +36,7 @@ class AdHooksTest : public PopupsTest {
     catalogue_->setTryToShowInterstitialOnEnter(true);
     catalogue_->checkStartShowInterstitial();
     runFor(1.2);
-    auto ad =
-        std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController());
+    auto ad = adOnScreen();
     if (!ad) return false;
     ad->close();
     runFor(1);
@@ -88,28 +94,63 @@ TEST_F(AdHooksTest, TheStartAdClosesByItsButtonOrAfterItsDisplayTime) {
   }
 }
 
-TEST_F(AdHooksTest, APopupOnTheHomeScreenLosesTheOpportunity) {
-  catalogue_->createSplash("Rate", shell_->home, nullptr);
-  runFor(1);
-  EXPECT_FALSE(opportunity());
-  EXPECT_FALSE(catalogue_->tryToShowInterstitialOnEnter());
+// A popup on the home screen, or on a screen pushed over it (a pager opened from the grid), loses the
+// opportunity, whether it is there at the check or comes during the delay before the presentation.
+TEST_F(AdHooksTest, APopupOnTheHomeScreenOrTheScreenOnTopLosesTheOpportunity) {
+  for (bool onTop : {false, true}) {
+    for (bool duringDelay : {false, true}) {
+      SCOPED_TRACE(std::string(onTop ? "screen on top" : "home screen") +
+                   (duringDelay ? ", during the delay" : ""));
+      runFor(400);
+      auto pushed = std::make_shared<tesvane::BasicWallpapperViewController>();
+      if (onTop) {
+        shell_->center->pushViewController(pushed, false);
+        runFor(1);
+      }
+      auto screen = onTop ? std::static_pointer_cast<uikit::ViewController>(pushed)
+                          : std::static_pointer_cast<uikit::ViewController>(shell_->home);
+      if (!duringDelay) {
+        catalogue_->createSplash("Rate", screen, nullptr);
+        runFor(1);
+        EXPECT_FALSE(opportunity());
+      } else {
+        catalogue_->setNumberOfEnter(2);
+        catalogue_->setTryToShowInterstitialOnEnter(true);
+        catalogue_->checkStartShowInterstitial();
+        catalogue_->createSplash("Rate", screen, nullptr);
+        runFor(1.2);
+        EXPECT_FALSE(adOnScreen());
+      }
+      EXPECT_FALSE(catalogue_->tryToShowInterstitialOnEnter());
+      if (auto popup = popupOn(screen)) popup->removeFromSuperview();
+      if (onTop) {
+        shell_->center->popViewControllerAnimated(false);
+        runFor(1);
+      }
+    }
+  }
+  // With no popup left, an opportunity shows again.
+  runFor(400);
+  EXPECT_TRUE(opportunity());
 }
 
-TEST_F(AdHooksTest, APopupOrASpentAdDuringTheDelayStopsThePresentation) {
-  catalogue_->setNumberOfEnter(2);
-  catalogue_->setTryToShowInterstitialOnEnter(true);
-  catalogue_->checkStartShowInterstitial();
-  catalogue_->createSplash("Rate", shell_->home, nullptr);
-  runFor(1.2);
-  EXPECT_FALSE(
-      std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController()));
-}
-
+// A start opportunity skipped because the user left the app on purpose is spent: the next interstitial
+// load (after a save ad, say) brings no start ad behind it; the next catalogue load shows one again.
 TEST_F(AdHooksTest, LeavingTheAppOnPurposeSkipsTheNextStartAd) {
   defaults().setBool(true, "kDisableNextAdOnStart");
   EXPECT_FALSE(opportunity());
   EXPECT_FALSE(defaults().boolForKey("kDisableNextAdOnStart"));
-  EXPECT_TRUE(catalogue_->tryToShowInterstitialOnEnter());
+  EXPECT_FALSE(catalogue_->tryToShowInterstitialOnEnter());
+  auto interstitial = catalogue_->interstitial();
+  ASSERT_TRUE(interstitial->isReady());
+  interstitial->setType(tesvane::InterstitialType::imageSave);
+  interstitial->presentFromRootViewController(shell_->home);
+  runFor(1);
+  ASSERT_TRUE(adOnScreen());
+  adOnScreen()->close();
+  runFor(5);
+  EXPECT_TRUE(interstitial->isReady()) << "the next ad has loaded";
+  EXPECT_FALSE(adOnScreen()) << "no start ad behind the save ad";
   EXPECT_TRUE(opportunity());
 
   catalogue_->setDisableNextInterstitialClose(true);
@@ -166,6 +207,60 @@ TEST_F(AdHooksTest, RewardCountersAndTheUnlockWaitingForTheClose) {
   EXPECT_EQ(unlocks.size(), 2u);
   EXPECT_FALSE(catalogue_->resultBlock());
   EXPECT_FALSE(catalogue_->rewardIsAvailable());
+}
+
+// The loaded ad's own decision waits for the store: an unanswered lookup is not "no newer version".
+TEST_F(AdHooksTest, TheStartAdOfAReceivedAdWaitsForTheStoresAnswer) {
+  parse::Config::setCurrentForTesting({{"showNewVersionWindow", true}});
+  foundation::Bundle::main().setInfoValue("CFBundleShortVersionString", foundation::Value("2.9"));
+  const struct {
+    const char* store;
+    bool shown;
+  } cases[] = {{"2.10", false}, {"2.9", true}};
+  for (const auto& c : cases) {
+    answerStoreLookup(storeAnswer(c.store, 5));
+    auto fresh = std::make_shared<tesvane::DataParseSingleton>();
+    tesvane::DataParseSingleton::setSharedManagerForTesting(fresh);
+    catalogue_ = fresh;
+    catalogue_->loadIntersititalAd();
+    runFor(0.5);
+    ASSERT_TRUE(catalogue_->interstitial()->isReady());
+    runFor(400);
+    catalogue_->setNumberOfEnter(2);
+    catalogue_->setTryToShowInterstitialOnEnter(true);
+    catalogue_->receiveAd();
+    runFor(1.2);
+    auto ad =
+        std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController());
+    EXPECT_EQ(static_cast<bool>(ad), c.shown) << "store " << c.store;
+    // A newer version leaves the wish for a start ad as it was.
+    EXPECT_EQ(catalogue_->tryToShowInterstitialOnEnter(), !c.shown) << "store " << c.store;
+    if (ad) ad->close();
+    runFor(1);
+  }
+  parse::Config::setCurrentForTesting({});
+}
+
+TEST_F(AdHooksTest, AdsArePersonalisedOutsideTheConsentRegionAndInsideOnlyWithConsent) {
+  using consent::ConsentRegion;
+  auto& service = consent::ConsentInformation::sharedInstance();
+  const struct {
+    ConsentRegion region;
+    std::int64_t stored;
+    bool nonPersonalised;
+  } cases[] = {{ConsentRegion::outside, 0, false}, {ConsentRegion::outside, 3, false},
+               {ConsentRegion::eea, 0, true},      {ConsentRegion::eea, 1, false},
+               {ConsentRegion::unknown, 2, true},  {ConsentRegion::unknown, 1, false}};
+  for (const auto& c : cases) {
+    service.resetForTesting();
+    service.setRegion(c.region);
+    service.requestConsentInfoUpdateForPublisherIdentifiers({}, nullptr);
+    runFor(1);
+    defaults().setInteger(c.stored, "kConsentGDRP");
+    EXPECT_EQ(catalogue_->isNeedShowNonPersonalizedAd(), c.nonPersonalised)
+        << static_cast<int>(c.region) << " " << c.stored;
+  }
+  service.resetForTesting();
 }
 
 }  // namespace

@@ -117,6 +117,39 @@ TEST_F(InviteUserTest, LaterOpensTheInvitationAndTheAgreementIsLaidOut) {
   EXPECT_TRUE(presented());
 }
 
+// The keyboard lifts the form while a field is edited; a touch beside the fields puts it away.
+TEST_F(InviteUserTest, TheKeyboardMovesTheFormUpAndBack) {
+  auto f = openForm();
+  ASSERT_TRUE(f);
+  auto offset = f->centerConstraint();
+  ASSERT_TRUE(offset);
+  EXPECT_EQ(offset->constant(), 0);
+  ASSERT_TRUE(f->emailTextField()->becomeFirstResponder());
+  runFor(0.3);
+  EXPECT_EQ(offset->constant(), -150);
+  EXPECT_FALSE(f->containerView()) << "the agreement is no longer rebuilt";
+  EXPECT_TRUE(uikit::Keyboard::isVisible());
+  // Moving to the next field keeps the form up.
+  ASSERT_TRUE(f->nameTextField()->becomeFirstResponder());
+  runFor(0.3);
+  EXPECT_EQ(offset->constant(), -150);
+
+  f->touchesEnded({}, uikit::Event{});
+  runFor(0.3);
+  EXPECT_FALSE(f->nameTextField()->isFirstResponder());
+  EXPECT_FALSE(uikit::Keyboard::isVisible());
+  EXPECT_EQ(offset->constant(), 0);
+
+  // A closed form hears the keyboard no more.
+  ASSERT_TRUE(answerPopup("Not now"));
+  auto field = std::make_shared<uikit::TextField>();
+  shell_->home->view()->addSubview(field);
+  field->becomeFirstResponder();
+  runFor(0.3);
+  EXPECT_EQ(offset ? offset->constant() : 0, 0);
+  field->resignFirstResponder();
+}
+
 TEST_F(InviteUserTest, BadInputIsReportedAndNothingIsSent) {
   struct Case {
     const char *name, *surname, *email, *alert;

@@ -105,6 +105,40 @@ TEST_F(PopupFactoryTest, TheCardSpringsFromOnePercentAndIsScaledForThePhoneWidth
   EXPECT_EQ(popup->okButton()->titleLabel()->font().fontName(), "SFUIDisplay-Regular");
 }
 
+// The card shrinks with a phone's width; what is on it stays on it, on every phone size.
+TEST_F(PopupFactoryTest, EveryPopupKeepsItsContentInsideItsCard) {
+  const double widths[] = {320, 375, 414};
+  for (double width : widths) {
+    uikit::DeviceProfile phone;
+    phone.screenSize = {width, width * 2.165};
+    uikit::Device::currentDevice().applyProfile(phone);
+    for (const char* name : {"Rate", "Rate2", "NoAllWallpapers", "NoFavorites", "PhotoAccess", "Push",
+                             "Widget", "Widget1", "NewVersion", "GDRP"}) {
+      catalogue_->createSplash(name, shell_->home, nullptr);
+      auto popup = popupOn(shell_->home);
+      ASSERT_TRUE(popup) << name;
+      runFor(0.5);
+      popup->layoutIfNeeded();
+      auto card = popup->blur();
+      const auto bounds = card->bounds();
+      std::vector<std::shared_ptr<uikit::View>> parts = card->subviews();
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto f = parts[i]->frame();
+        EXPECT_GE(f.minX(), -0.01) << name << " " << width << " part " << i;
+        EXPECT_GE(f.minY(), -0.01) << name << " " << width << " part " << i;
+        EXPECT_LE(f.maxX(), bounds.size.width + 0.01) << name << " " << width << " part " << i;
+        EXPECT_LE(f.maxY(), bounds.size.height + 0.01) << name << " " << width << " part " << i;
+      }
+      if (auto text = popup->viewWithAccessibilityIdentifier("consentText")) {
+        EXPECT_LE(text->frame().size.width, text->superview()->bounds().size.width + 0.01) << width;
+      }
+      popup->removeFromSuperview();
+      runFor(0.5);
+    }
+  }
+  uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
+}
+
 TEST_F(PopupFactoryTest, AlertButtonsFollowTheirLabels) {
   const struct {
     std::vector<std::string> labels;

@@ -191,6 +191,10 @@ TEST_F(SideMenuTest, TopListsOpenWithTheArrowAndAlwaysScrollToTheTop) {
   EXPECT_EQ(top->namesArray().size(), 10u);
   EXPECT_EQ(top->namesArray()[1], "Top Last Month");
   EXPECT_EQ(top->namesArray()[9], "Top Other World");
+  // The inner table is as wide as the menu's row, not the screen.
+  table()->layoutIfNeeded();
+  EXPECT_EQ(top->table()->frame().size.width, top->contentView()->bounds().size.width);
+  EXPECT_LE(top->table()->frame().size.width, table()->frame().size.width);
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(top->table()->tapRow({0, 4}));
     runFor(1);
@@ -520,6 +524,10 @@ TEST_F(SettingsTest, SwitchesWriteTheirKeys) {
   icloud->switchView()->toggle();
   EXPECT_FALSE(defaults().boolForKey("kSaveToICloud"));
   auto counter = cell<tesvane::SettingsTableViewCell>({2, 0});
+  // Its title ends before its switch begins.
+  EXPECT_EQ(counter->label()->text(), "Auto hide the counter");
+  EXPECT_LE(counter->label()->frame().origin.x + counter->label()->frame().size.width,
+            counter->switchView()->frame().origin.x);
   counter->switchView()->toggle();
   EXPECT_FALSE(defaults().boolForKey("kAutoHideTheCounter"));
 }

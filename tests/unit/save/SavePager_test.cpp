@@ -145,6 +145,57 @@ TEST_F(SavePagerTest, TheThirdCountedSaveShowsTheSaveInterstitialButNotForTheSec
   EXPECT_EQ(saves(), 5);
 }
 
+// The first run's eighth save asks for a rating once a run, also when the count stands at eight again: after
+// a save that is not counted (the secret wallpaper) or after a watched reward took one off.
+TEST_F(SavePagerTest, TheFirstRunsRatePromptComesOnceARun) {
+  PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::authorized);
+  defaults().setInteger(1, "kAppRunCount");
+  auto secret = still("secret", {{"isSecretWallpaper", foundation::Value(true)}});
+  showPager({still("w1"), secret});
+  catalogue_->setLastSecretWallpaperForTesting(secret);
+  auto showRow = [this](long row) {
+    pager_->collectionView()->scrollToItemAtIndexPath(uikit::IndexPath::forRow(row, 0),
+                                                      uikit::CollectionViewScrollPosition::left, false);
+    pager_->collectionView()->layoutIfNeeded();
+  };
+  // Saves the page at `row`; true when the rate popup came (it is answered "Not now").
+  auto saveAsksForRating = [&](long row) {
+    showRow(row);
+    save();
+    auto popup = popupOn(pager_);
+    if (!popup || popup->accessibilityIdentifier() != "popupRate") return false;
+    buttonTitled(popup, "Not now")->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+    runFor(1);
+    return true;
+  };
+  struct Case {
+    const char* name;
+    long firstRow;
+    std::function<void()> between;
+    std::int64_t countAfter;
+  };
+  const Case cases[] = {
+      {"secret save, then an ordinary one", 1, [] {}, 8},
+      {"ordinary save, a reward, another save", 0,
+       [this] {
+         catalogue_->setResultBlock([](std::int64_t) {});
+         catalogue_->rewardAdUserSaw();
+         catalogue_->rewardAdDidClose();
+       },
+       8},
+  };
+  for (const auto& c : cases) {
+    tesvane::WallpaperPagerViewController::resetClassValuesForTesting();
+    defaults().setInteger(7, "userNewSaves1");
+    EXPECT_TRUE(saveAsksForRating(c.firstRow)) << c.name;
+    c.between();
+    ASSERT_EQ(defaults().integerForKey("userNewSaves1"), 7) << c.name;
+    EXPECT_FALSE(saveAsksForRating(0)) << c.name;
+    EXPECT_EQ(defaults().integerForKey("userNewSaves1"), c.countAfter) << c.name;
+    EXPECT_TRUE(tesvane::WallpaperPagerViewController::isRateItShowedOnThisAppRun()) << c.name;
+  }
+}
+
 TEST_F(SavePagerTest, AFailedStoreIsToldAndNeitherCountedNorAcknowledged) {
   PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::authorized);
   showPager({still("w1")});

@@ -56,10 +56,14 @@ class SecretOverlayTest : public SaveTest, public testing::WithParamInterface<Fo
     runFor(0.5);
     ASSERT_TRUE(catalogue_->interstitial()->isReady());
   }
+  // Unlocked: in the widget's list and recorded as shown, so it is no longer the secret still to unlock.
   bool unlocked() const {
     auto group = foundation::UserDefaults::suite("group.tesvane.widget");
     auto ids = group->arrayForKey("showedRewardArray").value_or(foundation::Value::Array{});
-    return ids == foundation::Value::Array{foundation::Value("secret1")};
+    const bool listed = ids == foundation::Value::Array{foundation::Value("secret1")};
+    const bool shown = catalogue_->isWallpapersShowed("secret1") && !secret_->isLastSecretUnviewedWallpaper();
+    EXPECT_EQ(listed, shown) << "the widget's list and the shown record tell the same";
+    return listed && shown;
   }
 
   tesvane::WallpaperRecordPtr secret_;
@@ -177,6 +181,48 @@ TEST_F(SecretOverlayRotationTest, OnlyTheOverlayThatFollowsRotationDropsTheObser
   EXPECT_FALSE(first->observesOrientation());
   // The next overlay follows rotation again.
   EXPECT_TRUE(tesvane::SecretWallpaperView::create(frame)->observesOrientation());
+}
+
+// A page with the secret wallpaper loses its cover once the wallpaper is unlocked, by a rewarded video or by
+// the interstitial that stands in for one.
+TEST_F(SaveTest, AnUnlockedSecretPageShowsNoCover) {
+  for (bool rewarded : {true, false}) {
+    AdSimulator::shared().reset();
+    auto secret = still(rewarded ? "secretR" : "secretI", {{"isSecretWallpaper", foundation::Value(true)}});
+    catalogue_->setLastSecretWallpaperForTesting(secret);
+    showPager({secret, still(rewarded ? "afterR" : "afterI")});
+    auto cover = [&]() -> std::shared_ptr<uikit::View> {
+      auto cell = pager_->collectionView()->returnVisibleCell();
+      return cell ? cell->viewWithTag(999) : nullptr;
+    };
+    auto overlay = std::dynamic_pointer_cast<tesvane::SecretWallpaperView>(cover());
+    ASSERT_TRUE(overlay) << rewarded;
+    ASSERT_TRUE(secret->isLastSecretUnviewedWallpaper());
+    if (rewarded) {
+      AdSimulator::shared().script("admob", "rewarded", "", AdOutcome::fill(0, 5));
+      catalogue_->loadRewardedAd();
+    } else {
+      AdSimulator::shared().script("admob", "interstitial", "", AdOutcome::fill(0, 0));
+      catalogue_->loadIntersititalAd();
+    }
+    runFor(0.5);
+    overlay->button()->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+    runFor(1);
+    auto ad = adOnScreen();
+    ASSERT_TRUE(ad) << rewarded;
+    if (rewarded) {
+      runFor(6);
+    } else {
+      ad->close();
+      runFor(1);
+    }
+    EXPECT_FALSE(adOnScreen()) << rewarded;
+    EXPECT_TRUE(catalogue_->isWallpapersShowed(secret->objectId())) << rewarded;
+    EXPECT_FALSE(secret->isLastSecretUnviewedWallpaper()) << rewarded;
+    pager_->collectionView()->layoutIfNeeded();
+    runFor(1);
+    EXPECT_FALSE(cover()) << rewarded;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/FileManager.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -77,9 +78,10 @@ TEST_F(AmplitudeTest, AFailedWriteOfTheUserIdKeepsTheOneStoredBefore) {
       std::filesystem::path(foundation::DeviceHome::containerPath()) / "Library" / "Amplitude" / "user.json";
   ASSERT_TRUE(std::filesystem::is_regular_file(stored));
   // The next write lands on a full disk.
-  std::filesystem::create_symlink("/dev/full", stored.string() + ".tmp");
+  foundation::FileManager::defaultManager().setWriteLimitForTesting(0);
   foundation::ConsoleCapture console;
   client().setUserId("changed");
+  foundation::FileManager::defaultManager().setWriteLimitForTesting(std::nullopt);
   EXPECT_TRUE(console.contains("could not write the user id"));
   ASSERT_FALSE(std::filesystem::is_symlink(stored));
   std::ifstream in(stored);

@@ -22,7 +22,7 @@ TEST(DeeplinkParserTest, ReadsTheGrammar) {
     std::string url;
     std::optional<DeeplinkType> expected;
   };
-  const std::string longId(DeeplinkParser::kMaxIdLength + 1, 'a');
+  const std::string longId(300, 'a');
   const Case cases[] = {
       {"tesvane://item/AbC123", DeeplinkType::details("AbC123")},
       {"TESVANE://ITEM/AbC123", DeeplinkType::details("AbC123")},  // the id keeps its case
@@ -33,13 +33,17 @@ TEST(DeeplinkParserTest, ReadsTheGrammar) {
       {"tesvane://random/ignored", DeeplinkType::random()},
       {"tesvane://NEW", DeeplinkType::newList()},
       {"tesvane://popular?x=1", DeeplinkType::popular()},
+      // An empty, long or spaced id is an id like any other: it matches nothing when unknown.
+      {"tesvane://item/", DeeplinkType::details("")},
+      {"tesvane://category/", DeeplinkType::categoryWithId("")},
+      {"tesvane://item/" + longId, DeeplinkType::details(longId)},
+      {"tesvane://item/a%20b", DeeplinkType::details("a b")},
       // Outside input: nothing that is not understood becomes a link.
       {"tesvane://item", std::nullopt},
-      {"tesvane://item/", std::nullopt},
       {"tesvane://category", std::nullopt},
-      {"tesvane://item/" + longId, std::nullopt},
-      {"tesvane://item/a%20b", std::nullopt},
       {"tesvane://item/%00", std::nullopt},
+      {"tesvane://item/a%0Ab", std::nullopt},
+      {"tesvane://item/%7F", std::nullopt},
       {"tesvane://item/%zz", std::nullopt},
       {"tesvane://favorites", std::nullopt},
       {"tesvane:item/AbC123", std::nullopt},
@@ -54,7 +58,7 @@ TEST(DeeplinkParserTest, ReadsTheGrammar) {
   EXPECT_TRUE(console.contains("Deep link ignored"));
 }
 
-// Odd bytes anywhere in the text: never a crash, never an id that is empty, too long or has spaces.
+// Odd bytes anywhere in the text: never a crash, never an id with control characters.
 TEST(DeeplinkParserTest, SurvivesMangledInput) {
   const std::string seeds[] = {"tesvane://item/AbC123", "tesvane://category/c/d?q=%41#f", "x://random"};
   const std::string noise[] = {"%", "%4", "/",    "//",   "?",      "#", "@",
@@ -67,11 +71,7 @@ TEST(DeeplinkParserTest, SurvivesMangledInput) {
           auto link = DeeplinkParser::parseDeepLink(text);
           if (!link) continue;
           const std::string id = link->wallpaper.details.value_or(link->category);
-          if (link->kind == DeeplinkType::Kind::category || link->wallpaper.details) {
-            EXPECT_FALSE(id.empty()) << text;
-            EXPECT_LE(id.size(), DeeplinkParser::kMaxIdLength) << text;
-            EXPECT_EQ(id.find(' '), std::string::npos) << text;
-          }
+          for (unsigned char c : id) EXPECT_TRUE(c >= 0x20 && c != 0x7f) << text;
           tesvane::parseQueryString(text);
         }
       }
@@ -160,6 +160,7 @@ TEST_F(DeepLinkTest, EachKindOpensItsListWhenTheScreenIsReady) {
       {"tesvane://new", {0, 0}, false},           {"tesvane://popular", {0, 2}, false},
       {"tesvane://category/catB", {2, 1}, false}, {"tesvane://item/w40", {0, 1}, true},
       {"tesvane://item/missing", {0, 1}, false},  {"tesvane://random", {0, 1}, true},
+      {"tesvane://item/", {0, 1}, false},         {"tesvane://item/a%20b", {0, 1}, false},
   };
   tesvane::DeeplinkNavigator::setRandomIndexForTesting([](std::size_t count) { return count - 1; });
   for (const auto& c : cases) {
@@ -207,12 +208,16 @@ TEST_F(DeepLinkTest, UnmatchedOrUnknownLinksChangeNothing) {
   ASSERT_TRUE(open("tesvane://new"));
   EXPECT_FALSE(open("tesvane://nonsense/1"));  // replaces the pending link with none
   home()->checkIfAppOpenFromUrl();
-  ASSERT_TRUE(open("tesvane://category/nope"));
-  home()->checkIfAppOpenFromUrl();
-  runUntilIdle();
+  for (const char* link : {"tesvane://category/nope", "tesvane://category/"}) {
+    ASSERT_TRUE(open(link)) << link;
+    home()->checkIfAppOpenFromUrl();
+    runUntilIdle();
+  }
   EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (foundation::IndexPath{0, 3}));
   EXPECT_FALSE(DeepLinkManager::shared()->deeplinkType());
   EXPECT_TRUE(console.contains("unknown host"));
+  EXPECT_TRUE(console.contains("Deep link accepted: tesvane://category/nope"));
+  EXPECT_TRUE(console.contains("Deep link names no known category: \"nope\""));
 }
 
 // A cold start on a fresh install: the link comes before the first sync and waits for records instead of

@@ -247,38 +247,50 @@ TEST_F(GridHomeTest, ChoosingAThumbnailOpensThePagerOnItWithAZoom) {
   EXPECT_NE(std::find(recognizers.begin(), recognizers.end(), pager->panGR()), recognizers.end());
 }
 
-// Back from the pager, the grid shows the wallpaper the pager showed last at its top.
+// Back from the pager, the grid shows the wallpaper the pager showed last at its top; the pager's list
+// repeats, so a row past its end is the same wallpaper as its row within the list.
 TEST_F(GridHomeTest, ReturningFromThePagerScrollsTheGridToItsLastWallpaper) {
-  showGrid(40);
-  auto grid = grid_->collectionView();
-  ASSERT_TRUE(grid->tapItem(IndexPath::forRow(1, 0)));
-  runFor(1);
-  auto pager = grid_->made.front();
-  ASSERT_EQ(navigation_->topViewController(), pager);
-  // The pager paged on to list row 25.
-  auto pages = pager->collectionView();
-  pages->setIsBig(true);
-  pages->updateScroll();
-  pages->updateArray(list_);
-  pages->layoutIfNeeded();
-  tesvane::BasicWallpapperViewController::setScrollDirection(
-      tesvane::BasicWallpapperViewController::ScrollDirection::down);
-  pages->setContentOffset({25 * pages->bounds().width(), 0}, false);
-  pages->layoutIfNeeded();
-  ASSERT_EQ(pages->firstVisibleRow(), 25);
+  struct Case {
+    int count;
+    long pagerRow;
+    long wallpaper;  // the grid's row of the wallpaper
+    long firstRow;   // the first row of the grid's row of three that holds it
+  };
+  for (const Case& c : {Case{40, 25, 25, 24}, Case{30, 35, 5, 3}, Case{30, 60, 0, 0}}) {
+    showGrid(c.count);
+    auto grid = grid_->collectionView();
+    ASSERT_TRUE(grid->tapItem(IndexPath::forRow(1, 0)));
+    runFor(1);
+    auto pager = grid_->made.back();
+    ASSERT_EQ(navigation_->topViewController(), pager);
+    // The pager paged on.
+    auto pages = pager->collectionView();
+    pages->setIsBig(true);
+    pages->updateScroll();
+    pages->updateArray(list_);
+    pages->layoutIfNeeded();
+    tesvane::BasicWallpapperViewController::setScrollDirection(
+        tesvane::BasicWallpapperViewController::ScrollDirection::down);
+    pages->setContentOffset({static_cast<double>(c.pagerRow) * pages->bounds().width(), 0}, false);
+    pages->layoutIfNeeded();
+    ASSERT_EQ(pages->firstVisibleRow(), c.pagerRow);
+    // The grid stands elsewhere before the return.
+    grid->scrollToItemAtIndexPath(IndexPath::forRow(c.count - 1, 0),
+                                  uikit::CollectionViewScrollPosition::bottom, false);
 
-  navigation_->popViewControllerAnimated(true);
-  runFor(1);
-  layOutGrid();
-  ASSERT_EQ(navigation_->topViewController(), grid_);
-  EXPECT_EQ(grid->firstVisibleRow(), 24);  // the row of three that holds row 25
-  auto rows = grid->indexPathsForVisibleItems();
-  EXPECT_NE(std::find(rows.begin(), rows.end(), IndexPath::forRow(25, 0)), rows.end());
-  const auto cascade = TransitionModifier::cascade(0.01, uikit::CascadeDirection::topToBottom, false);
-  EXPECT_EQ(grid->transitionOptions().modifiers,
-            (std::vector<TransitionModifier>{cascade, TransitionModifier::delay(0.25)}));
-  EXPECT_EQ(pages->transitionOptions().modifiers,
-            (std::vector<TransitionModifier>{cascade, TransitionModifier::delay(0.25)}));
+    navigation_->popViewControllerAnimated(true);
+    runFor(1);
+    layOutGrid();
+    ASSERT_EQ(navigation_->topViewController(), grid_);
+    EXPECT_EQ(grid->firstVisibleRow(), c.firstRow) << c.pagerRow << " of " << c.count;
+    auto rows = grid->indexPathsForVisibleItems();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), IndexPath::forRow(c.wallpaper, 0)), rows.end());
+    const auto cascade = TransitionModifier::cascade(0.01, uikit::CascadeDirection::topToBottom, false);
+    EXPECT_EQ(grid->transitionOptions().modifiers,
+              (std::vector<TransitionModifier>{cascade, TransitionModifier::delay(0.25)}));
+    EXPECT_EQ(pages->transitionOptions().modifiers,
+              (std::vector<TransitionModifier>{cascade, TransitionModifier::delay(0.25)}));
+  }
 }
 
 // The pager pushed from the grid closes back to it with a swipe down, or with its back button.

@@ -3,7 +3,9 @@
 #include "app/AppNotifications.h"
 #include "platform/applovin/ALSdk.h"
 #include "platform/firebase/Analytics.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/parse/Parse.h"
 #include "platform/uikit/Application.h"
 
 namespace shell_test {
@@ -146,6 +148,35 @@ TEST_F(ShellTest, LaunchWiresTheNotificationsTheRefreshAndTheMediationSdk) {
   app->setLast("Wp1");
   EXPECT_EQ(app->last(), "Wp1");  // no opened push carried one
   applovin::ALSdk::shared().resetForTesting();
+}
+
+// A server that takes connections and never answers: the catalogue kept from the last launch is on the home
+// screen at once, not after the configuration and the catalogue query have each given up.
+TEST_F(ShellTest, AStoredCatalogueShowsAtOnceWhileTheServerHangs) {
+  tesvane::WallpaperRecords stored;
+  for (int i = 0; i < 3; ++i) {
+    stored.push_back(std::make_shared<tesvane::WallpaperRecord>(
+        "Wallpaper", "w" + std::to_string(i), foundation::Date::now(),
+        Value::Dictionary{{"order", Value(static_cast<std::int64_t>(i))},
+                          {"availableFrom", Value(foundation::Date::now().dateByAddingTimeInterval(-86400))},
+                          {"ipadRetina_RU", Value("http://media.test/w" + std::to_string(i) + ".jpg")}}));
+  }
+  foundation::UserDefaults::standard().setObject(tesvane::DataParseSingleton::convertArray(stored),
+                                                 tesvane::DataParseSingleton::versionedKey("kSaveAll_%@"));
+  newProcess();
+  catalogue_->init();  // as the process's first use does: reads the stored catalogue
+  ASSERT_EQ(catalogue_->allWallpapers()->size(), 3u);
+  parse::Parse::initializeWithConfiguration("app-id", "client-key", "http://parse.test/parse");
+  transport_->handle("parse.test",
+                     [](const net::Request&) { return net::FakeTransport::Answer::reply("{}", 200, 3600); });
+  launch();  // and one second
+  ASSERT_TRUE(catalogue_->currentWallpappers());
+  EXPECT_EQ(catalogue_->currentWallpappers()->size(), 3u);
+  layOut();
+  auto home = app_->homeScreen();
+  ASSERT_TRUE(home && home->collectionView());
+  EXPECT_GE(home->collectionView()->uikit::CollectionView::numberOfItemsInSection(0), 3);
+  parse::Parse::resetForTesting();
 }
 
 }  // namespace shell_test

@@ -1,11 +1,16 @@
 #include "app/ConfigurationRefresh.h"
 
 #include "StartupFixture.h"
+#include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/AlertController.h"
+#include "platform/uikit/Application.h"
+#include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
+#include "platform/uikit/ViewDeckController.h"
+#include "platform/uikit/Window.h"
 
 namespace startup_test {
 namespace {
@@ -158,6 +163,54 @@ TEST(MaintenanceMessage, FormatsHoursMinutesSeconds) {
               "We're doing some server improvements right now. We are waiting for you in " + text +
                   " minutes. Thank you for your understanding!");
   }
+}
+
+// With less than a second of the window left at a tick, the configuration is read once the window is over,
+// not inside it (where it would bring up a second alert and countdown).
+TEST_F(ConfigurationRefreshTest, TheLastFractionOfASecondWaitsForTheWindowsEnd) {
+  server_->answerConfig({{"startUpdateTime", serverDate(-3600)}, {"endUpdateTime", serverDate(1.5)}});
+  refresh();
+  ASSERT_TRUE(shownAlert());
+  const std::size_t reads = callCount("config");
+  runFor(1.2);  // the tick at 1 s finds half a second left
+  EXPECT_EQ(callCount("config"), reads);
+  runFor(1);
+  EXPECT_EQ(callCount("config"), reads + 1);
+  EXPECT_FALSE(shownAlert());
+  EXPECT_FALSE(refresh_->timer());
+  EXPECT_FALSE(refresh_->alert());
+  EXPECT_EQ(callCount("classes/Wallpaper"), 1u);
+}
+
+// A shell whose drawer holds a navigation stack in its centre.
+class DrawerShell : public uikit::ApplicationDelegate, public tesvane::AppShell {
+ public:
+  std::shared_ptr<uikit::ViewDeckController> viewDeckController() const override { return drawer; }
+  std::shared_ptr<uikit::NavigationController> center() const override { return stack; }
+  std::shared_ptr<uikit::NavigationController> stack;
+  std::shared_ptr<uikit::ViewDeckController> drawer;
+};
+
+// The alert comes up over what the user sees in the centre, even when a screen is presented there.
+TEST_F(ConfigurationRefreshTest, TheAlertGoesOverTheScreenPresentedInTheCentre) {
+  auto shell = std::make_shared<DrawerShell>();
+  auto home = std::make_shared<uikit::ViewController>();
+  shell->stack = std::make_shared<uikit::NavigationController>(home);
+  shell->drawer =
+      std::make_shared<uikit::ViewDeckController>(shell->stack, std::make_shared<uikit::ViewController>());
+  window_->setRootViewController(shell->drawer);
+  uikit::Application::sharedApplication().setDelegate(shell);
+  auto browser = std::make_shared<uikit::ViewController>();
+  home->presentViewController(browser, false);
+  runFor(0.5);
+  ASSERT_EQ(shell->drawer->presentedViewController(), browser);
+
+  refresh_ = ConfigurationRefresh::make();
+  server_->answerConfig({{"startUpdateTime", serverDate(-3600)}, {"endUpdateTime", serverDate(3600)}});
+  refresh();
+  EXPECT_TRUE(std::dynamic_pointer_cast<uikit::AlertController>(browser->presentedViewController()));
+  refresh_.reset();
+  uikit::Application::sharedApplication().setDelegate(nullptr);
 }
 
 TEST_F(ConfigurationRefreshTest, EachRunStopsTheRunningCountdown) {

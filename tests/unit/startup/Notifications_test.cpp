@@ -239,6 +239,19 @@ TEST_F(NotificationsTest, LaunchStartsThePushServiceOnlyWhenDecidedOrAccepted) {
   EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("kKeyPush"));
 }
 
+// Every state after the first answer is a decision, the quiet ones included.
+TEST_F(NotificationsTest, AnyDecidedPermissionStartsThePushService) {
+  for (auto status : {NotificationPermission::authorized, NotificationPermission::denied,
+                      NotificationPermission::provisional, NotificationPermission::ephemeral}) {
+    OneSignal::resetForTesting();
+    foundation::UserDefaults::standard().removeObjectForKey("kKeyPush");
+    OneSignal::changePermissionInSettings(status);
+    notifications_->startPushIfDecided();
+    EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("kKeyPush"))
+        << onesignal::permissionName(status);
+  }
+}
+
 TEST_F(NotificationsTest, PromptObjectsRunTheirCallbackOncePerRequest) {
   auto screen = tesvane::NotificationAlertScreen::shared();
   int calls = 0;

@@ -81,11 +81,14 @@ TEST_F(ApplicationTest, UrlsAndQuickActionsFromTheBackgroundArriveBeforeActive) 
   app.openUrl("tesvane://wallpaper/1");
   app.background();
   app.quickAction("favorites");
-  app.openUrl("tesvane://again");  // while active: no life-cycle calls around it
-  EXPECT_EQ(delegate->log, (std::vector<std::string>{"launch", "active", "resign", "background", "foreground",
-                                                     "open tesvane://wallpaper/1", "active", "resign",
-                                                     "background", "foreground", "quick favorites Favourites",
-                                                     "active", "open tesvane://again"}));
+  app.openUrl("tesvane://again");  // over the running app: resign-active and back, no background
+  app.continueActivity(UserActivity{});
+  EXPECT_EQ(delegate->log,
+            (std::vector<std::string>{"launch", "active", "resign", "background", "foreground",
+                                      "open tesvane://wallpaper/1", "active", "resign", "background",
+                                      "foreground", "quick favorites Favourites", "active", "resign",
+                                      "open tesvane://again", "active", "resign", "active"}));
+  EXPECT_EQ(app.applicationState(), ApplicationState::active);
 }
 
 TEST_F(ApplicationTest, RotationSwapsTheScreenAndTellsObservers) {

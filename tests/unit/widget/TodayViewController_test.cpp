@@ -112,11 +112,18 @@ TEST_F(TodayWidgetTest, LoadMarksTheAppGroupAndLaysTheSlotsOutHiddenUntilADispla
     EXPECT_EQ(slot->alpha(), 0);
   }
 
-  // Compact takes the system's size as it is; the slots keep 3:4 even taller than it.
+  // Compact takes the system's size as it is; the slots shrink to its height, still 3:4, inside it.
   widget->widgetActiveDisplayModeDidChange(uikit::WidgetDisplayMode::compact, {kWidth, 110});
   EXPECT_EQ(widget->preferredContentSize().width, kWidth);
   EXPECT_EQ(widget->preferredContentSize().height, 110);
-  EXPECT_DOUBLE_EQ(widget->img3()->frame().minX(), 246);
+  for (const auto& slot : {widget->img1(), widget->img2(), widget->img3()}) {
+    EXPECT_DOUBLE_EQ(slot->frame().minY(), 8);
+    EXPECT_DOUBLE_EQ(slot->frame().size.height, 110 - 16);
+    EXPECT_DOUBLE_EQ(slot->frame().size.width, (110 - 16) / 4.0 * 3);
+    EXPECT_LE(slot->frame().maxY(), 110);
+  }
+  EXPECT_DOUBLE_EQ(widget->img1()->frame().minX(), 10);
+  EXPECT_DOUBLE_EQ(widget->img3()->frame().maxX(), kWidth - 10);
   EXPECT_EQ(widget->img2()->alpha(), 1);
 
   widget->widgetActiveDisplayModeDidChange(uikit::WidgetDisplayMode::expanded, {300, 616});
