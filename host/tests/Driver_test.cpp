@@ -413,12 +413,13 @@ TEST_F(DriverTest, SystemPromptsShowOnTopOfTheScreenAndTakeAnswers) {
   ASSERT_TRUE(driver.executeLine("screen"));
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(out[out.size() - 2],
-            "SystemPrompt \"Allow \"Tesvane\" to track your activity across other companies' apps and "
+            "SystemPrompt \"Allow “Tesvane” to track your activity across other companies' apps and "
             "websites?\" buttons=[Ask App Not to Track|Allow]");
   EXPECT_EQ(out.back().substr(0, 6), "Window");
   EXPECT_FALSE(driver.executeLine("answer OK"));
-  EXPECT_NE(err.back().find("no button \"OK\" on screen to answer with; on top: SystemPrompt \"Allow"),
-            std::string::npos)
+  EXPECT_NE(
+      err.back().find("no button \"OK\" on screen to answer with; on top: SystemPrompt \"Allow “Tesvane”"),
+      std::string::npos)
       << err.back();
   ASSERT_TRUE(driver.executeLine("answer Allow"));
   runFor(0.1);
@@ -430,7 +431,7 @@ TEST_F(DriverTest, SystemPromptsShowOnTopOfTheScreenAndTakeAnswers) {
   out.clear();
   ASSERT_TRUE(driver.executeLine("screen"));
   EXPECT_EQ(out.front(),
-            "SystemPrompt \"\"Tesvane\" Would Like to Send You Notifications\" buttons=[Don't Allow|Allow]");
+            "SystemPrompt \"“Tesvane” Would Like to Send You Notifications\" buttons=[Don't Allow|Allow]");
   ASSERT_TRUE(driver.executeLine("answer Don't Allow"));
   runFor(0.1);
   EXPECT_EQ(accepted, false);

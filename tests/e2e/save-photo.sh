@@ -28,7 +28,7 @@ out=$("$app" --home "$home/device" --virtual-time --clock +30d --settings "$env_
   fail "the app's script failed: $out"
 echo "$out"
 # The system's prompt is what is on top, with its buttons, until it is answered.
-grep -qF 'SystemPrompt "\"Tesvane\" Would Like to Access Your Photos" buttons=[Select Photos...|Allow Access to All Photos|Don'"'"'t Allow]' <<<"$out" ||
+grep -qF 'SystemPrompt "“Tesvane” Would Like to Access Your Photos" buttons=[Select Photos...|Allow Access to All Photos|Don'"'"'t Allow]' <<<"$out" ||
   fail "the Photos prompt is not on top of the screen dump"
 grep -q '^album "Tesvane" .*: 1 asset(s)' <<<"$out" || fail "no wallpaper in the album Tesvane"
 grep -q '^  photo .*x.* .*\.jpg' <<<"$out" || fail "the album's asset is not a stored photo"
