@@ -60,7 +60,7 @@ lists=$(grep -F 'phone replied {"data":["' <<<"$out" || true)
   fail "the watch's choice of a category did not change the phone's list: $lists"
 # The favourite pressed from the watch is the category's first wallpaper, the one on screen, newest first.
 expect 'phone replied {"favorites":["Wp00000008","Wp00000011","Wp00000007"]}' "the watch's favourite did not reach the pager"
-expect 'sheet items: shareMessage | file://' "the watch's share did not open the share sheet with the image"
+expect 'sheet items: Look at this wallpaper from Tesvane | file://' "the watch's share did not open the share sheet with the image"
 # The watch-sized image of the seeded catalogue is 312x390.
 grep -qE '^  photo .* 312x390 ' <<<"$out" || fail "the watch-sized image is not in the photo library"
 rm -rf -- "$home"

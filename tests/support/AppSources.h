@@ -20,6 +20,8 @@ inline int forEachAppSource(
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       const auto ext = entry.path().extension();
       if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      // The host keeps its own tests beside it.
+      if (entry.path().lexically_relative(root).begin()->string() == "tests") continue;
       ++files;
       std::ifstream in(entry.path());
       std::stringstream text;

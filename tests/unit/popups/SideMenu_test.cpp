@@ -277,19 +277,21 @@ TEST_F(SideMenuTest, TheSeedingRoutineWritesACounterRowForEachWallpaperOneAfterA
   EXPECT_TRUE(server->log().empty()) << "each step waits 0.3 s first";
   runFor(2);
 
-  auto pointer = [](const char* className, const char* id) {
-    return Value(Value::Dictionary{{"__type", "Pointer"}, {"className", className}, {"objectId", id}});
+  // A pointer as the Parse client encodes it.
+  auto pointer = [](const std::string& className, const std::string& id) {
+    return R"({"className":")" + className + R"(","objectId":")" + id + R"(","__type":"Pointer"})";
   };
+  auto fields = [](const Value& v) { return v.toJson(); };
   std::vector<std::pair<std::string, Value>> writes;
   for (const auto& call : server->log()) writes.emplace_back(call.method + " " + call.path, call.parameters);
   ASSERT_EQ(writes.size(), 4u);
   EXPECT_EQ(writes[0].first, "POST classes/Saves3");
   EXPECT_EQ(writes[0].second.get("count"), Value(7));
-  EXPECT_EQ(writes[0].second.get("wallpaper").toJson(), pointer("Wallpaper", "w1").toJson());
+  EXPECT_EQ(fields(writes[0].second.get("wallpaper")), pointer("Wallpaper", "w1"));
   EXPECT_EQ(writes[1].first, "PUT classes/Wallpaper/w1");
-  EXPECT_EQ(writes[1].second.get("saves").toJson(), pointer("Saves3", "S1").toJson());
+  EXPECT_EQ(fields(writes[1].second.get("saves")), pointer("Saves3", "S1"));
   EXPECT_EQ(writes[2].second.get("count"), Value(0)) << "a wallpaper without saves counts 0";
-  EXPECT_EQ(writes[3].second.get("saves").toJson(), pointer("Saves3", "S2").toJson());
+  EXPECT_EQ(fields(writes[3].second.get("saves")), pointer("Saves3", "S2"));
   for (const char* line :
        {"__ create 0", "___ successSave 0", "__ create 1", "___ successSave 1", "___ the end!!!"})
     EXPECT_TRUE(console.contains(line)) << line;

@@ -134,13 +134,11 @@ TEST_F(FavoriteICloudTest, ASetListIsWhatTheNextSaveWritesEvenAfterAnOutsideWrit
   EXPECT_EQ(cloudIds(), (std::vector<std::string>{"a", "w"}));
 }
 
-TEST_F(FavoriteICloudTest, AnotherProcessesWriteIsSeenOnceSynchronised) {
+TEST_F(FavoriteICloudTest, AnotherProcessesWriteIsSeenAtTheNextRead) {
   storeList({record("a")});
   ASSERT_TRUE(store().isFavorite(record("a")));
   auto other = foundation::UserDefaults::openFileForTesting(defaults().databasePath());
   other->setObject(tesvane::DataParseSingleton::convertArray({record("b")}), "kFavoriteWallpappers");
-  EXPECT_TRUE(store().isFavorite(record("a"))) << "not before synchronising";
-  defaults().synchronize();
   EXPECT_TRUE(store().isFavorite(record("b")));
   EXPECT_FALSE(store().isFavorite(record("a")));
 }
