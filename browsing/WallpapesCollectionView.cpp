@@ -271,7 +271,7 @@ std::shared_ptr<uikit::CollectionViewCell> WallpapesCollectionView::cellForItemA
   if (!array_ || array_->empty())
     return collectionView.dequeueReusableCellWithReuseIdentifier(identifier_, indexPath);
   const auto& record = (*array_)[static_cast<std::size_t>(getFullIdxWithIdx(indexPath.row))];
-  bool live = record && record->containsKey("Video");
+  bool live = record && record->isLive();
   auto cell = std::static_pointer_cast<NewWallpapersCollectionViewCell>(
       collectionView.dequeueReusableCellWithReuseIdentifier(live ? liveIdentifier() : identifier_,
                                                             indexPath));

@@ -60,7 +60,7 @@ void tellWatch(long row, long section) {
 }
 
 std::optional<std::string> nonEmptyString(const WallpaperRecord& record, const std::string& key) {
-  const foundation::Value* value = record.valueForKey(key);
+  const auto value = record.objectForKey(key);
   if (!value || !value->isString() || value->string().empty()) return std::nullopt;
   return value->string();
 }
@@ -363,9 +363,9 @@ void CategoriesViewController::openDiscoverRecord(long row) {
   if (row < 0 || static_cast<std::size_t>(row) >= linkCategoryArray_.size()) return;
   const auto& record = *linkCategoryArray_[static_cast<std::size_t>(row)];
   auto catalogue = DataParseSingleton::sharedManager();
-  if (record.containsKey("appStoreId")) {
-    catalogue->openStoreProductViewControllerWithITunesItemIdentifier(
-        record.valueForKey("appStoreId")->integerValue(), AppShell::firstCenterViewController());
+  if (const auto appStoreId = record.objectForKey("appStoreId")) {
+    catalogue->openStoreProductViewControllerWithITunesItemIdentifier(appStoreId->integerValue(),
+                                                                      AppShell::firstCenterViewController());
     return;
   }
   catalogue->openURL(nonEmptyString(record, "url").value_or(""), selfPointer());

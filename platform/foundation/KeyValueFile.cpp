@@ -348,25 +348,34 @@ std::optional<std::string> KeyValueFile::readStoredText(const std::string& key) 
   return std::nullopt;
 }
 
-std::optional<Value> KeyValueFile::get(const std::string& key) const {
-  std::shared_ptr<const std::string> encoded;
-  std::optional<std::string> stored;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = cache_.find(key);
-    if (it == cache_.end()) return std::nullopt;
-    if (it->second.encoded) {
-      encoded = it->second.encoded;
-    } else if (it->second.deferred) {
-      // Another process may have written it since the last reload: its newer value is answered, and the
-      // next synchronize moves the change stamp.
-      stored = readStoredText(key);
-      if (!stored) return std::nullopt;
-    } else {
-      return it->second.value;
-    }
+KeyValueFile::Found KeyValueFile::find(const std::string& key, bool asText) const {
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return {};
+  const Entry& entry = it->second;
+  if (entry.encoded) return {std::nullopt, entry.encoded};
+  if (entry.deferred) {
+    // Another process may have written it since the last reload: its newer value is answered, and the
+    // next synchronize moves the change stamp.
+    auto stored = readStoredText(key);
+    if (!stored) return {};
+    return {std::nullopt, std::make_shared<const std::string>(std::move(*stored))};
   }
-  return decode(label_, key, encoded ? *encoded : *stored);
+  if (!entry.value) return {};
+  if (asText) return {std::nullopt, std::make_shared<const std::string>(entry.value->toJson())};
+  return {entry.value, nullptr};
+}
+
+std::optional<Value> KeyValueFile::get(const std::string& key) const {
+  Found found = find(key, false);
+  if (found.value || !found.text) return std::move(found.value);
+  return decode(label_, key, *found.text);
+}
+
+std::optional<std::string> KeyValueFile::getText(const std::string& key) const {
+  Found found = find(key, true);
+  if (!found.text) return std::nullopt;
+  return *found.text;
 }
 
 std::uint64_t KeyValueFile::changeStamp(const std::string& key) const {
@@ -392,6 +401,45 @@ bool KeyValueFile::set(const std::string& key, const Value& value) {
   } else {
     entry.value = value;
     entry.unwritten = std::move(json);
+  }
+  pending_.insert(key);
+  if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
+  return true;
+}
+
+bool KeyValueFile::setText(const std::string& key, std::string json) {
+  return setTextIfUnchanged(key, std::move(json), std::nullopt);
+}
+
+bool KeyValueFile::setTextIfUnchanged(const std::string& key, std::string json,
+                                      std::uint64_t expectedChange) {
+  return setTextIfUnchanged(key, std::move(json), std::optional<std::uint64_t>(expectedChange));
+}
+
+bool KeyValueFile::setTextIfUnchanged(const std::string& key, std::string json,
+                                      std::optional<std::uint64_t> expectedChange) {
+  std::optional<Value> value;
+  if (json.size() < kLazyDecodeBytes) {
+    auto parsed = Value::fromJson(json);
+    if (!parsed || !parsed.value->isPropertyList()) {
+      print(label_ + ": refused to store a value that is not a property list under key '" + key + "'");
+      return false;
+    }
+    value = std::move(parsed.value);
+  }
+  std::lock_guard lock(mutex_);
+  if (expectedChange) {
+    auto it = cache_.find(key);
+    const std::uint64_t change = it != cache_.end() && it->second.present() ? it->second.change : 0;
+    if (change != *expectedChange) return false;
+  }
+  Entry& entry = cache_[key] = Entry{std::nullopt, 0, 0, nullptr, nextChange(), {}};
+  if (value) {
+    entry.value = std::move(value);
+    entry.unwritten = std::move(json);
+  } else {
+    entry.encodedBytes = json.size();
+    entry.encoded = std::make_shared<const std::string>(std::move(json));
   }
   pending_.insert(key);
   if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
