@@ -1,16 +1,12 @@
 #include "ads/AdSupport.h"
 
+#include "catalogue/BuildSettings.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/Logger.h"
 #include "platform/amplitude/Amplitude.h"
 #include "platform/foundation/Bundle.h"
 
 namespace tesvane::AdSupport {
-
-std::string setting(const char* key) {
-  const auto value = foundation::Bundle::main().objectForInfoDictionaryKey(key);
-  return value && value->isString() ? value->string() : "";
-}
 
 admob::Request admobRequest() {
   admob::Request request;

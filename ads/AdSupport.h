@@ -6,8 +6,6 @@
 // What the network wrappers share.
 namespace tesvane::AdSupport {
 
-// A build setting's text (an ad-unit id of a network); empty when unset.
-std::string setting(const char* key);
 // A new AdMob request, asking for non-personalised ads when the catalogue says the user has not agreed.
 admob::Request admobRequest();
 // The click on an ad: "ad_click" with "ad_type" ("interstitial", "reward" or "banner").

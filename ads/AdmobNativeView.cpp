@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "ads/AdSupport.h"
+#include "catalogue/BuildSettings.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
@@ -15,7 +16,6 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/ShapeLayer.h"
 #include "platform/uikit/ViewController.h"
-#include "resources/AdsInterfaceFiles.h"
 
 namespace tesvane {
 
@@ -38,7 +38,6 @@ std::shared_ptr<uikit::Image> picture(const uikit::Size& size) {
 }  // namespace
 
 std::shared_ptr<AdmobNativeView> AdmobNativeView::make(const uikit::Rect& frame) {
-  registerAdsInterfaceFiles();
   auto view = uikit::Nib::loadFirst<AdmobNativeView>(kNibName);
   if (!view) {
     // A broken interface file still gives a card that shows nothing rather than no card.
@@ -87,7 +86,7 @@ void AdmobNativeView::refreshAd() {
   options.startMuted = true;
   options.mediaAspectRatio = admob::NativeAdOptions::MediaAspectRatio::landscape;
   options.adChoicesPosition = admob::NativeAdOptions::AdChoicesPosition::bottomRight;
-  adLoader_ = std::make_shared<admob::AdLoader>(AdSupport::setting(AdSupport::kAdmobNativeUnit),
+  adLoader_ = std::make_shared<admob::AdLoader>(buildSetting(AdSupport::kAdmobNativeUnit),
                                                 rootViewController_, options);
   adLoader_->setDelegate(self<AdmobNativeView>());
   // The answer to personalised ads counts for native requests as for every other format.

@@ -1,6 +1,7 @@
 #include "ads/AppLovinInterstitial.h"
 
 #include "ads/AdSupport.h"
+#include "catalogue/BuildSettings.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 
@@ -8,7 +9,7 @@ namespace tesvane {
 
 void AppLovinInterstitial::load() {
   interstitialAd_ =
-      std::make_shared<applovin::MAInterstitialAd>(AdSupport::setting(AdSupport::kAppLovinInterstitialUnit));
+      std::make_shared<applovin::MAInterstitialAd>(buildSetting(AdSupport::kAppLovinInterstitialUnit));
   interstitialAd_->setDelegate(weak_from_this());
   interstitialAd_->loadAd();
 }

@@ -1,13 +1,14 @@
 #include "ads/AppLovinRewarded.h"
 
 #include "ads/AdSupport.h"
+#include "catalogue/BuildSettings.h"
 #include "platform/foundation/Console.h"
 
 namespace tesvane {
 
 void AppLovinRewarded::load() {
-  rewardedAd_ = applovin::MARewardedAd::sharedWithAdUnitIdentifier(
-      AdSupport::setting(AdSupport::kAppLovinRewardedUnit));
+  rewardedAd_ =
+      applovin::MARewardedAd::sharedWithAdUnitIdentifier(buildSetting(AdSupport::kAppLovinRewardedUnit));
   rewardedAd_->setDelegate(weak_from_this());
   rewardedAd_->loadAd();
 }

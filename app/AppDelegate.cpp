@@ -7,11 +7,13 @@
 #include "app/ConfigurationRefresh.h"
 #include "app/CustomIIViewDeckController.h"
 #include "app/CustomNavigationController.h"
+#include "app/InstalledServices.h"
 #include "app/NotificationAlertScreen.h"
 #include "browsing/BasicWallpapperViewController.h"
 #include "browsing/WallpaperGridViewController.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/IDFA.h"
@@ -34,7 +36,6 @@
 #include "platform/uikit/Storyboard.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/uikit/Window.h"
-#include "resources/MenuInterfaceFiles.h"
 
 namespace tesvane {
 
@@ -64,6 +65,7 @@ int compareSystemVersion(const std::string& a, const std::string& b) {
 // ---- Launch
 
 bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchOptions) {
+  installAppServices();
   launchSteps_.clear();
   launchOptionsStore_ = launchOptions;
   // The audio session mixes with other audio and ducks it; the social SDK and the audio session have no
@@ -153,17 +155,17 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
 
 void AppDelegate::setUpDefaults() {
   auto& defaults = foundation::UserDefaults::standard();
-  if (!defaults.boolForKey("first")) {
-    defaults.setBool(true, "first");
+  if (!defaults.boolForKey(defaultskeys::kFirst)) {
+    defaults.setBool(true, defaultskeys::kFirst);
     defaults.setBool(true, "kAutoHideTheCounter");
   }
-  if (!defaults.boolForKey("firstiCloud")) {
-    defaults.setBool(true, "firstiCloud");
+  if (!defaults.boolForKey(defaultskeys::kFirstICloud)) {
+    defaults.setBool(true, defaultskeys::kFirstICloud);
     defaults.setBool(true, "kSaveToICloud");
   }
-  defaults.setInteger(defaults.integerForKey("kAppRunCount") + 1, "kAppRunCount");
-  defaults.setInteger(1, "userSaves1");
-  defaults.setInteger(4, "userReloads");
+  defaults.setInteger(defaults.integerForKey(defaultskeys::kAppRunCount) + 1, defaultskeys::kAppRunCount);
+  defaults.setInteger(1, defaultskeys::kUserSaves);
+  defaults.setInteger(4, defaultskeys::kUserReloads);
   defaults.synchronize();
 }
 
@@ -230,7 +232,6 @@ void AppDelegate::loadApp() {
     viewDeckController_.reset();
     setWindow(nullptr);
   }
-  registerMenuInterfaceFiles();
   tabbar_ = makeSideMenu();
   tabbar_->setPreferredContentSize({sideMenuWidth(), uikit::Screen::mainScreen().bounds().height()});
   DataParseSingleton::sharedManager();
@@ -249,22 +250,6 @@ void AppDelegate::loadApp() {
 }
 
 bool AppDelegate::shouldOpenSide(uikit::ViewDeckController&, uikit::ViewDeckSide) { return true; }
-
-std::shared_ptr<uikit::ViewController> AppDelegate::visibleViewController(
-    const std::shared_ptr<uikit::ViewController>& controller) {
-  if (!controller) return nullptr;
-  auto presented = controller->presentedViewController();
-  if (!presented) return controller;
-  if (auto navigation = std::dynamic_pointer_cast<uikit::NavigationController>(presented)) {
-    const auto& stack = navigation->viewControllers();
-    return visibleViewController(stack.empty() ? presented : stack.back());
-  }
-  if (auto tabs = std::dynamic_pointer_cast<uikit::TabBarController>(presented)) {
-    auto selected = tabs->selectedViewController();
-    return visibleViewController(selected ? selected : presented);
-  }
-  return visibleViewController(presented);
-}
 
 std::shared_ptr<uikit::ViewDeckController> AppDelegate::viewDeckController() const {
   return viewDeckController_;

@@ -48,12 +48,8 @@ class AppDelegate : public uikit::ApplicationDelegate,
   void updateFirRemoteConfig();
   void createDynamicShortcutItems();
   void sendFirstOpenData();
-  // The controller the user sees on top of `controller`.
-  static std::shared_ptr<uikit::ViewController> visibleViewController(
-      const std::shared_ptr<uikit::ViewController>& controller);
-
   // Push: starts the service with the kept launch options.
-  void enablePush();
+  void enablePush() override;
   virtual void enablePush(const foundation::Value& launchOptions);
   // The push service's answer.
   virtual PushPermission pushPermissionStatus() const;
@@ -79,7 +75,6 @@ class AppDelegate : public uikit::ApplicationDelegate,
   const std::shared_ptr<ConfigurationRefresh>& configurationRefresh() const { return refresh_; }
   // Where an opened push's launch URL goes; the deep-link manager fills it.
   using DeepLinkHandler = std::function<void(const foundation::Url&)>;
-  void setDeepLinkHandler(DeepLinkHandler handler) { deepLinkHandler_ = std::move(handler); }
   std::shared_ptr<uikit::AlertController> alert() const;
   void setAlert(std::shared_ptr<uikit::AlertController> alert);
   const std::shared_ptr<foundation::Timer>& timer() const { return timer_; }

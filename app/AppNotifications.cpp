@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirUserPropertiesConstants.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "platform/foundation/Bundle.h"
@@ -91,8 +92,8 @@ void AppNotifications::scheduleReengagement() {
   auto texts = localTexts();
   shuffle(texts);
   auto& defaults = foundation::UserDefaults::standard();
-  if (!defaults.boolForKey("firstLocalNotification")) {
-    defaults.setBool(true, "firstLocalNotification");
+  if (!defaults.boolForKey(defaultskeys::kFirstLocalNotification)) {
+    defaults.setBool(true, defaultskeys::kFirstLocalNotification);
     defaults.synchronize();
     addLocalNotification(texts[4], 259200, "2");
   }

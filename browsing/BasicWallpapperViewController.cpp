@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "catalogue/AppServices.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
 #include "catalogue/DeviceGlobals.h"
@@ -10,7 +11,6 @@
 #include "firstrun/FirstRunFlow.h"
 #include "firstrun/OnboardingViewController.h"
 #include "firstrun/TutorialView.h"
-#include "menu/TabBarController.h"
 #include "platform/firebase/Trace.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -23,7 +23,7 @@
 #include "platform/uikit/StackView.h"
 #include "platform/uikit/TabBarController.h"
 #include "platform/unityads/MetaData.h"
-#include "watch/WatchPhoneManager.h"
+#include "viewkit/UIViewController+BgAnimation.h"
 
 namespace tesvane {
 
@@ -33,7 +33,6 @@ bool gLeftMenuOpen = false;
 BasicWallpapperViewController::ScrollDirection gScrollDirection =
     BasicWallpapperViewController::ScrollDirection::down;
 
-constexpr long kPopupTag = 789;
 constexpr double kMenuAnimation = 0.2;
 constexpr double kClosedMenuX = 13;
 
@@ -166,7 +165,7 @@ void BasicWallpapperViewController::viewDidLoad() {
   }
   checkNewVersion();
   addShortcutStack();
-  DispatchQueue::once("watchStart", [] { WatchPhoneManager::shared()->start(); });
+  DispatchQueue::once("watchStart", [] { AppServices::current()->startWatchLink(); });
   if (!catalogue->adsDisabledOnFirebaseServer())
     bannerAd_->setDelegate(weakSelf<BasicWallpapperViewController>());
   bannerAd_->load(topBanerView(), bannerView(), self<BasicWallpapperViewController>());
@@ -438,6 +437,17 @@ double BasicWallpapperViewController::getSIZE() {
   return 104;
 }
 
+// ---- What the catalogue asks of a home screen
+
+void BasicWallpapperViewController::reloadWallpaperList() {
+  if (auto list = collectionView()) list->reloadData();
+}
+
+void BasicWallpapperViewController::hideStartImage() {
+  if (auto background = backgroundImageView()) background->setAlpha(0);
+  removeBgAnimation(self<BasicWallpapperViewController>());
+}
+
 // ---- Popups
 
 bool BasicWallpapperViewController::showsPopup() const {
@@ -463,7 +473,7 @@ std::shared_ptr<uikit::ViewDeckController> BasicWallpapperViewController::contai
 }
 
 void BasicWallpapperViewController::openLeftMenu() {
-  selectMenuTab(TabBarController::kCategoriesIndex);
+  selectMenuTab(MenuTabs::categories);
   openMenuAnimation();
   gLeftMenuOpen = true;
   if (auto deck = container()) deck->openSide(uikit::ViewDeckSide::left, true);

@@ -10,6 +10,7 @@
 #include "ads/BannerAdDelegate.h"
 #include "browsing/InternetAlertViewController.h"
 #include "browsing/WallpapesCollectionView.h"
+#include "catalogue/HomeScreen.h"
 #include "firstrun/TutorialViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Button.h"
@@ -25,6 +26,7 @@ class FirstRunFlow;
 // and its animation, the shortcut stack beside the open menu, rotation, the pending deep link, the watch
 // link's start and the two banner areas.
 class BasicWallpapperViewController : public InternetAlertViewController,
+                                      public HomeScreen,
                                       public BannerAdDelegate,
                                       public uikit::ViewDeckControllerDelegate,
                                       public TutorialViewDelegate {
@@ -49,6 +51,8 @@ class BasicWallpapperViewController : public InternetAlertViewController,
   std::shared_ptr<uikit::ImageView> backgroundImageView() const { return backgroundImageView_.lock(); }
   void setBackgroundImageView(const std::shared_ptr<uikit::ImageView>& v) { backgroundImageView_ = v; }
   std::shared_ptr<WallpapesCollectionView> collectionView() const { return collectionView_.lock(); }
+  void reloadWallpaperList() override;
+  void hideStartImage() override;
   void setCollectionView(const std::shared_ptr<WallpapesCollectionView>& v) { collectionView_ = v; }
   std::shared_ptr<uikit::Button> leftMenuButton() const { return leftMenuButton_.lock(); }
   void setLeftMenuButton(const std::shared_ptr<uikit::Button>& b) { leftMenuButton_ = b; }
@@ -127,7 +131,6 @@ class BasicWallpapperViewController : public InternetAlertViewController,
 
   // Consent, tutorial or onboarding, and the end of the start screen: the first-run flow's.
   virtual void checkConset();
-  const std::shared_ptr<FirstRunFlow>& firstRunFlow() const { return firstRunFlow_; }
   // The tutorial's answers go to the first-run flow.
   void skipPressWithScreen(long screen) override;
   void useAdsAndLimits() override;

@@ -40,8 +40,7 @@ bool presentSecretWallpaperAd(const std::shared_ptr<uikit::ViewController>& host
     foundation::DispatchQueue::main().asyncAfter(kNoticeSeconds, [alert] { alert->hideBanner(); });
     return false;
   }
-  FirebaseAnalyticsSender::sendAnalyticsToFirebase(
-      static_cast<std::int32_t>(AdPlacementEvent::secret_wallpaper_ad), false);
+  FirebaseAnalyticsSender::sendAnalyticsToFirebase(AdPlacementEvent::secret_wallpaper_ad, false);
   return true;
 }
 

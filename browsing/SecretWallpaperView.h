@@ -61,7 +61,6 @@ class SecretWallpaperView : public uikit::View {
   std::shared_ptr<uikit::ViewController> viewController();
   void removeFromSuperview() override;
 
-  bool isLoading() const { return static_cast<bool>(spinner_); }
   // Test hook: whether this overlay is the one following rotation.
   bool observesOrientation() const;
 

@@ -11,6 +11,7 @@
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/Associating.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FavoriteICloud.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/SharingSingletone.h"
@@ -31,7 +32,6 @@ constexpr double kDimmedAlpha = 0.25;
 constexpr double kMenuFade = 0.2;
 constexpr double kPanDecision = 0.1;
 constexpr const char* kFavoritePressedAdKey = "kFavoritePressedAdKey";
-constexpr std::int64_t kFavoriteInterstitialType = 5;
 
 }  // namespace
 
@@ -116,7 +116,7 @@ void WallpaperPagerViewController::instagramPressed(const std::shared_ptr<uikit:
 void WallpaperPagerViewController::rateItPressed(const std::shared_ptr<uikit::View>&) {
   setIsRateItShowedOnThisAppRun(true);
   auto& defaults = foundation::UserDefaults::standard();
-  defaults.setBool(true, DataParseSingleton::versionedKey("kShowRateItOnThisVersion_%@"));
+  defaults.setBool(true, DataParseSingleton::versionedKey(defaultskeys::kShowRateItOnThisVersion));
   defaults.synchronize();
   DataParseSingleton::sharedManager()->showRateIt(self<uikit::ViewController>());
 }
@@ -163,7 +163,7 @@ void WallpaperPagerViewController::favoritePressed(const std::shared_ptr<uikit::
     std::int64_t n = defaults.integerForKey(kFavoritePressedAdKey) + 1;
     auto interstitial = DataParseSingleton::sharedManager()->interstitial();
     if (interstitial && n > 2 && interstitial->isReady() && canShowInterstitialWithMinimalTimeout()) {
-      interstitial->setType(kFavoriteInterstitialType);
+      interstitial->setType(InterstitialType::favorite);
       interstitial->presentFromRootViewController(self<uikit::ViewController>());
       n = 0;
     }

@@ -7,8 +7,8 @@
 #include "catalogue/FavoriteICloud.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/Logger.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Image.h"
-#include "watch/WatchPhoneManager.h"
 
 namespace tesvane {
 
@@ -63,9 +63,9 @@ void WallpaperPagerViewController::countPage(const WallpaperRecordPtr& record) {
   setViewedWallpapers(viewedWallpapers() + 1);
 
   const auto row = list ? list->firstVisibleRow() : std::nullopt;
-  if (row && *row != WatchPhoneManager::lastScrollPosition() && WatchPhoneManager::canSendScroll()) {
-    WatchPhoneManager::shared()->sendMessage({{"data", foundation::Value(static_cast<std::int64_t>(*row))}},
-                                             WatchPhoneManager::RequestType::scrollTo);
+  if (row) {
+    foundation::NotificationCenter::defaultCenter().postNotificationName(
+        kPageShownNotification, foundation::Value(static_cast<std::int64_t>(*row)));
   }
 
   auto cell = list ? list->returnVisibleCell() : nullptr;

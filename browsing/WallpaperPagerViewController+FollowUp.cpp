@@ -1,8 +1,9 @@
-#include "app/AppDelegate.h"
 #include "browsing/WallpaperPagerViewController.h"
 #include "catalogue/AppGroupKeys.h"
+#include "catalogue/AppServices.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/DispatchQueue+Once.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/Logger.h"
@@ -25,9 +26,7 @@ constexpr const char* kShowPushWindowKey = "kShowPushWindow";
 constexpr const char* kWidgetKey = appgroup::kWidgetKey;
 constexpr const char* kWidgetSuite = appgroup::kSuite;
 constexpr const char* kAppWidgetSchedule = "kKeyAppWidget";
-constexpr std::int32_t kSecretAdOnScreenEvent = 7;
 constexpr std::int64_t kPopupOk = 1;
-constexpr long kPopupTag = 789;
 const std::vector<double> kPromptHours{24, 168};
 
 struct FollowUp {
@@ -77,7 +76,7 @@ void showPushPrompt(const std::weak_ptr<WallpaperPagerViewController>& weak) {
     defaults.setBool(true, kPushKey);
     defaults.setBool(true, kShowPushWindowKey);
     defaults.synchronize();
-    if (auto app = std::dynamic_pointer_cast<AppDelegate>(AppShell::current())) app->enablePush();
+    if (auto shell = AppShell::current()) shell->enablePush();
     DispatchQueue::main().asyncAfter(1.0, [] { Logger::pushSystemPopupPressed(); });
   });
   // Counted only when it really came up.
@@ -88,7 +87,7 @@ void showInvitation() {
   auto shell = AppShell::current();
   auto window = uikit::Application::sharedApplication().keyWindow();
   if (!shell || !window) return;
-  auto visible = AppDelegate::visibleViewController(window->rootViewController());
+  auto visible = AppShell::visibleViewController(window->rootViewController());
   if (visible) showInviteUser(visible, shell->center());
 }
 
@@ -136,13 +135,13 @@ void WallpaperPagerViewController::scheduleFollowUp(const WallpaperRecordPtr& re
   step.isSecret = record->isSecretWallpaper();
   step.isLastSecretUnviewed = record->isLastSecretUnviewedWallpaper();
   step.viewed = viewedWallpapers();
-  step.runs = foundation::UserDefaults::standard().integerForKey("kAppRunCount");
+  step.runs = foundation::UserDefaults::standard().integerForKey(defaultskeys::kAppRunCount);
   // The shown list is the main thread's: it is recorded here, in the order the pages came.
   if (!step.isLastSecretUnviewed && !onboardingOnScreen() && !record->objectId().empty()) {
     DataParseSingleton::sharedManager()->addShowedWallpaper(record->objectId());
   }
   if (step.isLastSecretUnviewed)
-    FirebaseAnalyticsSender::sendAnalyticsToFirebase(kSecretAdOnScreenEvent, false);
+    FirebaseAnalyticsSender::sendAnalyticsToFirebase(AdPlacementEvent::secret_wallpaper_ad_on_screen, false);
   followUpQueue().async([step] { runFollowUp(step); });
 }
 

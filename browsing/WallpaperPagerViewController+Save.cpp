@@ -9,6 +9,7 @@
 #include "catalogue/AdPlacementEvent.h"
 #include "catalogue/Associating.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/FoundationExtensions.h"
 #include "catalogue/Logger.h"
@@ -31,7 +32,6 @@ namespace tesvane {
 namespace {
 
 constexpr const char* kPhotoAccessPopup = "PhotoAccess";
-constexpr std::int64_t kSaveInterstitialType = 4;
 constexpr std::int64_t kRatePromptSave = 8;
 constexpr double kOverlaySecondRemoval = 0.15;
 
@@ -110,11 +110,11 @@ void WallpaperPagerViewController::saveImageImageWithDisableShowAdd(bool disable
   std::int64_t n = defaults.integerForKey(kUserNewSavesKey) + 1;
 
   bool ratePrompt = false;
-  if (!defaults.boolForKey(DataParseSingleton::versionedKey("kShowRateItOnThisVersion_%@"))) {
+  if (!defaults.boolForKey(DataParseSingleton::versionedKey(defaultskeys::kShowRateItOnThisVersion))) {
     // Asked on every save that gets here, so the schedule moves on even when the rule below says no.
     const bool due = ShowWindow::showWindowWithName(DataParseSingleton::versionedKey("kShowRateIt_%@"), {2},
                                                     true, std::nullopt, 0);
-    const std::int64_t runs = defaults.integerForKey("kAppRunCount");
+    const std::int64_t runs = defaults.integerForKey(defaultskeys::kAppRunCount);
     ratePrompt = (n == kRatePromptSave && runs == 1) ||
                  (!isRateItShowedOnThisAppRun() && runs >= 2 && runs <= 5 && due);
   }
@@ -136,10 +136,9 @@ void WallpaperPagerViewController::saveImageImageWithDisableShowAdd(bool disable
     auto interstitial = catalogue->interstitial();
     if (!ratePrompt && step && interstitial && interstitial->isReady() &&
         canShowInterstitialWithMinimalTimeout()) {
-      interstitial->setType(kSaveInterstitialType);
+      interstitial->setType(InterstitialType::imageSave);
       interstitial->presentFromRootViewController(self<uikit::ViewController>());
-      FirebaseAnalyticsSender::sendAnalyticsToFirebase(
-          static_cast<std::int32_t>(AdPlacementEvent::save_wallpaper_ad), false);
+      FirebaseAnalyticsSender::sendAnalyticsToFirebase(AdPlacementEvent::save_wallpaper_ad, false);
       interstitialShown = true;
     }
     defaults.setInteger(n, kUserNewSavesKey);
@@ -273,7 +272,8 @@ void WallpaperPagerViewController::saveFinished(const WallpaperRecordPtr& record
 
   auto panel = socialPanelView();
   if (panel) panel->runAnimation();
-  if (panel && !defaults.boolForKey(DataParseSingleton::versionedKey("kShowRateItOnThisVersion_%@"))) {
+  if (panel &&
+      !defaults.boolForKey(DataParseSingleton::versionedKey(defaultskeys::kShowRateItOnThisVersion))) {
     for (const auto& subview : panel->subviews()) {
       if (subview->tag() == SocialPanelView::kRateButtonTag) rateItAnimation(subview);
     }

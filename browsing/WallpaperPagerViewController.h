@@ -9,6 +9,7 @@
 #include "browsing/BasicWallpapperViewController.h"
 #include "browsing/CounterViewLittleDelegate.h"
 #include "browsing/WallpapesCollectionView.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/uikit/Button.h"
@@ -33,6 +34,8 @@ class WallpaperPagerViewController : public BasicWallpapperViewController,
  public:
   // Posted by a page when its full image has loaded (object: the record's objectId).
   static constexpr const char* kImageLoadNotification = tesvane::kImageLoadNotification;
+  // Posted on main with the row (an integer) of each new page at rest, for the watch link to mirror.
+  static constexpr const char* kPageShownNotification = "WallpaperPageShownNotification";
   static constexpr int kNativeAdTag = WallpapesCollectionView::kNativeAdTag;
 
   WallpaperPagerViewController();
@@ -195,7 +198,7 @@ class WallpaperPagerViewController : public BasicWallpapperViewController,
   // failed one is told to the user.
   void saveFinished(const WallpaperRecordPtr& record, bool stored);
   static constexpr const char* kSavesImageCountKey = "kSavesImageCount";
-  static constexpr const char* kUserNewSavesKey = "userNewSaves1";
+  static constexpr const char* kUserNewSavesKey = defaultskeys::kUserNewSaves;
   // ======================================================================================================
   // End of saving
   // ======================================================================================================

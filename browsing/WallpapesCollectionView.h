@@ -100,10 +100,6 @@ class WallpapesCollectionView : public uikit::CollectionView,
   void setDropRefresh(bool drop) { dropRefresh_ = drop; }
   // An owner's switch-off outlives the delayed switch-on of the first second.
   void setPrefetchingEnabled(bool enabled);
-  void setInsetsForNotch(double top, double bottom) {
-    topInsetIphX_ = top;
-    bottomInsetIphX_ = bottom;
-  }
 
   void successPlayLiveWallpaperWithCell(
       const std::shared_ptr<NewWallpapersCollectionViewCell>& cell) override;

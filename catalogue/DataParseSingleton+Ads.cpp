@@ -1,16 +1,14 @@
-#include "ads/InterstitialAd.h"
-#include "ads/RewardedAd.h"
-#include "browsing/BasicWallpapperViewController.h"
 #include "catalogue/AppGroupKeys.h"
+#include "catalogue/AppServices.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
+#include "catalogue/HomeScreen.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
-#include "viewkit/SplashWindow.h"
-#include "watch/WatchPhoneManager.h"
 
 namespace tesvane {
 
@@ -23,7 +21,7 @@ constexpr const char* kAppGroup = appgroup::kSuite;
 bool showsPopup(const std::shared_ptr<uikit::ViewController>& screen) {
   if (!screen) return false;
   for (const auto& subview : screen->view()->subviews()) {
-    if (subview->viewWithTag(SplashWindow::kPopupTag)) return true;
+    if (subview->viewWithTag(kPopupTag)) return true;
   }
   return false;
 }
@@ -31,9 +29,7 @@ bool showsPopup(const std::shared_ptr<uikit::ViewController>& screen) {
 }  // namespace
 
 void DataParseSingleton::loadIntersititalAd() {
-  interstitial_ = std::make_shared<InterstitialAd>();
-  interstitial_->setDelegate(weak_from_this());
-  interstitial_->createInterstitialAd();
+  interstitial_ = AppServices::current()->makeInterstitial(shared_from_this());
 }
 
 void DataParseSingleton::receiveAd() {
@@ -52,10 +48,10 @@ void DataParseSingleton::didDissapearAd() {
     setResultBlock(nullptr);
     block(0);
   }
-  FirebaseAnalyticsSender::sendAnalyticsToFirebase(6, true);
+  FirebaseAnalyticsSender::sendAnalyticsToFirebase(AdPlacementEvent::last_used, true);
   auto& defaults = foundation::UserDefaults::standard();
-  defaults.setInteger(3, "userSaves1");
-  defaults.setInteger(34, "userReloads");
+  defaults.setInteger(3, defaultskeys::kUserSaves);
+  defaults.setInteger(34, defaultskeys::kUserReloads);
   defaults.synchronize();
 }
 
@@ -66,22 +62,22 @@ void DataParseSingleton::checkStartShowInterstitial() {
   }
   if (!tryToShowInterstitialOnEnter_) return;
   auto& defaults = foundation::UserDefaults::standard();
-  if (defaults.boolForKey("kDisableNextAdOnStart")) {
-    defaults.setBool(false, "kDisableNextAdOnStart");
+  if (defaults.boolForKey(defaultskeys::kDisableNextAdOnStart)) {
+    defaults.setBool(false, defaultskeys::kDisableNextAdOnStart);
     defaults.synchronize();
     return;
   }
   const auto now = foundation::Date::now();
-  const auto last = defaults.dateForKey("interstitialOnStart");
+  const auto last = defaults.dateForKey(defaultskeys::kInterstitialOnStart);
   const double sinceLast = last ? now.timeIntervalSinceDate(*last) : kStartSpacing + 1;
   if (sinceLast > kStartSpacing) {
-    defaults.setObject(now, "interstitialOnStart");
+    defaults.setObject(now, defaultskeys::kInterstitialOnStart);
     defaults.synchronize();
   }
 
   tryToShowInterstitialOnEnter_ = false;
   if (showsPopup(AppShell::firstCenterViewController())) return;
-  if (defaults.integerForKey("kAppRunCount") == 1 && numberOfEnter() <= 1) {
+  if (defaults.integerForKey(defaultskeys::kAppRunCount) == 1 && numberOfEnter() <= 1) {
     setIsLastOnEnterWasInterstitial(false);
     return;
   }
@@ -94,21 +90,21 @@ void DataParseSingleton::checkStartShowInterstitial() {
   foundation::DispatchQueue::main().asyncAfter(kStartPresentationDelay, [weak] {
     auto self = weak.lock();
     if (!self || !self->interstitial_) return;
+    auto services = AppServices::current();
     // The screen may have changed during the delay: an ad over a popup, or one already spent, is not shown.
-    if (!self->interstitial_->isReady() || showsPopup(AppShell::firstCenterViewController())) {
+    if (!services->isInterstitialReady(self->interstitial_) ||
+        showsPopup(AppShell::firstCenterViewController())) {
       foundation::print("start interstitial dropped: no ad ready or a popup is up");
       return;
     }
     auto shell = AppShell::current();
     auto container = shell ? shell->viewDeckController() : nullptr;
     if (auto center = container ? container->centerController() : nullptr) {
-      // The start ad reports its own occasion, not whichever one a screen set last.
-      self->interstitial_->setType(InterstitialType::start);
-      self->interstitial_->presentFromRootViewController(center);
+      services->presentStartInterstitial(self->interstitial_, center);
     }
   });
-  if (defaults.integerForKey("userSaves1") == 1) defaults.setInteger(2, "userSaves1");
-  FirebaseAnalyticsSender::sendAnalyticsToFirebase(0, false);
+  if (defaults.integerForKey(defaultskeys::kUserSaves) == 1) defaults.setInteger(2, defaultskeys::kUserSaves);
+  FirebaseAnalyticsSender::sendAnalyticsToFirebase(AdPlacementEvent::open_app_ad, false);
   defaults.setObject(foundation::Date(foundation::Date::now().timeIntervalSince1970() +
                                       static_cast<double>(adsDisabledBetweenChangeCategory())),
                      "interstitialNinetySeconds");
@@ -123,8 +119,7 @@ void DataParseSingleton::showSecretWallaper() {
   addShowedWallpaper(id);
   if (auto navigation = AppShell::centerNavigationController()) {
     for (const auto& controller : navigation->viewControllers()) {
-      auto screen = std::dynamic_pointer_cast<BasicWallpapperViewController>(controller);
-      if (screen && screen->collectionView()) screen->collectionView()->reloadData();
+      if (auto screen = std::dynamic_pointer_cast<HomeScreen>(controller)) screen->reloadWallpaperList();
     }
   }
   if (auto group = foundation::UserDefaults::suite(kAppGroup)) {
@@ -135,14 +130,10 @@ void DataParseSingleton::showSecretWallaper() {
     group->setObject(foundation::Value(std::move(unlocked)), appgroup::kShowedRewardArray);
     group->synchronize();
   }
-  WatchPhoneManager::shared()->unlock();
+  AppServices::current()->secretWallpaperUnlocked();
 }
 
-void DataParseSingleton::loadRewardedAd() {
-  auto rewarded = RewardedAd::shared();
-  rewarded->setDelegate(weak_from_this());
-  rewarded->createRewardAd();
-}
+void DataParseSingleton::loadRewardedAd() { AppServices::current()->loadRewarded(shared_from_this()); }
 
 void DataParseSingleton::rewardAdReceived() {
   if (auto block = rewardLoadingResultBlock()) {
@@ -164,12 +155,12 @@ void DataParseSingleton::rewardAdDidFailToLoad() {
 void DataParseSingleton::rewardAdUserSaw() {
   foundation::print("reward!!!");
   auto& defaults = foundation::UserDefaults::standard();
-  const auto saves = defaults.integerForKey("userNewSaves1");
+  const auto saves = defaults.integerForKey(defaultskeys::kUserNewSaves);
   if (saves > 0 && saves % 3 == 2) {
-    defaults.setInteger(saves - 1, "userNewSaves1");
+    defaults.setInteger(saves - 1, defaultskeys::kUserNewSaves);
     defaults.synchronize();
   }
-  FirebaseAnalyticsSender::sendAnalyticsToFirebase(6, true);
+  FirebaseAnalyticsSender::sendAnalyticsToFirebase(AdPlacementEvent::last_used, true);
   if (!resultBlock()) {
     showSecretWallaper();
   } else {
@@ -189,7 +180,7 @@ void DataParseSingleton::rewardAdDidClose() {
 
 bool DataParseSingleton::isNeedShowNonPersonalizedAd() const {
   // Without a consent status client the request's location is unknown: personalised only with consent.
-  return foundation::UserDefaults::standard().integerForKey("kConsentGDRP") != 1;
+  return foundation::UserDefaults::standard().integerForKey(defaultskeys::kConsentGDRP) != 1;
 }
 
 }  // namespace tesvane

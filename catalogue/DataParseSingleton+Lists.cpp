@@ -5,11 +5,13 @@
 
 #include "catalogue/Associating.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirRemoteConfigConstants.h"
 #include "catalogue/TopManager.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/icloud/UbiquitousKeyValueStore.h"
@@ -85,6 +87,7 @@ void DataParseSingleton::sortRecords(WallpaperRecords& records, const SortDescri
 }
 
 void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, const Sender& sender) {
+  TESVANE_ASSERT_MAIN_THREAD();
   const foundation::IndexPath previousPath = lastCategoryIndexPath();
   const bool scrollToFirst = !(indexPath == previousPath);
   // A category row past the list (a stale watch, a deep link or a list that shrank) selects nothing: the
@@ -166,7 +169,7 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
 }
 
 void DataParseSingleton::reloadCatalogueFromSnapshot() {
-  auto restored = std::make_shared<WallpaperRecords>(storedRecords(versionedKey("kSaveAll_%@")));
+  auto restored = std::make_shared<WallpaperRecords>(storedRecords(versionedKey(defaultskeys::kSaveAll)));
   removeUnAvailebleObjects(*restored);
   allWallpapers_ = std::move(restored);
 }
@@ -331,6 +334,15 @@ bool DataParseSingleton::showFavoriteWallpapers(const Sender& sender, const Sort
 
 WallpaperRecords DataParseSingleton::storedTopList(const std::string& key) const {
   return storedRecords(key);
+}
+
+// A record's question about the catalogue lives with the catalogue, so the record type alone links without
+// it.
+bool WallpaperRecord::isLastSecretUnviewedWallpaper() const {
+  if (objectId_.empty()) return false;
+  auto catalogue = DataParseSingleton::sharedManager();
+  auto secret = catalogue->lastSecretWallpaper();
+  return secret && secret->objectId() == objectId_ && !catalogue->isWallpapersShowed(objectId_);
 }
 
 bool DataParseSingleton::isWallpapersShowed(const std::string& objectId) const {

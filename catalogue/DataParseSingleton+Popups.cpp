@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/AppServices.h"
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Console.h"
 #include "platform/photos/AssetChangeRequest.h"
@@ -11,17 +12,11 @@
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/TapGestureRecognizer.h"
-#include "resources/PopupInterfaceFiles.h"
-#include "viewkit/SplashWindow.h"
 
 namespace tesvane {
 
 namespace {
 
-constexpr double kAppearDuration = 0.3;
-constexpr double kAppearDamping = 0.5;
-constexpr double kAppearVelocity = 0.1;
-constexpr double kCardStartScale = 0.01;
 constexpr const char* kLinkFace = "SFUIDisplay-Semibold";
 
 bool isLandscapeScreen() {
@@ -48,38 +43,9 @@ void DataParseSingleton::createSplash(const std::string& name, const Sender& sen
   auto screen = sender->view();
   for (const auto& subview : screen->subviews()) {
     // One popup at a time on a screen; the second request is dropped without an answer.
-    if (subview->viewWithTag(SplashWindow::kPopupTag)) return;
+    if (subview->viewWithTag(kPopupTag)) return;
   }
-  registerPopupInterfaceFiles();
-  const auto bounds = uikit::Screen::mainScreen().bounds();
-  const uikit::Rect frame{0, 0, bounds.size.width, bounds.size.height};
-  auto popup = SplashWindow::initWithFrame(frame, name);
-  if (!popup) return;
-  popup->setFrame(frame);
-  popup->setTag(SplashWindow::kPopupTag);
-  popup->setAccessibilityIdentifier("popup" + name);
-  popup->setEndingBlock(std::move(block));
-  screen->addSubview(popup);
-  screen->bringSubviewToFront(popup);
-  popup->addCustomConstraints();
-  auto card = popup->blur();
-  if (card) card->setTransform(uikit::AffineTransform::makeScale(kCardStartScale, kCardStartScale));
-
-  std::weak_ptr<SplashWindow> weakPopup = popup;
-  std::weak_ptr<uikit::View> weakScreen = screen;
-  uikit::View::animateWithDuration(
-      kAppearDuration, 0, kAppearDamping, kAppearVelocity, uikit::AnimationOption::beginFromCurrentState,
-      [&] {
-        if (card) card->setTransform(uikit::AffineTransform::identity());
-        popup->setFrame(uikit::Screen::mainScreen().bounds());
-        popup->setCenter(screen->center());
-        popup->layoutIfNeeded();
-      },
-      [weakPopup, weakScreen](bool finished) {
-        auto popup = weakPopup.lock();
-        auto screen = weakScreen.lock();
-        if (finished && popup && screen && popup->superview() == screen) screen->bringSubviewToFront(popup);
-      });
+  AppServices::current()->presentPopup(name, screen, std::move(block));
 }
 
 void DataParseSingleton::alertViewWithTitle(const std::string& title, const std::string& message,

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <sstream>
 
-#include "browsing/BasicWallpapperViewController.h"
+#include "catalogue/AppServices.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/Associating.h"
+#include "catalogue/BuildSettings.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirRemoteConfigConstants.h"
+#include "catalogue/HomeScreen.h"
 #include "catalogue/SharingSingletone.h"
 #include "catalogue/WallpaperControllerLookup.h"
 #include "platform/firebase/Trace.h"
@@ -21,8 +24,6 @@
 #include "platform/parse/Config.h"
 #include "platform/safari/SafariViewController.h"
 #include "platform/uikit/Application.h"
-#include "viewkit/SplashWindow.h"
-#include "viewkit/UIViewController+BgAnimation.h"
 
 namespace tesvane {
 
@@ -39,11 +40,6 @@ constexpr double kCacheTrimInterval = 60;
 // A lookup that takes longer is a failed one: callers must not wait on the store.
 constexpr double kStoreLookupTimeout = 5;
 constexpr double kHostLookupTimeout = 2;
-
-std::string setting(const char* key) {
-  const auto value = foundation::Bundle::main().objectForInfoDictionaryKey(key);
-  return value && value->isString() ? value->string() : "";
-}
 
 // The store's JSON answer: exactly one result with a version string and a positive store id.
 DataParseSingleton::StoreLookup parseStoreAnswer(const std::string& body) {
@@ -87,7 +83,7 @@ std::vector<long long> versionParts(const std::string& version) {
 // ---- Network check
 
 bool DataParseSingleton::isNetworkAvailable() {
-  const std::string host = setting(kNetworkCheckHostSetting);
+  const std::string host = buildSetting(kNetworkCheckHostSetting);
   if (host.empty()) return false;
   return net::HostResolver::resolve(host, kHostLookupTimeout);
 }
@@ -134,7 +130,7 @@ void DataParseSingleton::lookUpStoreApp(std::function<void(const StoreLookup&)> 
       if (waiter) waiter(lookup);
     }
   };
-  const std::string service = setting(kStoreLookupSetting);
+  const std::string service = buildSetting(kStoreLookupSetting);
   if (service.empty()) {
     foundation::print("App Store lookup: no lookup address configured");
     foundation::DispatchQueue::main().async([deliver] { deliver(StoreLookup{}); });
@@ -238,9 +234,9 @@ void DataParseSingleton::showRateIt(const Sender& viewController) {
           return;
         }
         auto& defaults = foundation::UserDefaults::standard();
-        defaults.setBool(true, versionedKey("kShowRateItOnThisVersion_%@"));
+        defaults.setBool(true, versionedKey(defaultskeys::kShowRateItOnThisVersion));
         defaults.synchronize();
-        std::string store = setting(kStoreAddressSetting);
+        std::string store = buildSetting(kStoreAddressSetting);
         if (store.empty()) store = kDefaultStoreAddress;
         self->openURL(
             store + "/us/app/appName/id" + std::to_string(lookup.trackId) + "?mt=8&action=write-review",
@@ -250,7 +246,7 @@ void DataParseSingleton::showRateIt(const Sender& viewController) {
     } else if (result == 2) {
       auto top = weakTop.lock();
       if (!top) return;
-      if (auto open = top->view()->viewWithTag(SplashWindow::kPopupTag)) open->removeFromSuperview();
+      if (auto open = top->view()->viewWithTag(kPopupTag)) open->removeFromSuperview();
       self->createSplash("Rate2", top, [weakTop](std::int64_t result, const std::shared_ptr<void>&) {
         auto top = weakTop.lock();
         if (result == 1 && top) SharingSingletone::sharedManager()->shareMailFrom(top, "ID:RI-2");
@@ -289,12 +285,12 @@ void DataParseSingleton::productViewControllerDidFinish(
 
 void DataParseSingleton::openEULA(const Sender& viewController) {
   auto link = getStringRemoteConfigValueWithKey(FirRemoteConfigConstants::url_eula());
-  openURL(link && !link->empty() ? *link : setting(kTermsSetting), viewController);
+  openURL(link && !link->empty() ? *link : buildSetting(kTermsSetting), viewController);
 }
 
 void DataParseSingleton::openPrivacy(const Sender& viewController) {
   auto link = getStringRemoteConfigValueWithKey(FirRemoteConfigConstants::url_privacy());
-  openURL(link && !link->empty() ? *link : setting(kPrivacySetting), viewController);
+  openURL(link && !link->empty() ? *link : buildSetting(kPrivacySetting), viewController);
 }
 
 void DataParseSingleton::openURL(const std::string& url, const Sender& viewController) {
@@ -311,7 +307,9 @@ void DataParseSingleton::startTimer() {
     timer_.reset();
   }
   const auto& defaults = foundation::UserDefaults::standard();
-  if (defaults.integerForKey("kCurrentCacheSize") == 0 || !defaults.boolForKey("kMemoryManagement")) return;
+  if (defaults.integerForKey(defaultskeys::kCurrentCacheSize) == 0 ||
+      !defaults.boolForKey(defaultskeys::kMemoryManagement))
+    return;
   std::weak_ptr<DataParseSingleton> weak = weak_from_this();
   timer_ = foundation::Timer::scheduledTimerWithTimeInterval(kCacheTrimInterval, true, [weak] {
     if (auto self = weak.lock()) self->checkCache();
@@ -319,7 +317,8 @@ void DataParseSingleton::startTimer() {
 }
 
 void DataParseSingleton::checkCache() {
-  const std::int64_t megabytes = foundation::UserDefaults::standard().integerForKey("kCurrentCacheSize");
+  const std::int64_t megabytes =
+      foundation::UserDefaults::standard().integerForKey(defaultskeys::kCurrentCacheSize);
   auto& cache = imagecache::ImageCache::sharedImageCache();
   cache.setMaxDiskSize(static_cast<std::uint64_t>(std::max<std::int64_t>(megabytes, 0)) * 1048576ULL);
   cache.deleteOldFilesWithCompletion([] {
@@ -334,13 +333,12 @@ void DataParseSingleton::checkCache() {
 // ---- Start screen and switches
 
 void DataParseSingleton::opaqueBackgroundImageView() {
-  auto screen = std::dynamic_pointer_cast<BasicWallpapperViewController>(AppShell::topCenterViewController());
+  auto screen = std::dynamic_pointer_cast<HomeScreen>(AppShell::topCenterViewController());
   if (!screen) return;
-  if (auto background = screen->backgroundImageView()) background->setAlpha(0);
+  screen->hideStartImage();
   if (auto shell = AppShell::current()) {
     if (auto trace = shell->startAppTrace()) trace->stop();
   }
-  removeBgAnimation(screen);
 }
 
 bool DataParseSingleton::isDarkTheme() { return tesvane::isDarkTheme(); }

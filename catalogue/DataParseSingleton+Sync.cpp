@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "ads/InterstitialAd.h"
+#include "catalogue/AppServices.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/TopManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -85,7 +86,8 @@ void DataParseSingleton::loadWallpappersWithSkip(std::int64_t skip, bool isUpdat
   if (numberOfEnter_.load() == 0) loadAds();
   numberOfEnter_.fetch_add(1);
   tryToShowInterstitialOnEnter_ = true;
-  if (interstitial_ && interstitial_->isReady()) checkStartShowInterstitial();
+  if (interstitial_ && AppServices::current()->isInterstitialReady(interstitial_))
+    checkStartShowInterstitial();
   sendTimeQuery();
   queryCataloguePage(skip, skip, isUpdate, std::make_shared<parse::Objects>());
 }
@@ -96,7 +98,8 @@ void DataParseSingleton::queryCataloguePage(std::int64_t firstSkip, std::int64_t
   query.setLimit(kCataloguePageSize);
   query.setSkip(static_cast<int>(skip));
   query.selectKeys(catalogueKeys());
-  if (auto lastUpdate = foundation::UserDefaults::standard().dateForKey(versionedKey("lastUpdate_%@"))) {
+  if (auto lastUpdate =
+          foundation::UserDefaults::standard().dateForKey(versionedKey(defaultskeys::kLastUpdate))) {
     query.whereKeyGreaterThan("updatedAt", *lastUpdate);
   }
   query.whereKeyExists("availableFrom");
@@ -207,7 +210,7 @@ void DataParseSingleton::scheduleCatalogueRetry(std::int64_t skip, bool isUpdate
 std::shared_ptr<DataParseSingleton::MergedAnswer> DataParseSingleton::mergeAnswer(
     const WallpaperRecords& records) {
   auto& defaults = foundation::UserDefaults::standard();
-  const std::string snapshotKey = versionedKey("kSaveAll_%@");
+  const std::string snapshotKey = versionedKey(defaultskeys::kSaveAll);
   std::optional<foundation::Date> newest;
   for (const auto& record : records) {
     const auto updated = record->updatedAt();
@@ -227,7 +230,7 @@ std::shared_ptr<DataParseSingleton::MergedAnswer> DataParseSingleton::mergeAnswe
     if (!storeRecords(*merged->catalogue, snapshotKey, stamp)) continue;
     defaults.setObject(foundation::Date::now(), versionedKey("kLastDicDate_%@"));
     // Only once the records are stored: a newest time stored without them would never ask for them again.
-    if (newest) defaults.setObject(*newest, versionedKey("lastUpdate_%@"));
+    if (newest) defaults.setObject(*newest, versionedKey(defaultskeys::kLastUpdate));
     defaults.synchronize();
     return merged;
   }
@@ -260,7 +263,7 @@ void DataParseSingleton::mergeRecords(WallpaperRecords& catalogue, const Wallpap
 
 void DataParseSingleton::saveWallpappersDictionary() {
   auto& defaults = foundation::UserDefaults::standard();
-  storeRecords(*allWallpapers_, versionedKey("kSaveAll_%@"), std::nullopt);
+  storeRecords(*allWallpapers_, versionedKey(defaultskeys::kSaveAll), std::nullopt);
   defaults.setObject(foundation::Date::now(), versionedKey("kLastDicDate_%@"));
   defaults.synchronize();
 }
@@ -297,7 +300,7 @@ void DataParseSingleton::categoriesAnswered(const WallpaperRecords& records) {
   // The snapshot is taken here, on the main thread that owns the list; only the write goes to the
   // background, in answer order.
   auto snapshot = std::make_shared<foundation::Value>(convertArray(*allCategories_));
-  const std::string snapshotKey = versionedKey("kSaveAllCategory_%@");
+  const std::string snapshotKey = versionedKey(defaultskeys::kSaveAllCategory);
   const std::string updateKey = versionedKey("lastUpdateCategory_%@");
   const std::string dateKey = versionedKey("kLastCategoryDate_%@");
   categorySnapshotQueue_->async([snapshot, snapshotKey, updateKey, dateKey] {

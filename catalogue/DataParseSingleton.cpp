@@ -4,7 +4,7 @@
 #include <cctype>
 #include <mutex>
 
-#include "ads/InterstitialAd.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirRemoteConfigConstants.h"
 #include "catalogue/LiveWallpaperCache.h"
 #include "catalogue/TopManager.h"
@@ -119,13 +119,13 @@ void DataParseSingleton::init() {
   startTimer();
 
   auto& defaults = foundation::UserDefaults::standard();
-  const std::string catalogueKey = versionedKey("kSaveAll_%@");
+  const std::string catalogueKey = versionedKey(defaultskeys::kSaveAll);
   if (defaults.changeStampForKey(catalogueKey) != 0 || defaults.objectForKey(catalogueKey)) {
     allWallpapers_ = std::make_shared<WallpaperRecords>(storedRecords(catalogueKey));
     convertOldFavoritesToNew();
     foundation::NotificationCenter::defaultCenter().postNotificationName(kImagesLoadedNotification, true);
   }
-  if (auto snapshot = defaults.objectForKey(versionedKey("kSaveAllCategory_%@"))) {
+  if (auto snapshot = defaults.objectForKey(versionedKey(defaultskeys::kSaveAllCategory))) {
     allCategories_ = std::make_shared<WallpaperRecords>(convertArrayBack(std::move(*snapshot)));
   }
 

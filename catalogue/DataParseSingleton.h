@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/InterstitialAdDelegate.h"
-#include "ads/RewardedAdDelegate.h"
 #include "catalogue/DeviceImageUrl.h"
 #include "catalogue/WallpaperRecord.h"
 #include "platform/foundation/IndexPath.h"
@@ -42,6 +40,7 @@ class Object;
 
 namespace tesvane {
 
+class CatalogueAdDelegate;
 class InterstitialAd;
 class LiveWallpaperCache;
 class TopManager;
@@ -58,8 +57,6 @@ inline constexpr const char* kImagesLoadedNotification = "ImagesLoadedNotificati
 // the merge), +Lists (the current list and the shown ids), +Availability (image links, the country and
 // release-time filter), +Services, +Popups and +Ads (the small services the screens call).
 class DataParseSingleton : public net::NetworkTimeDelegate,
-                           public InterstitialAdDelegate,
-                           public RewardedAdDelegate,
                            public storekit::StoreProductViewControllerDelegate,
                            public std::enable_shared_from_this<DataParseSingleton> {
  public:
@@ -112,6 +109,10 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   const std::shared_ptr<LiveWallpaperCache>& liveWallpaperCache() const { return liveWallpaperCache_; }
   const std::shared_ptr<InterstitialAd>& interstitial() const { return interstitial_; }
   void setInterstitial(std::shared_ptr<InterstitialAd> ad) { interstitial_ = std::move(ad); }
+  // What the ad facades call back: the ads room's adapter forwarding to the ad hooks below, kept as long as
+  // this.
+  const std::shared_ptr<CatalogueAdDelegate>& adDelegate() const { return adDelegate_; }
+  void setAdDelegate(std::shared_ptr<CatalogueAdDelegate> delegate) { adDelegate_ = std::move(delegate); }
   const std::shared_ptr<admob::NativeAd>& lastNativeAppInstallAd() const { return lastNativeAppInstallAd_; }
   void setLastNativeAppInstallAd(std::shared_ptr<admob::NativeAd> ad) {
     lastNativeAppInstallAd_ = std::move(ad);
@@ -271,15 +272,15 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   // ---- Ad hooks
   virtual void loadIntersititalAd();
   virtual void checkStartShowInterstitial();
-  void receiveAd() override;
-  void willDissapearAd() override;
-  void didDissapearAd() override;
+  virtual void receiveAd();
+  virtual void willDissapearAd();
+  virtual void didDissapearAd();
   void showSecretWallaper();
   void loadRewardedAd();
-  void rewardAdReceived() override;
-  void rewardAdDidFailToLoad() override;
-  void rewardAdUserSaw() override;
-  void rewardAdDidClose() override;
+  virtual void rewardAdReceived();
+  virtual void rewardAdDidFailToLoad();
+  virtual void rewardAdUserSaw();
+  virtual void rewardAdDidClose();
   bool isNeedShowNonPersonalizedAd() const;
   bool tryToShowInterstitialOnEnter() const { return tryToShowInterstitialOnEnter_; }
   void setTryToShowInterstitialOnEnter(bool v) { tryToShowInterstitialOnEnter_ = v; }
@@ -345,6 +346,7 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   std::shared_ptr<TopManager> topManager_;
   std::shared_ptr<LiveWallpaperCache> liveWallpaperCache_;
   std::shared_ptr<InterstitialAd> interstitial_;
+  std::shared_ptr<CatalogueAdDelegate> adDelegate_;
   std::shared_ptr<admob::NativeAd> lastNativeAppInstallAd_;
   std::shared_ptr<uikit::Image> loadScreenImage_;
   std::shared_ptr<uikit::Image> loadScreenImageHorizontal_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/AdPlacementEvent.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
@@ -19,6 +20,9 @@ class FirebaseAnalyticsSender {
 
   // Ad placements: `index` is an AdPlacementEvent; 6 repeats the last placement index used.
   static void sendAnalyticsToFirebase(std::int32_t index, bool isClick);
+  static void sendAnalyticsToFirebase(AdPlacementEvent event, bool isClick) {
+    sendAnalyticsToFirebase(static_cast<std::int32_t>(event), isClick);
+  }
   static void sendCustomEvent(const std::string& name);
   static void sendCustomEvent(const std::string& name, const Parameters& parameters);
   static void sendUserProperty(const std::string& value, const std::string& key);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FoundationExtensions.h"
 #include "catalogue/LiveWallpaperCache.h"
 #include "catalogue/ResourceManager.h"
@@ -81,7 +82,7 @@ void ResourcePreloader::preloadResource() {
 }
 
 void ResourcePreloader::preloadLists(const std::shared_ptr<foundation::DispatchGroup>& group) {
-  if (foundation::UserDefaults::standard().integerForKey("kAppRunCount") != 1) return;
+  if (foundation::UserDefaults::standard().integerForKey(defaultskeys::kAppRunCount) != 1) return;
   for (ResourceID key :
        {ResourceID::onboard_v2_screen1_background, ResourceID::onboard_v2_screen2_background}) {
     for (const auto& url : urlsOfList(ResourceManager::string(key))) preloadOne(url, group);

@@ -51,10 +51,6 @@ class ResourcePreloader : public std::enable_shared_from_this<ResourcePreloader>
   // anything else is no list; entries that are no URL are skipped.
   static std::vector<foundation::Url> urlsOfList(const std::string& json);
 
-  // Seams: the image download (a plain HTTP GET until the image downloader takes it over) and the video
-  // cache (the catalogue's by default).
-  void setImageFetcher(ImageFetcher fetcher) { imageFetcher_ = std::move(fetcher); }
-  void setVideoCache(std::shared_ptr<LiveWallpaperCache> cache) { videoCache_ = std::move(cache); }
   // Test hooks: hold a video (with a muted player of the local file) or an image as if a batch had loaded it.
   void holdVideoForTesting(const foundation::Url& url, const foundation::Url& local);
   void holdImageForTesting(const foundation::Url& url, std::shared_ptr<uikit::Image> image);

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "catalogue/AppShell.h"
+#include "catalogue/BuildSettings.h"
+#include "catalogue/DefaultsKeys.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
@@ -20,11 +22,6 @@
 namespace tesvane {
 
 namespace {
-
-std::string setting(const char* key) {
-  const auto value = foundation::Bundle::main().objectForInfoDictionaryKey(key);
-  return value && value->isString() ? value->string() : "";
-}
 
 // The app's link when the app is there, else the web page (none: nothing opens).
 void openPreferring(const std::string& appLink, const std::string& webLink) {
@@ -89,7 +86,7 @@ void SharingSingletone::shareImage(const std::shared_ptr<uikit::Image>& image) {
                       error->localizedDescription);
   }
   const std::string fileURL = foundation::Url::fileURL(path).absoluteString();
-  const std::string link = setting("AppStoreProductLink");
+  const std::string link = buildSetting("AppStoreProductLink");
   std::vector<uikit::ActivityViewController::Item> items{
       {uikit::ActivityViewController::Item::Kind::text, shareMessage()},
       {uikit::ActivityViewController::Item::Kind::url, fileURL}};
@@ -132,8 +129,8 @@ void SharingSingletone::shareToFacebookFrom(const std::shared_ptr<uikit::ViewCon
 }
 
 void SharingSingletone::shareToTwitterFrom(const std::shared_ptr<uikit::ViewController>& viewController) {
-  const std::string text =
-      foundation::Bundle::main().localizedString("twShareMessage") + " " + setting("AppStoreProductLink");
+  const std::string text = foundation::Bundle::main().localizedString("twShareMessage") + " " +
+                           buildSetting("AppStoreProductLink");
   shareMessage(text, std::nullopt, social::ServiceType::twitter, viewController);
 }
 
@@ -157,7 +154,7 @@ void SharingSingletone::shareMessage(const std::string& text, const std::optiona
     auto& application = uikit::Application::sharedApplication();
     if (!self || !twitter || application.canOpenURL("twitter://")) return;
     // Each query value is encoded on its own, so a "&" or "#" in the text cannot cut the link short.
-    std::string intent = setting("TwitterIntentURL");
+    std::string intent = buildSetting("TwitterIntentURL");
     if (intent.empty()) intent = "https://twitter.com/intent/tweet";
     intent += "?text=" + foundation::percentEncode(text) +
               "&image=" + foundation::percentEncode(self->url_.value_or(""));
@@ -202,7 +199,7 @@ void SharingSingletone::shareMailFrom(const std::shared_ptr<uikit::ViewControlle
   auto composer = std::make_shared<messageui::MailComposeViewController>();
   composer->setMailComposeDelegate(weak_from_this());
   const std::string subject = "Tesvane";
-  const std::string support = setting("SupportEmail");
+  const std::string support = buildSetting("SupportEmail");
   std::vector<std::string> recipients;
   if (!support.empty()) recipients.push_back(support);
   composer->setToRecipients(recipients);
@@ -298,7 +295,7 @@ std::shared_ptr<uikit::ViewController> SharingSingletone::topMostController() {
 
 void SharingSingletone::disableNextAdOnStart() {
   auto& defaults = foundation::UserDefaults::standard();
-  defaults.setBool(true, "kDisableNextAdOnStart");
+  defaults.setBool(true, defaultskeys::kDisableNextAdOnStart);
   defaults.synchronize();
 }
 
@@ -308,13 +305,13 @@ namespace tesvane {
 
 void SharingSingletone::fbPress() {
   disableNextAdOnStart();
-  const std::string page = setting("FacebookPageID");
-  openPreferring(page.empty() ? "" : "fb://profile/" + page, setting("FacebookPageURL"));
+  const std::string page = buildSetting("FacebookPageID");
+  openPreferring(page.empty() ? "" : "fb://profile/" + page, buildSetting("FacebookPageURL"));
 }
 
 void SharingSingletone::instaPress() {
   disableNextAdOnStart();
-  const std::string handle = setting("InstagramHandle");
+  const std::string handle = buildSetting("InstagramHandle");
   if (handle.empty()) return;
   const std::string link = "instagram://user?username=" + foundation::percentEncode(handle);
   openPreferring(link, "");
@@ -322,9 +319,9 @@ void SharingSingletone::instaPress() {
 
 void SharingSingletone::twPress() {
   disableNextAdOnStart();
-  const std::string handle = setting("TwitterHandle");
+  const std::string handle = buildSetting("TwitterHandle");
   openPreferring(handle.empty() ? "" : "twitter://user?screen_name=" + foundation::percentEncode(handle),
-                 setting("TwitterProfileURL"));
+                 buildSetting("TwitterProfileURL"));
 }
 
 }  // namespace tesvane

@@ -1,14 +1,15 @@
 #include "catalogue/WallpaperControllerLookup.h"
 
-#include "browsing/BasicWallpapperViewController.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DeviceGlobals.h"
+#include "catalogue/HomeScreen.h"
 #include "platform/uikit/Device.h"
 
 namespace tesvane {
 
-std::shared_ptr<BasicWallpapperViewController> getWallpaperController() {
-  return std::dynamic_pointer_cast<BasicWallpapperViewController>(AppShell::topCenterViewController());
+std::shared_ptr<uikit::ViewController> getWallpaperController() {
+  auto top = AppShell::topCenterViewController();
+  return std::dynamic_pointer_cast<HomeScreen>(top) ? top : nullptr;
 }
 
 bool isDarkTheme() {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/JsonText.h"
@@ -410,13 +409,6 @@ bool WallpaperRecord::isWallpaperAvailable() const {
   const foundation::DateComponents span = getTimeArrayToAvailable();
   return span.day.value_or(0) > 0 || span.hour.value_or(0) > 0 || span.minute.value_or(0) > 0 ||
          span.second.value_or(0) > 0;
-}
-
-bool WallpaperRecord::isLastSecretUnviewedWallpaper() const {
-  if (objectId_.empty()) return false;
-  auto catalogue = DataParseSingleton::sharedManager();
-  auto secret = catalogue->lastSecretWallpaper();
-  return secret && secret->objectId() == objectId_ && !catalogue->isWallpapersShowed(objectId_);
 }
 
 Value::Dictionary WallpaperRecord::snapshotTextKeys(bool printDropped) const {

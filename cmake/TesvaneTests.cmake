@@ -7,7 +7,8 @@ set(TESVANE_TEST_SERVER_DATA ${CMAKE_BINARY_DIR}/server-data CACHE PATH "data di
 file(GLOB_RECURSE TESVANE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(tesvane_test_support STATIC ${TESVANE_TEST_SUPPORT} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
 target_include_directories(tesvane_test_support PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(tesvane_test_support PUBLIC tesvane_app tesvane_platform GTest::gtest GTest::gmock)
+target_link_libraries(tesvane_test_support PUBLIC tesvane_app tesvane_widget tesvane_notification_service tesvane_platform
+                      GTest::gtest GTest::gmock)
 target_compile_definitions(tesvane_test_support PUBLIC TESVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 function(tesvane_add_test_folders kind)

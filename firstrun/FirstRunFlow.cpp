@@ -2,6 +2,7 @@
 
 #include "catalogue/Associating.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
 #include "catalogue/ResourcePreloader.h"
 #include "platform/consent/ConsentInformation.h"
@@ -19,7 +20,7 @@ using consent::ConsentStatus;
 
 namespace {
 
-constexpr const char* kConsentKey = "kConsentGDRP";
+constexpr const char* kConsentKey = defaultskeys::kConsentGDRP;
 constexpr double kStartScreenEndDelay = 1.0;
 constexpr double kOnboardingStartScreenEnd = 2.0;
 
@@ -124,7 +125,8 @@ void FirstRunFlow::consentAnswered(std::int64_t result) {
 bool FirstRunFlow::needShowTutorial() {
   auto& defaults = foundation::UserDefaults::standard();
   auto preloader = ResourcePreloader::shared();
-  if (!defaults.boolForKey("kShowTutorial") && defaults.integerForKey("kAppRunCount") == 1) {
+  if (!defaults.boolForKey(defaultskeys::kShowTutorial) &&
+      defaults.integerForKey(defaultskeys::kAppRunCount) == 1) {
     if (storeV2isActive()) {
       onboardingOnScreen_ = true;
       if (preloader->isReady()) {
@@ -145,7 +147,7 @@ bool FirstRunFlow::needShowTutorial() {
     } else {
       foundation::print("first run: no tutorial to show");
     }
-    defaults.setBool(true, "kShowTutorial");
+    defaults.setBool(true, defaultskeys::kShowTutorial);
     defaults.synchronize();
     return true;
   }

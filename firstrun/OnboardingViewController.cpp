@@ -5,7 +5,6 @@
 #include "catalogue/Logger.h"
 #include "catalogue/ResourceManager.h"
 #include "platform/uikit/NavigationController.h"
-#include "resources/OnboardingInterfaceFiles.h"
 #include "viewkit/ColorExtensions.h"
 #include "viewkit/FontPalette.h"
 #include "viewkit/ViewExtensions.h"
@@ -34,10 +33,7 @@ const ScreenVocabulary& vocabulary(bool first) {
   return first ? kFirst : kSecond;
 }
 
-std::string registeredNibName() {
-  registerOnboardingInterfaceFiles();
-  return "OnboardingViewController";
-}
+std::string registeredNibName() { return "OnboardingViewController"; }
 }  // namespace
 
 OnboardingViewController::OnboardingViewController() : uikit::ViewController(registeredNibName()) {}

@@ -9,7 +9,6 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/uikit/Screen.h"
-#include "resources/TutorialInterfaceFiles.h"
 #include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
@@ -27,7 +26,6 @@ void TutorialView::setPushPermissionRequest(PushPermissionRequest request) {
 
 std::shared_ptr<TutorialView> TutorialView::showOver(const std::shared_ptr<uikit::View>& rootView,
                                                      std::weak_ptr<TutorialViewDelegate> delegate) {
-  registerTutorialInterfaceFiles();
   auto tutorial = make<TutorialView>(uikit::Screen::mainScreen().bounds());
   tutorial->setDelegate(std::move(delegate));
   if (rootView) {

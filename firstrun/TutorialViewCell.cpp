@@ -7,7 +7,6 @@
 #include "catalogue/DeviceGlobals.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/uikit/Nib.h"
-#include "resources/TutorialInterfaceFiles.h"
 #include "viewkit/ViewExtensions.h"
 
 namespace tesvane {
@@ -15,7 +14,6 @@ namespace tesvane {
 TutorialViewCell::~TutorialViewCell() = default;
 
 void TutorialViewCell::configure(const TutorialPage& page) {
-  registerTutorialInterfaceFiles();
   std::shared_ptr<uikit::View> content;
   for (const auto& object :
        uikit::Nib::loadNibNamed(std::string(rawValue(page.type)), self<uikit::Object>())) {

@@ -29,15 +29,4 @@ constexpr std::string_view rawValue(TutorialViewCellType type) {
   return "";
 }
 
-// Exactly one of the five raw values (case-sensitive), else none.
-constexpr std::optional<TutorialViewCellType> tutorialViewCellTypeFromRawValue(std::string_view raw) {
-  for (auto type :
-       {TutorialViewCellType::TutorialViewCellTypeWelcome, TutorialViewCellType::TutorialViewCellTypeVideo,
-        TutorialViewCellType::TutorialViewCellTypePush, TutorialViewCellType::TutorialViewCellTypeGeo,
-        TutorialViewCellType::TutorialViewCellTypeReady}) {
-    if (rawValue(type) == raw) return type;
-  }
-  return std::nullopt;
-}
-
 }  // namespace tesvane

@@ -14,10 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "ads/AdmobNativeView.h"
-#include "browsing/WallpapesCollectionView.h"
 #include "catalogue/AppGroupKeys.h"
-#include "firstrun/TutorialView.h"
 #include "host/DriverCommandParser.h"
 #include "host/DriverGestures.h"
 #include "host/DriverNotifications.h"
@@ -48,7 +45,6 @@ namespace {
 using Kind = DriverCommand::Kind;
 
 constexpr const char* kAppGroup = appgroup::kSuite;
-constexpr long kNativeAdTag = WallpapesCollectionView::kNativeAdTag;
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -91,7 +87,8 @@ bool isVisible(const std::shared_ptr<uikit::View>& view) {
 
 }  // namespace
 
-Driver::Driver(Sink out, Sink err) : out_(std::move(out)), err_(std::move(err)) {}
+Driver::Driver(Sink out, Sink err, std::shared_ptr<DriverExtension> extension)
+    : out_(std::move(out)), err_(std::move(err)), extension_(std::move(extension)) {}
 
 std::shared_ptr<uikit::View> Driver::findView(const DriverCommand::Target& target, std::string& error) {
   using TK = DriverCommand::Target::Kind;
@@ -239,10 +236,8 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       break;
     case Kind::DisplayMode:
     case Kind::WidgetUpdate:
-      ok = widgetCommand(command, error);
-      break;
     case Kind::MemoryWarning:
-      ok = memoryWarning(error);
+      ok = extensionCommand(command, "there is no widget here (the widget runs in tesvane-widget)", error);
       break;
     case Kind::WidgetLinks:
       openWidgetLinks();
@@ -269,10 +264,8 @@ bool Driver::execute(const DriverCommand& command, std::string& error) {
       quit_ = true;
       break;
     case Kind::Tutorial:
-      ok = showTutorial(error);
-      break;
     case Kind::NativeAd:
-      ok = showNativeAd(error);
+      ok = extensionCommand(command, "the app's screens run in tesvane", error);
       break;
     case Kind::Watch:
       ok = watchCommand(command.text, out_, error);
@@ -476,46 +469,10 @@ bool Driver::printPhotos(std::string&) {
   return true;
 }
 
-bool Driver::widgetCommand(const DriverCommand& command, std::string& error) {
-  auto window = uikit::Application::sharedApplication().keyWindow();
-  auto controller = window ? window->rootViewController() : nullptr;
-  auto widget = std::dynamic_pointer_cast<uikit::WidgetProviding>(controller);
-  if (!widget) {
-    error = "there is no widget here (the widget runs in tesvane-widget)";
-    return false;
-  }
-  if (command.kind == Kind::WidgetUpdate) {
-    widget->widgetPerformUpdateWithCompletionHandler([this](uikit::WidgetUpdateResult result) {
-      out_(std::string("widget update: ") + (result == uikit::WidgetUpdateResult::newData  ? "new data"
-                                             : result == uikit::WidgetUpdateResult::noData ? "no data"
-                                                                                           : "failed"));
-    });
-    return true;
-  }
-  // The system offers the screen's width less its margins; 110 points high compact, 616 expanded.
-  const double screenWidth = uikit::Screen::mainScreen().bounds().size.width;
-  const uikit::Size maxSize{command.width > 0 ? command.width : screenWidth - 16,
-                            command.height > 0 ? command.height : (command.on ? 616 : 110)};
-  widget->widgetActiveDisplayModeDidChange(
-      command.on ? uikit::WidgetDisplayMode::expanded : uikit::WidgetDisplayMode::compact, maxSize);
-  // The system then gives the widget the size it asked for.
-  const uikit::Size size = controller->preferredContentSize();
-  if (size.width > 0 && size.height > 0) {
-    window->setFrame(uikit::Rect(0, 0, size.width, size.height));
-    controller->view()->setFrame(uikit::Rect(0, 0, size.width, size.height));
-  }
-  return true;
-}
-
-bool Driver::memoryWarning(std::string& error) {
-  auto window = uikit::Application::sharedApplication().keyWindow();
-  auto controller = window ? window->rootViewController() : nullptr;
-  if (!controller) {
-    error = "there is no screen yet";
-    return false;
-  }
-  controller->memoryWarning();
-  return true;
+bool Driver::extensionCommand(const DriverCommand& command, const char* elsewhere, std::string& error) {
+  if (auto done = extension_ ? extension_->execute(command, out_, error) : std::nullopt) return *done;
+  error = elsewhere;
+  return false;
 }
 
 void Driver::openWidgetLinks() {
@@ -526,52 +483,6 @@ void Driver::openWidgetLinks() {
     if (!uikit::Application::sharedApplication().openUrl(url)) out_("the app did not handle " + url);
     settle();
   }
-}
-
-namespace {
-
-// The controller in front: the key window's root, or what it presents, all the way up.
-std::shared_ptr<uikit::ViewController> frontScreen() {
-  auto window = uikit::Application::sharedApplication().keyWindow();
-  auto screen = window ? window->rootViewController() : nullptr;
-  while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
-  return screen;
-}
-
-}  // namespace
-
-bool Driver::showTutorial(std::string& error) {
-  auto screen = frontScreen();
-  if (!screen) {
-    error = "no screen to show the tutorial over";
-    return false;
-  }
-  tesvane::TutorialView::showOver(screen->view(), {});
-  return true;
-}
-
-bool Driver::showNativeAd(std::string& error) {
-  auto screen = frontScreen();
-  if (!screen) {
-    error = "no screen to show a native ad over";
-    return false;
-  }
-  // Configured as a native-ad cell does it: one card, then on every configuration a new request and the
-  // last ad received.
-  auto card = std::dynamic_pointer_cast<tesvane::AdmobNativeView>(screen->view()->viewWithTag(kNativeAdTag));
-  if (!card) {
-    card = tesvane::AdmobNativeView::make({});
-    card->setNeedResize(true);
-    card->setTag(kNativeAdTag);
-    card->setRootViewController(screen);
-    screen->view()->addSubview(card);
-  }
-  card->setFrame(
-      {0, 0, uikit::Screen::mainScreen().bounds().size.width, tesvane::AdmobNativeView::kCellHeight});
-  card->refreshAd();
-  card->loadLastNativeAd();
-  out_(card->alpha() > 0 ? "native ad: " + card->headlineView()->text() : "native ad: none received yet");
-  return true;
 }
 
 int Driver::runScript(std::istream& in, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/DriverCommand.h"
+#include "host/DriverExtension.h"
 
 namespace uikit {
 class View;
@@ -18,7 +19,8 @@ namespace tesvane::host {
 class Driver {
  public:
   using Sink = std::function<void(const std::string&)>;
-  Driver(Sink out, Sink err);
+  // `extension`: the commands only this executable knows; without it they are refused.
+  Driver(Sink out, Sink err, std::shared_ptr<DriverExtension> extension = nullptr);
 
   // Where `expect-screen` files are looked up (the script's folder).
   void setBaseDirectory(std::string dir) { baseDirectory_ = std::move(dir); }
@@ -47,17 +49,14 @@ class Driver {
   bool printLog(const std::string& standIn, std::string& error);
   bool printEvents(std::string& error);
   bool printPhotos(std::string& error);
-  bool widgetCommand(const DriverCommand& command, std::string& error);
-  bool memoryWarning(std::string& error);
+  // `elsewhere`: the error when this executable has no such command.
+  bool extensionCommand(const DriverCommand& command, const char* elsewhere, std::string& error);
   void openWidgetLinks();
-  // Lays the first-run tutorial over the screen in front, as the first launch does.
-  bool showTutorial(std::string& error);
-  // Lays a native ad card over the screen in front (once) and configures it as a native-ad cell does.
-  bool showNativeAd(std::string& error);
   void settle();
 
   Sink out_;
   Sink err_;
+  std::shared_ptr<DriverExtension> extension_;
   std::string baseDirectory_ = ".";
   bool quit_ = false;
 };

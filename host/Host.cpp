@@ -190,7 +190,8 @@ void Host::applySettings() {
   }
 }
 
-int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate) {
+int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate,
+              std::shared_ptr<DriverExtension> commands) {
   auto& app = uikit::Application::sharedApplication();
   app.setDelegate(std::move(delegate));
   foundation::Value::Dictionary launchOptions;
@@ -202,7 +203,7 @@ int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate) {
   foundation::RunLoop::main().runUntilIdle();
 
   Driver driver([](const std::string& line) { printLine(stdout, line); },
-                [](const std::string& line) { printLine(stderr, line); });
+                [](const std::string& line) { printLine(stderr, line); }, std::move(commands));
   int status = 0;
   if (options_.script == "-") {
     status = driver.runScript(std::cin, "standard input");

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "host/DriverExtension.h"
 #include "host/HostOptions.h"
 #include "host/HostSettings.h"
 #include "platform/foundation/Value.h"
@@ -23,7 +24,9 @@ class Host {
   bool configure();
   // Launches the delegate and runs the driver until the input ends, then ends the app in order (see
   // finish). The process exit status.
-  int run(std::shared_ptr<uikit::ApplicationDelegate> delegate);
+  // `commands`: the driver commands only this executable knows.
+  int run(std::shared_ptr<uikit::ApplicationDelegate> delegate,
+          std::shared_ptr<DriverExtension> commands = nullptr);
 
   const HostSettings& settings() const { return settings_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "host/DriverExtension.h"
 #include "platform/uikit/ApplicationDelegate.h"
 
 namespace tesvane {
@@ -20,6 +21,12 @@ class WidgetHostDelegate : public uikit::ApplicationDelegate {
 
  private:
   std::shared_ptr<TodayViewController> widget_;
+};
+
+// The widget's own driver commands: `display-mode`, `widget-update` and `memory-warning`.
+class WidgetDriverCommands : public DriverExtension {
+ public:
+  std::optional<bool> execute(const DriverCommand& command, const Sink& out, std::string& error) override;
 };
 
 }  // namespace tesvane::host

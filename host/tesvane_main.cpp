@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/AppDelegate.h"
+#include "host/AppDriverCommands.h"
 #include "host/DeviceProfiles.h"
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
@@ -72,5 +73,6 @@ int main(int argc, char** argv) {
   }
   tesvane::host::Host host(options);
   if (!host.configure()) return 2;
-  return host.run(std::make_shared<tesvane::AppDelegate>());
+  return host.run(std::make_shared<tesvane::AppDelegate>(),
+                  std::make_shared<tesvane::host::AppDriverCommands>());
 }

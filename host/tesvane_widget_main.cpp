@@ -48,5 +48,6 @@ int main(int argc, char** argv) {
   }
   tesvane::host::Host host(options);
   if (!host.configure()) return 2;
-  return host.run(std::make_shared<tesvane::host::WidgetHostDelegate>());
+  return host.run(std::make_shared<tesvane::host::WidgetHostDelegate>(),
+                  std::make_shared<tesvane::host::WidgetDriverCommands>());
 }

@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kCategoryTimerKey = "interstitialNinetySeconds";
 constexpr const char* kFavoritesKey = "kFavoriteWallpappers";
-constexpr std::int32_t kCategoryChangePlacement = 3;
 
 struct FixedRow {
   const char* title;
@@ -352,7 +351,7 @@ void CategoriesViewController::showCategoryInterstitial() {
   ad->setType(InterstitialType::category);
   auto deck = drawer();
   ad->presentFromRootViewController(deck ? deck->centerController() : nullptr);
-  FirebaseAnalyticsSender::sendAnalyticsToFirebase(kCategoryChangePlacement, false);
+  FirebaseAnalyticsSender::sendAnalyticsToFirebase(AdPlacementEvent::category_change_ad, false);
   defaults.setObject(foundation::Date::now().dateByAddingTimeInterval(
                          static_cast<double>(catalogue->adsDisabledBetweenChangeCategory())),
                      kCategoryTimerKey);

@@ -1,6 +1,7 @@
 #include "menu/SettingsViewController.h"
 
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "menu/CacheTableViewCell.h"
 #include "menu/PickerTableViewCell.h"
 #include "menu/SettingsTableViewCell.h"
@@ -98,7 +99,8 @@ std::shared_ptr<uikit::TableViewCell> SettingsViewController::cellForRowAtIndexP
 std::optional<double> SettingsViewController::heightForRowAtIndexPath(uikit::TableView&,
                                                                       const uikit::IndexPath& indexPath) {
   if (indexPath.section == 0 && indexPath.row == 1) {
-    return foundation::UserDefaults::standard().boolForKey("kMemoryManagement") ? kPickerRowHeight : 0.0;
+    return foundation::UserDefaults::standard().boolForKey(defaultskeys::kMemoryManagement) ? kPickerRowHeight
+                                                                                            : 0.0;
   }
   if (indexPath.section == 3) return 0.0;
   return standardRowHeight();

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/AppShell.h"
 #include "platform/uikit/Geometry.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/TabBarController.h"
@@ -13,9 +14,9 @@ namespace tesvane {
 class TabBarController : public uikit::TabBarController, public uikit::TabBarControllerDelegate {
  public:
   static constexpr long kBlurViewTag = 111;
-  static constexpr std::size_t kSettingsIndex = 0;
-  static constexpr std::size_t kInfoIndex = 1;
-  static constexpr std::size_t kCategoriesIndex = 2;
+  static constexpr std::size_t kSettingsIndex = MenuTabs::settings;
+  static constexpr std::size_t kInfoIndex = MenuTabs::info;
+  static constexpr std::size_t kCategoriesIndex = MenuTabs::categories;
 
   TabBarController() = default;
   std::string className() const override { return "TabBarController"; }

@@ -2,8 +2,8 @@
 
 namespace tesvane {
 
-// Registers the interface file of the native ad card, "AdmobNativeView". Idempotent; the card registers it
-// before it loads itself.
+// Registers the interface file of the native ad card, "AdmobNativeView". Idempotent; the app registers it
+// at launch.
 void registerAdsInterfaceFiles();
 
 }  // namespace tesvane

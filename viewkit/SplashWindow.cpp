@@ -28,6 +28,44 @@ void roundCorners(const std::shared_ptr<uikit::View>& view, double radius) {
 
 }  // namespace
 
+void SplashWindow::presentOver(const std::shared_ptr<uikit::View>& screen, const std::string& nibName,
+                               EndingBlock block) {
+  if (!screen) return;
+  constexpr double kAppearDuration = 0.3;
+  constexpr double kAppearDamping = 0.5;
+  constexpr double kAppearVelocity = 0.1;
+  constexpr double kCardStartScale = 0.01;
+  const auto bounds = uikit::Screen::mainScreen().bounds();
+  const uikit::Rect frame{0, 0, bounds.size.width, bounds.size.height};
+  auto popup = SplashWindow::initWithFrame(frame, nibName);
+  if (!popup) return;
+  popup->setFrame(frame);
+  popup->setTag(SplashWindow::kPopupTag);
+  popup->setAccessibilityIdentifier("popup" + nibName);
+  popup->setEndingBlock(std::move(block));
+  screen->addSubview(popup);
+  screen->bringSubviewToFront(popup);
+  popup->addCustomConstraints();
+  auto card = popup->blur();
+  if (card) card->setTransform(uikit::AffineTransform::makeScale(kCardStartScale, kCardStartScale));
+
+  std::weak_ptr<SplashWindow> weakPopup = popup;
+  std::weak_ptr<uikit::View> weakScreen = screen;
+  uikit::View::animateWithDuration(
+      kAppearDuration, 0, kAppearDamping, kAppearVelocity, uikit::AnimationOption::beginFromCurrentState,
+      [&] {
+        if (card) card->setTransform(uikit::AffineTransform::identity());
+        popup->setFrame(uikit::Screen::mainScreen().bounds());
+        popup->setCenter(screen->center());
+        popup->layoutIfNeeded();
+      },
+      [weakPopup, weakScreen](bool finished) {
+        auto popup = weakPopup.lock();
+        auto screen = weakScreen.lock();
+        if (finished && popup && screen && popup->superview() == screen) screen->bringSubviewToFront(popup);
+      });
+}
+
 std::shared_ptr<SplashWindow> SplashWindow::initWithFrame(const uikit::Rect& frame,
                                                           const std::string& nibName) {
   if (!uikit::Nib::isRegistered(nibName)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/AppServices.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/ImageView.h"
@@ -22,7 +23,7 @@ class SplashWindow : public uikit::View {
   using EndingBlock = std::function<void(std::int64_t result, const std::shared_ptr<void>& button)>;
 
   // The view a popup is marked with; a view controller shows at most one at a time.
-  static constexpr long kPopupTag = 789;
+  static constexpr long kPopupTag = tesvane::kPopupTag;
   // Inside a popup: a glyph that turns white in the dark theme.
   static constexpr long kThemedGlyphTag = 990;
 
@@ -32,6 +33,9 @@ class SplashWindow : public uikit::View {
   // Loads the interface file `nibName` and answers its first top-level object with `frame`; none (with a
   // console line) when there is no such file or its first object is not a popup.
   static std::shared_ptr<SplashWindow> initWithFrame(const uikit::Rect& frame, const std::string& nibName);
+  // Lays the popup `nibName` over `screen` at the screen's full size, its card springing in from a point.
+  static void presentOver(const std::shared_ptr<uikit::View>& screen, const std::string& nibName,
+                          EndingBlock block);
 
   bool okButtonNotClose() const { return okButtonNotClose_; }
   void setOkButtonNotClose(bool v) { okButtonNotClose_ = v; }

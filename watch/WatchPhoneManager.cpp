@@ -113,6 +113,11 @@ void WatchPhoneManager::unlock() {
               RequestType::unlockSecretWallpaper);
 }
 
+void WatchPhoneManager::pageShownOnPhone(std::int64_t row) {
+  if (row == lastScrollPosition() || !canSendScroll()) return;
+  sendMessage({{"data", foundation::Value(row)}}, RequestType::scrollTo);
+}
+
 void WatchPhoneManager::updateCategoryFromPhoneWithRow(long row, long section) {
   sendMessage(
       {{WatchMessage::kRow, foundation::Value(row)}, {WatchMessage::kSection, foundation::Value(section)}},

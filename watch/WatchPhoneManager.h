@@ -59,6 +59,9 @@ class WatchPhoneManager : public iOSDelegate,
   int startCount() const { return startCount_.load(); }
 
   void unlock();
+  // The phone's pager came to rest on `row`: the watch follows, unless it is the row last exchanged or the
+  // watch itself just scrolled the phone.
+  void pageShownOnPhone(std::int64_t row);
   void updateCategoryFromPhoneWithRow(long row, long section);
   void loadFavotites();
   void synchronizeApps();

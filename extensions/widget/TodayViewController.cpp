@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "catalogue/Associating.h"
+#include "catalogue/BuildSettings.h"
 #include "catalogue/DeviceImageUrl.h"
 #include "extensions/widget/DataParseSingleton.h"
 #include "platform/foundation/Bundle.h"
@@ -51,23 +52,18 @@ std::string lowercased(std::string text) {
   return text;
 }
 
-std::string infoString(const char* key) {
-  auto value = foundation::Bundle::main().objectForInfoDictionaryKey(key);
-  return value && value->isString() ? value->string() : std::string();
-}
-
 // The server address and keys are the app's build settings.
 void configureParseOnce() {
   static foundation::OnceFlag once;
   foundation::dispatchOnce(once, [] {
     if (parse::Parse::isInitialized()) return;
-    const std::string applicationId = infoString("TESVANE_APP_ID");
-    const std::string server = infoString("TESVANE_SERVER_URL");
+    const std::string applicationId = buildSetting("TESVANE_APP_ID");
+    const std::string server = buildSetting("TESVANE_SERVER_URL");
     if (applicationId.empty() || server.empty()) {
       foundation::print("widget: no server settings; only the stored wallpapers are shown");
       return;
     }
-    parse::Parse::initializeWithConfiguration(applicationId, infoString("TESVANE_CLIENT_KEY"), server);
+    parse::Parse::initializeWithConfiguration(applicationId, buildSetting("TESVANE_CLIENT_KEY"), server);
   });
 }
 

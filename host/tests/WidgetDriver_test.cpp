@@ -36,7 +36,8 @@ class WidgetDriverTest : public testing_support::VirtualClockTest {
   testing_support::TempHome home_{"com.tesvane.app.widget"};
   std::vector<std::string> out, err;
   tesvane::host::Driver driver{[this](const std::string& l) { out.push_back(l); },
-                               [this](const std::string& l) { err.push_back(l); }};
+                               [this](const std::string& l) { err.push_back(l); },
+                               std::make_shared<tesvane::host::WidgetDriverCommands>()};
 };
 
 TEST_F(WidgetDriverTest, TheWidgetHostShowsTheSlotsAndTheDriverReachesTheWidget) {

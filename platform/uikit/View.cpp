@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/uikit/AnimationEngine.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/GestureRecognizer.h"
@@ -136,6 +137,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 }
 
 void View::attachSubview(const std::shared_ptr<View>& view, std::size_t index) {
+  TESVANE_ASSERT_MAIN_THREAD();
   if (!view || view.get() == this) return;
   for (const View* a = superview_; a; a = a->superview_) {
     if (a == view.get()) {
@@ -182,6 +184,7 @@ void View::attachSubview(const std::shared_ptr<View>& view, std::size_t index) {
 void View::removeFromSuperview() { detachFromSuperview(true); }
 
 void View::detachFromSuperview(bool) {
+  TESVANE_ASSERT_MAIN_THREAD();
   View* sup = superview_;
   if (!sup) return;
   auto me = std::static_pointer_cast<View>(weak_from_this().lock());

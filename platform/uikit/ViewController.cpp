@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/Nib.h"
@@ -188,6 +189,7 @@ std::shared_ptr<ViewController> ViewController::presentationParticipant() {
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
                                            std::function<void()> completion) {
+  TESVANE_ASSERT_MAIN_THREAD();
   if (!vc) return;
   auto host = presentationHost();
   if (host->presented_) {
@@ -314,6 +316,7 @@ void ViewController::undoDismissal(const std::shared_ptr<Dismissal>& d) {
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  TESVANE_ASSERT_MAIN_THREAD();
   auto d = prepareDismissal(animated);
   if (!d) {
     // Nothing to dismiss: the completion still runs, on a later turn.

@@ -1,5 +1,6 @@
 #include "SaveFixture.h"
 
+#include "ads/CatalogueAdDelegate.h"
 #include "ads/InterstitialAd.h"
 #include "platform/imagecache/ImageCache.h"
 
@@ -61,7 +62,7 @@ void SaveTest::showPager(const std::vector<tesvane::WallpaperRecordPtr>& records
 void SaveTest::interstitialReady() {
   admob::AdSimulator::shared().setDefault(admob::AdOutcome::fill(0, 0));
   auto interstitial = std::make_shared<tesvane::InterstitialAd>();
-  interstitial->setDelegate(catalogue_);
+  interstitial->setDelegate(tesvane::CatalogueAdDelegate::of(catalogue_));
   catalogue_->setInterstitial(interstitial);
   interstitial->createInterstitialAd();
   runFor(1);

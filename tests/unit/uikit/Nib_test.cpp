@@ -103,7 +103,8 @@ TEST_F(NibDeathTest, UnknownStoryboardIdentifierAborts) {
   testing_support::ScopedStoryboardController menu("Main", "leftMenu", [packaged] { return packaged; });
   EXPECT_EQ(Storyboard::storyboardWithName("Main")->instantiateViewControllerWithIdentifier("leftMenu"),
             packaged);
-  EXPECT_DEATH(Storyboard("Main").instantiateViewControllerWithIdentifier("About"), "identifier 'About'");
+  EXPECT_DEATH(Storyboard("Main").instantiateViewControllerWithIdentifier("NoSuchScreen"),
+               "identifier 'NoSuchScreen'");
   {
     // Taken out for a while, then back as it was packaged.
     testing_support::ScopedStoryboardController out("Main", "leftMenu", nullptr);
