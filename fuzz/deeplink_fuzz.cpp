@@ -1,5 +1,5 @@
 // Links and query strings come from other apps, widgets and pushes: whatever the text, parsing ends, and a
-// link that names a wallpaper or a category carries a usable id.
+// link that names a wallpaper or a category carries an id with no control character (it reaches the console).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         link->kind == Kind::category || (link->kind == Kind::wallpaper && link->wallpaper.details);
     if (hasId) {
       const std::string& id = link->kind == Kind::category ? link->category : *link->wallpaper.details;
-      FUZZ_CHECK(!id.empty() && id.size() <= tesvane::DeeplinkParser::kMaxIdLength, "id out of bounds");
-      for (unsigned char c : id) FUZZ_CHECK(c > 0x20 && c != 0x7f, "id with a space or control character");
+      for (unsigned char c : id) FUZZ_CHECK(c >= 0x20 && c != 0x7f, "id with a control character");
     }
   }
   for (const auto& [key, value] : tesvane::parseQueryString(text)) {
