@@ -8,7 +8,10 @@ bash scripts/deps.sh
 build=${TESVANE_BUILD_DIR:-$root/build/asan}
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DTESVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# Unoptimised, with line tables only: the sanitizers still report file and line, and the build takes about half
+# the time of an optimised one with full debug information (the tests themselves run in about two minutes either way).
+cmake -S . -B "$build" -G Ninja -DTESVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
