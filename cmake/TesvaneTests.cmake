@@ -9,7 +9,9 @@ add_library(tesvane_test_support STATIC ${TESVANE_TEST_SUPPORT} ${CMAKE_SOURCE_D
 target_include_directories(tesvane_test_support PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tesvane_test_support PUBLIC tesvane_app tesvane_widget tesvane_notification_service tesvane_platform
                       GTest::gtest GTest::gmock)
-target_compile_definitions(tesvane_test_support PUBLIC TESVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# Only one file knows where the tree is: the others compile the same from any clone, so a compiler cache serves them.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/SourceDir.cpp PROPERTIES
+                            COMPILE_DEFINITIONS TESVANE_BUILT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 function(tesvane_add_test_folders kind)
   file(GLOB_RECURSE test_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${kind}/*_test.cpp)

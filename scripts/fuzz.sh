@@ -19,7 +19,11 @@ if ((${#targets[@]} == 0)); then
   for f in fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
 launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths relative to the tree and no build folder in the key: a fresh clone anywhere reuses what another compiled.
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+fi
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DTESVANE_FUZZ=ON -DTESVANE_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "${TESVANE_JOBS:-$(nproc)}" --target "${targets[@]}"

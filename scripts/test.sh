@@ -7,7 +7,11 @@ cd "$root"
 bash scripts/deps.sh
 build=${TESVANE_BUILD_DIR:-$root/build/asan}
 launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths relative to the tree and no build folder in the key: a fresh clone anywhere reuses what another compiled.
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+fi
 # Unoptimised, with line tables only: the sanitizers still report file and line, and the build takes about half
 # the time of an optimised one with full debug information (the tests themselves run in about two minutes either way).
 cmake -S . -B "$build" -G Ninja -DTESVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \

@@ -14,6 +14,7 @@
 #include "host/HostSettings.h"
 #include "platform/foundation/Value.h"
 #include "support/AppSources.h"
+#include "support/SourceDir.h"
 
 using tesvane::host::HostSettings;
 
@@ -68,7 +69,7 @@ std::set<std::string> settingsTheCodeReads() {
 
 TEST(DemoSettings, EverySettingTheAppReadsHasAValueOrAReason) {
   const auto demo = foundation::Value::fromJson(
-      readFile(std::filesystem::path(TESVANE_SOURCE_DIR) / "host/demo/settings.json"));
+      readFile(std::filesystem::path(testing_support::sourceDir()) / "host/demo/settings.json"));
   ASSERT_TRUE(demo && demo.value->isDictionary());
   // The env file the server writes (server/tesvane-server start).
   const HostSettings env = HostSettings::parse(

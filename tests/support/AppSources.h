@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include "support/SourceDir.h"
 
 namespace testing_support {
 
@@ -15,7 +16,7 @@ inline int forEachAppSource(
   int files = 0;
   for (const char* dir : {"ads", "app", "browsing", "catalogue", "extensions", "firstrun", "host", "menu",
                           "resources", "viewkit", "watch"}) {
-    const fs::path root = fs::path(TESVANE_SOURCE_DIR) / dir;
+    const fs::path root = fs::path(testing_support::sourceDir()) / dir;
     if (!fs::exists(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       const auto ext = entry.path().extension();

@@ -18,6 +18,7 @@
 #include "platform/parse/Config.h"
 #include "platform/parse/Parse.h"
 #include "platform/uikit/Device.h"
+#include "support/SourceDir.h"
 
 namespace testing_support {
 
@@ -25,11 +26,7 @@ using foundation::Value;
 
 namespace {
 
-std::string serverDataDirectory() {
-  if (const char* dir = std::getenv("TESVANE_SERVER_DATA"); dir && *dir) return dir;
-  const char* source = std::getenv("TESVANE_SOURCE_DIR");
-  return std::string(source && *source ? source : TESVANE_SOURCE_DIR) + "/server/.data";
-}
+std::string serverDataDirectory() { return testing_support::serverDataDir(); }
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path);

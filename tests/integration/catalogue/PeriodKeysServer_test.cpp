@@ -10,6 +10,7 @@
 #include "catalogue/TopManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
+#include "support/SourceDir.h"
 
 namespace testing_support {
 namespace {
@@ -27,7 +28,7 @@ class PeriodKeysServerTest : public CatalogueServerTest {
   // The server's keys of each date, worked out by node in the zone given.
   static Value serverKeys(const std::string& zone, const std::vector<std::string>& dates) {
     std::string command =
-        "TZ=" + zone + " node " + std::string(TESVANE_SOURCE_DIR) + "/server/period-calendar.js";
+        "TZ=" + zone + " node " + testing_support::sourceDir() + "/server/period-calendar.js";
     for (const auto& date : dates) command += " " + date;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return Value();

@@ -12,6 +12,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetError.h"
 #include "support/LocalHttpServer.h"
+#include "support/SourceDir.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -28,13 +29,7 @@ std::string readFile(const std::string& path) {
 
 // The media address of the local server the ctest fixture started.
 std::string mediaUrl() {
-  std::string dir;
-  if (const char* d = std::getenv("TESVANE_SERVER_DATA"); d && *d) {
-    dir = d;
-  } else {
-    const char* source = std::getenv("TESVANE_SOURCE_DIR");
-    dir = std::string(source && *source ? source : TESVANE_SOURCE_DIR) + "/server/.data";
-  }
+  const std::string dir = testing_support::serverDataDir();
   std::ifstream in(dir + "/env");
   std::string line;
   while (std::getline(in, line)) {

@@ -18,6 +18,7 @@
 #include "platform/imagecache/ImagePrefetcher.h"
 #include "platform/imagecache/ImageViewBinding.h"
 #include "platform/net/HttpClient.h"
+#include "support/SourceDir.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
 
@@ -33,10 +34,7 @@ class ImageCacheServerTest : public VirtualClockTest {
  protected:
   void SetUp() override {
     VirtualClockTest::SetUp();
-    const char* dir = std::getenv("TESVANE_SERVER_DATA");
-    const char* source = std::getenv("TESVANE_SOURCE_DIR");
-    data_ =
-        dir && *dir ? dir : std::string(source && *source ? source : TESVANE_SOURCE_DIR) + "/server/.data";
+    data_ = testing_support::serverDataDir();
     std::ifstream env(data_ + "/env");
     for (std::string line; std::getline(env, line);) {
       if (line.rfind("TESVANE_MEDIA_URL=", 0) == 0) media_ = line.substr(18);

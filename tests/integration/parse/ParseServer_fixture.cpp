@@ -9,15 +9,12 @@
 #include "platform/net/HttpClient.h"
 #include "platform/parse/Config.h"
 #include "platform/parse/Parse.h"
+#include "support/SourceDir.h"
 
 namespace testing_support {
 
 namespace {
-std::string dataDirectory() {
-  if (const char* d = std::getenv("TESVANE_SERVER_DATA"); d && *d) return d;
-  const char* source = std::getenv("TESVANE_SOURCE_DIR");
-  return std::string(source && *source ? source : TESVANE_SOURCE_DIR) + "/server/.data";
-}
+std::string dataDirectory() { return testing_support::serverDataDir(); }
 }  // namespace
 
 const ParseServer& ParseServer::get() {

@@ -8,6 +8,7 @@
 #include "platform/uikit/Image.h"
 #include "platform/uikit/Label.h"
 #include "platform/uikit/Screen.h"
+#include "support/SourceDir.h"
 
 using namespace popups_test;
 using tesvane::SplashWindow;
@@ -271,7 +272,7 @@ TEST_F(PopupFactoryTest, StartAndLoadScreenImagesFollowTheDevice) {
   }
   // A bundle without the pictures: none to show, and no failure.
   uikit::Image::resetNamedImages();
-  uikit::Image::setResourceDirectory(std::string(TESVANE_SOURCE_DIR) + "/no-such-images");
+  uikit::Image::setResourceDirectory(testing_support::sourceDir() + "/no-such-images");
   EXPECT_FALSE(std::make_shared<tesvane::DataParseSingleton>()->getSplashScreenImage());
   EXPECT_FALSE(std::make_shared<tesvane::DataParseSingleton>()->getLoadScreenImage());
   uikit::Image::setResourceDirectory("");

@@ -17,6 +17,7 @@
 #include "menu/TableViewCell.h"
 #include "platform/uikit/Image.h"
 #include "support/AppSources.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ bool inTable(const std::string& name) {
 class BundleImagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    uikit::Image::setResourceDirectory(std::string(TESVANE_SOURCE_DIR) + "/resources/images");
+    uikit::Image::setResourceDirectory(testing_support::sourceDir() + "/resources/images");
     uikit::Image::resetNamedImages();
   }
   void TearDown() override {
@@ -185,7 +186,7 @@ TEST_F(BundleImagesTest, EveryPictureNameInTheSourcesIsInTheTable) {
       EXPECT_TRUE(inTable(name)) << name << " (" << path.string() << ") has no picture in the table";
     }
   });
-  EXPECT_GT(files, 0) << "no sources under " << TESVANE_SOURCE_DIR;
+  EXPECT_GT(files, 0) << "no sources under " << testing_support::sourceDir();
 }
 
 }  // namespace

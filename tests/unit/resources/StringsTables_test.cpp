@@ -14,6 +14,7 @@
 #include "browsing/InternetAlertViewController.h"
 #include "platform/foundation/StringsTable.h"
 #include "support/AppSources.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ bool known(const std::string& key) {
 }
 
 std::map<std::string, std::string> table(const char* language) {
-  const std::string path = std::string(TESVANE_SOURCE_DIR) + "/resources/strings/" + language + ".strings";
+  const std::string path = testing_support::sourceDir() + "/resources/strings/" + language + ".strings";
   return foundation::StringsTable::load(path).value_or(std::map<std::string, std::string>{});
 }
 
@@ -183,7 +184,7 @@ TEST(StringsTablesTest, EveryLiteralKeyInTheSourcesIsInTheList) {
       EXPECT_TRUE(known(key)) << "\"" << key << "\" (" << path.string() << ") is not in the list";
     }
   });
-  EXPECT_GT(files, 0) << "no sources under " << TESVANE_SOURCE_DIR;
+  EXPECT_GT(files, 0) << "no sources under " << testing_support::sourceDir();
   EXPECT_TRUE(seen.count("SaveFailedHeader")) << "the scan finds no lookups";
 }
 
