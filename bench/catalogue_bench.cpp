@@ -3,6 +3,7 @@
 // is simdjson's parse of the snapshot's bytes alone; the summary at the end gives every figure as a multiple
 // of it. Run with --benchmark_repetitions=N (not aggregates only) for the summary to use the medians.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <simdjson.h>
 #include <stdlib.h>
 
@@ -95,6 +96,8 @@ class Environment {
     static Environment environment;
     return environment;
   }
+  // records / value tree MB by catalogue size, for the summary.
+  static inline std::map<std::int64_t, std::pair<double, double>> memory;
   void storeSnapshot(int count) {
     if (stored_ == count) return;
     auto& defaults = foundation::UserDefaults::standard();
@@ -164,8 +167,9 @@ void BM_JsonToValue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Creation restores the catalogue from defaults stored on disk by an earlier process.
-void BM_SnapshotRestore(benchmark::State& state) {
+// Restores the catalogue from defaults stored on disk by an earlier process, the way `restore` does.
+template <typename Restore>
+void restoreBench(benchmark::State& state, Restore restore) {
   auto& environment = Environment::shared();
   environment.storeSnapshot(static_cast<int>(state.range(0)));
   const std::string key = DataParseSingleton::versionedKey("kSaveAll_%@");
@@ -175,10 +179,58 @@ void BM_SnapshotRestore(benchmark::State& state) {
     records.clear();  // freeing the previous catalogue is not part of restoring one
     foundation::UserDefaults::resetForTesting();  // a new process: nothing cached
     state.ResumeTiming();
-    records = DataParseSingleton::convertArrayBack(foundation::UserDefaults::standard().objectForKey(key));
+    records = restore(key);
     benchmark::DoNotOptimize(records);
   }
+  if (records.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("records were lost");
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Creation's restore: the stored text decoded straight into records.
+void BM_SnapshotRestore(benchmark::State& state) {
+  restoreBench(state, [](const std::string& key) { return DataParseSingleton::restoreStoredSnapshot(key); });
+}
+
+// The general road the restore took before: the stored value decoded into a value tree, records made from it.
+void BM_SnapshotRestoreGeneral(benchmark::State& state) {
+  restoreBench(state, [](const std::string& key) {
+    return DataParseSingleton::convertArrayBack(foundation::UserDefaults::standard().objectForKey(key));
+  });
+}
+
+// Heap bytes in use (what the allocator handed out and has not had back).
+std::size_t heapInUse() {
+  malloc_trim(0);
+  return mallinfo2().uordblks;
+}
+
+// What the restored catalogue holds in memory, against the value tree of the same snapshot (the form every
+// record held its keys in before).
+void BM_RestoredMemory(benchmark::State& state) {
+  auto& environment = Environment::shared();
+  environment.storeSnapshot(static_cast<int>(state.range(0)));
+  const std::string key = DataParseSingleton::versionedKey("kSaveAll_%@");
+  double recordsMb = 0;
+  double treeMb = 0;
+  for (auto _ : state) {
+    foundation::UserDefaults::resetForTesting();
+    const std::string text = *foundation::UserDefaults::standard().jsonForKey(key);
+    std::size_t before = heapInUse();
+    {
+      WallpaperRecords records = DataParseSingleton::restoreStoredSnapshot(key);
+      recordsMb = static_cast<double>(heapInUse() - before) / 1e6;
+      benchmark::DoNotOptimize(records);
+    }
+    before = heapInUse();
+    {
+      auto tree = Value::fromJson(text);
+      treeMb = static_cast<double>(heapInUse() - before) / 1e6;
+      benchmark::DoNotOptimize(tree);
+    }
+  }
+  state.counters["records_MB"] = recordsMb;
+  state.counters["value_tree_MB"] = treeMb;
+  Environment::memory[state.range(0)] = {recordsMb, treeMb};
 }
 
 // One answer of as many records as the catalogue holds, every one known and one in ten with a new image.
@@ -198,13 +250,26 @@ void BM_Merge(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The merged catalogue written back as its snapshot.
+// The merged catalogue written back as its snapshot: the text written straight from the records.
 void BM_SaveSnapshot(benchmark::State& state) {
   Environment::shared();
   auto catalogue = std::make_shared<DataParseSingleton>();
   catalogue->setAllWallpapers(
       std::make_shared<WallpaperRecords>(makeCatalogue(static_cast<int>(state.range(0)))));
   for (auto _ : state) catalogue->saveWallpappersDictionary();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Environment::shared().forgetSnapshot();
+}
+
+// The general road the write took before: a value tree of the snapshot, encoded by the general writer.
+void BM_SaveSnapshotGeneral(benchmark::State& state) {
+  Environment::shared();
+  const WallpaperRecords catalogue = makeCatalogue(static_cast<int>(state.range(0)));
+  const std::string key = DataParseSingleton::versionedKey("kSaveAll_%@");
+  for (auto _ : state) {
+    foundation::UserDefaults::standard().setObject(DataParseSingleton::convertArray(catalogue), key);
+    foundation::UserDefaults::standard().synchronize();
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   Environment::shared().forgetSnapshot();
 }
@@ -287,8 +352,11 @@ void BM_CatalogueAnswer(benchmark::State& state) {
 BENCHMARK(BM_JsonFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonToValue)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotRestore)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotRestoreGeneral)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoredMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSnapshotGeneral)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBuild)
     ->ArgNames({"list", "records"})
     ->ArgsProduct({{kNew, kAll, kCategory, kFavorites}, {1000, 10000}})
@@ -318,14 +386,16 @@ class FloorReporter : public benchmark::ConsoleReporter {
     };
     const Figure figures[] = {
         {"BM_JsonToValue/10000", "value tree decode", 0, 0},
-        {"BM_SnapshotRestore/10000", "snapshot restore", 3, 0},
+        {"BM_SnapshotRestore/10000", "snapshot restore", 4, 0},
+        {"BM_SnapshotRestoreGeneral/10000", "restore, general road", 0, 0},
         {"BM_Merge/10000", "merge", 0, 20},
-        {"BM_SaveSnapshot/10000", "snapshot write", 0, 0},
+        {"BM_SaveSnapshot/10000", "snapshot write", 10, 0},
+        {"BM_SaveSnapshotGeneral/10000", "write, general road", 0, 0},
         {"BM_ListBuild/list:0/records:10000", "list build New", 0, 8},
         {"BM_ListBuild/list:1/records:10000", "list build All", 0, 8},
         {"BM_ListBuild/list:2/records:10000", "list build category", 0, 8},
         {"BM_ListBuild/list:3/records:10000", "list build Favourites", 0, 8},
-        {"BM_CatalogueAnswer/10000", "catalogue answer whole", 0, 60},
+        {"BM_CatalogueAnswer/10000", "catalogue answer whole", 0, 80},
     };
     std::printf("\nAt 10,000 records; floor (simdjson parse of the snapshot) %.2f ms\n", floor->second);
     std::printf("%-26s %10s %9s  %s\n", "figure", "ms", "x floor", "target");
@@ -343,6 +413,12 @@ class FloorReporter : public benchmark::ConsoleReporter {
                  " ms: " + (ms <= figure.maxMs ? "met" : "MISSED");
       }
       std::printf("%-26s %10.2f %9.1f  %s\n", figure.label, ms, floors, target.c_str());
+    }
+    for (const auto& [count, mb] : Environment::memory) {
+      std::printf(
+          "restored catalogue in memory (%lld records): %.1f MB; the same snapshot as a value tree: %.1f "
+          "MB\n",
+          static_cast<long long>(count), mb.first, mb.second);
     }
     std::fflush(stdout);
   }

@@ -440,10 +440,10 @@ bool BasicWallpapperViewController::isImageForCurrentWallpaperAvailableWithObjec
 bool BasicWallpapperViewController::isDataForCurrentWallpaperAvailableWithObject(
     const WallpaperRecordPtr& record) const {
   if (!record) return false;
-  auto video = record->objectForKey("Video");
-  if (!video) return isImageForCurrentWallpaperAvailableWithObject(record);
-  if (!video->isString()) return false;
-  auto url = foundation::Url::parse(video->string());
+  if (!record->isLive()) return isImageForCurrentWallpaperAvailableWithObject(record);
+  const std::string* video = record->videoLink();
+  if (!video) return false;
+  auto url = foundation::Url::parse(*video);
   auto cache = DataParseSingleton::sharedManager()->liveWallpaperCache();
   if (!url || !cache || !cache->isFileExist(url->lastPathComponent())) return false;
   return isImageForCurrentWallpaperAvailableWithObject(record);

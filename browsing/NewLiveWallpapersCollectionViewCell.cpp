@@ -81,9 +81,9 @@ void NewLiveWallpapersCollectionViewCell::imageLoadWithModel(const WallpaperReco
   isError_ = false;
   auto address = DataParseSingleton::sharedManager()->imageUrlFromModel(record);
   if (!address) return;
-  const foundation::Value* video = record ? record->valueForKey("Video") : nullptr;
-  if (!video || !video->ifString()) return;
-  auto url = foundation::Url::parse(video->string());
+  const std::string* video = record ? record->videoLink() : nullptr;
+  if (!video) return;
+  auto url = foundation::Url::parse(*video);
   if (!url) return;
   if (photoView_->stringId() != *address) return;
   auto cache = DataParseSingleton::sharedManager()->liveWallpaperCache();

@@ -38,15 +38,13 @@ TitlesStack::~TitlesStack() {
 
 void TitlesStack::loadTitlesWithModel(const WallpaperRecordPtr& record) {
   std::vector<std::string> urls;
-  const foundation::Value* ids = record ? record->valueForKey("titles") : nullptr;
+  const auto ids = record ? record->stringsForField(WallpaperRecord::Field::titles) : std::nullopt;
   auto titles = DataParseSingleton::sharedManager()->wallpaperTitles();
-  if (ids && ids->isArray() && titles) {
-    for (const auto& id : ids->array()) {
-      const std::string* text = id.ifString();
-      if (!text) continue;
+  if (ids && titles) {
+    for (const auto& id : *ids) {
       for (const auto& title : *titles) {
-        if (!title || title->objectId() != *text) continue;
-        const foundation::Value* url = title->valueForKey("url");
+        if (!title || title->objectId() != id) continue;
+        const auto url = title->objectForKey("url");
         if (url && url->ifString()) urls.push_back(url->string());
         break;
       }
@@ -251,7 +249,7 @@ void NewWallpapersCollectionViewCell::showSecretOverlay(const WallpaperRecordPtr
 void NewWallpapersCollectionViewCell::addTitlesWithModel(const WallpaperRecordPtr& record) {
   if (stackTitles_) stackTitles_->removeFromSuperview();
   stackTitles_.reset();
-  if (!record || !record->containsKey("titles")) return;
+  if (!record || !record->has(WallpaperRecord::Field::titles)) return;
   stackTitles_ = std::make_shared<TitlesStack>();
   addSubview(stackTitles_);
   stackTitles_->loadTitlesWithModel(record);

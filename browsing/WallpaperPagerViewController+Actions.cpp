@@ -54,7 +54,7 @@ void WallpaperPagerViewController::tryToSelect() {
     if (!self) return;
     auto list = self->collectionView();
     auto visible = list ? list->returnVisibleRecord() : nullptr;
-    if (visible && !visible->containsKey("Video")) list->reloadItemsAtIndexPaths({index});
+    if (visible && !visible->isLive()) list->reloadItemsAtIndexPaths({index});
   });
 
   double alpha = kDimmedAlpha;

@@ -17,7 +17,7 @@ namespace {
 constexpr double kAvailable = 1.0;
 constexpr double kNotCached = 0.25;
 
-bool isLive(const WallpaperRecordPtr& record) { return record->containsKey("Video"); }
+bool isLive(const WallpaperRecordPtr& record) { return record->isLive(); }
 
 std::optional<std::string> objectIdOf(const WallpaperRecordPtr& record) {
   if (record->objectId().empty()) return std::nullopt;

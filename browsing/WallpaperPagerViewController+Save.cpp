@@ -161,7 +161,7 @@ void WallpaperPagerViewController::saveVisibleWallpaper(bool interstitialShown) 
     if (auto self = weak.lock()) self->saveFinished(record, stored);
   };
 
-  if (record->containsKey("Video")) {
+  if (record->isLive()) {
     if (!interstitialShown) startBgAnimationWithAlpha(self<uikit::ViewController>(), 0);
     auto cell = list->returnVisibleCell();
     // Both files must be on disk before the library is asked: a page still loading has nothing to pair.

@@ -340,7 +340,7 @@ std::shared_ptr<uikit::CollectionViewCell> WallpapesCollectionView::cellForItemA
     return adCell;
   }
   const auto& record = (*array_)[static_cast<std::size_t>(getFullIdxWithIdx(indexPath.row))];
-  bool live = record && record->containsKey("Video");
+  bool live = record && record->isLive();
   auto cell = std::static_pointer_cast<NewWallpapersCollectionViewCell>(
       collectionView.dequeueReusableCellWithReuseIdentifier(live ? liveIdentifier() : identifier_,
                                                             indexPath));

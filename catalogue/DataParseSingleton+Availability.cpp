@@ -28,32 +28,23 @@ constexpr double kRecordFetchTimeout = 5;
 // The image downloader's time-out.
 constexpr double kImageDownloadTimeout = 30;
 
-const std::string kSelectedCountries = "selectedCountries";
-const std::string kAvailableFrom = "availableFrom";
-
-const foundation::Date* availableFromOf(const WallpaperRecord& record) {
-  const foundation::Value* value = record.valueForKey(kAvailableFrom);
-  return value ? value->ifDate() : nullptr;
-}
-
 }  // namespace
 
 std::optional<std::string> DataParseSingleton::imageUrlFromModel(const WallpaperRecordPtr& record) {
   if (!record) return std::nullopt;
-  if (record->containsKey("Video")) {
-    const foundation::Value* link = record->valueForKey("ipadRetina_RU");
-    if (!link || !link->isString()) return std::nullopt;
-    return link->string();
+  if (record->isLive()) {
+    const std::string* link = record->imageLink();
+    if (!link) return std::nullopt;
+    return *link;
   }
-  if (!record->containsKey("ipadRetina_RU")) {
+  if (!record->has(WallpaperRecord::Field::ipadRetina_RU)) {
     if (auto error = record->fetch(kRecordFetchTimeout)) {
       foundation::print("wallpaper " + record->objectId() + " not fetched: " + error->localizedDescription);
     }
   }
-  const foundation::Value* link = record->valueForKey("ipadRetina_RU");
-  const foundation::Value* order = record->valueForKey("order");
-  const bool tallScreenVariant = order && order->integerValue() > 0;
-  return addPrefixToLink(link && link->isString() ? link->string() : std::string(), tallScreenVariant);
+  const std::string* link = record->imageLink();
+  const bool tallScreenVariant = record->integerForField(WallpaperRecord::Field::order) > 0;
+  return addPrefixToLink(link ? *link : std::string(), tallScreenVariant);
 }
 
 std::string DataParseSingleton::addPrefixToLink(const std::string& link, bool isiPhoneXEnabled) const {
@@ -81,17 +72,17 @@ foundation::Date DataParseSingleton::availabilityInstant() {
 
 WallpaperRecords& DataParseSingleton::removeUnAvailebleObjects(WallpaperRecords& records) {
   const std::optional<std::string> country = foundation::Locale::current().countryCode();
-  const std::optional<foundation::Value> countryValue =
-      country ? std::optional<foundation::Value>(lowercaseString(*country)) : std::nullopt;
-  records.erase(std::remove_if(records.begin(), records.end(),
-                               [&](const WallpaperRecordPtr& record) {
-                                 const foundation::Value* countries = record->valueForKey(kSelectedCountries);
-                                 if (!countries) return false;
-                                 if (!countryValue) return true;
-                                 const auto& list = countries->array();
-                                 return std::find(list.begin(), list.end(), *countryValue) == list.end();
-                               }),
-                records.end());
+  const std::optional<std::string> countryCode =
+      country ? std::optional<std::string>(lowercaseString(*country)) : std::nullopt;
+  records.erase(
+      std::remove_if(records.begin(), records.end(),
+                     [&](const WallpaperRecordPtr& record) {
+                       if (!record->has(WallpaperRecord::Field::selectedCountries)) return false;
+                       if (!countryCode) return true;
+                       const auto list = record->stringsForField(WallpaperRecord::Field::selectedCountries);
+                       return !list || std::find(list->begin(), list->end(), *countryCode) == list->end();
+                     }),
+      records.end());
 
   const foundation::Date networkNow = availabilityInstant();
   const foundation::Date instant = networkNow.dateByAddingTimeInterval(
@@ -101,7 +92,7 @@ WallpaperRecords& DataParseSingleton::removeUnAvailebleObjects(WallpaperRecords&
   // all zero or negative exactly when the release is less than one whole second before the instant.
   WallpaperRecords upcoming;
   for (const auto& record : records) {
-    const foundation::Date* from = availableFromOf(*record);
+    const foundation::Date* from = record->availableFrom();
     if (!from || instant.timeIntervalSinceDate(*from) < 1.0) upcoming.push_back(record);
   }
   if (upcoming.empty()) return records;
@@ -126,8 +117,8 @@ WallpaperRecords& DataParseSingleton::removeNextThreeWallpapers(WallpaperRecords
                      const bool secretB = b->isSecretWallpaper();
                      if (secretA != secretB) return !secretA;
                      if (secretA) return false;
-                     const foundation::Date* fromA = availableFromOf(*a);
-                     const foundation::Date* fromB = availableFromOf(*b);
+                     const foundation::Date* fromA = a->availableFrom();
+                     const foundation::Date* fromB = b->availableFrom();
                      if (!fromA || !fromB)
                        return fromA != nullptr;  // a record without a release time comes last
                      return *fromA < *fromB;
@@ -164,9 +155,9 @@ void DataParseSingleton::loadAndSaveWatchImage(const std::string& objectId) {
 void DataParseSingleton::getWatchImageBeforeSave(const std::string& objectId) {
   const WallpaperRecordPtr record = getPfobjectWithId(objectId);
   if (!record) return;
-  const foundation::Value* link = record->valueForKey("ipadRetina_RU");
-  if (!link || !link->isString()) return;
-  const std::string url = DeviceImageUrl::watchImageUrl(link->string());
+  const std::string* link = record->imageLink();
+  if (!link) return;
+  const std::string url = DeviceImageUrl::watchImageUrl(*link);
   std::weak_ptr<DataParseSingleton> weak = weak_from_this();
   downloadImage(url, [weak, url](std::shared_ptr<uikit::Image> image) {
     if (!image) {

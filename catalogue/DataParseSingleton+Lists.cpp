@@ -48,10 +48,7 @@ void storeShownIds(const std::vector<std::string>& ids) {
   defaults.synchronize();
 }
 
-double sortValue(const WallpaperRecord& record, const std::string& key) {
-  const foundation::Value* value = record.valueForKey(key);
-  return value ? value->doubleValue() : 0.0;
-}
+double sortValue(const WallpaperRecord& record, const std::string& key) { return record.doubleForKey(key); }
 
 // Holds the lists a build replaces and lets them go on a background queue: freeing thousands of records is a
 // good part of a build, and nothing on the main thread waits for it.
@@ -174,9 +171,8 @@ void DataParseSingleton::updateCurrentArray(foundation::IndexPath indexPath, con
     auto list = std::make_shared<WallpaperRecords>();
     // An empty id (a damaged snapshot) is in every text; it names no wallpaper.
     for (const auto& record : *allWallpapers_) {
-      const foundation::Value* categories = record->valueForKey("categories");
-      if (!id.empty() && categories && categories->isString() &&
-          lowercaseString(categories->string()).find(id) != std::string::npos) {
+      const std::string* categories = record->categories();
+      if (!id.empty() && categories && lowercaseString(*categories).find(id) != std::string::npos) {
         list->push_back(record);
       }
     }
@@ -223,10 +219,9 @@ void DataParseSingleton::placePromosAndSecret(foundation::IndexPath indexPath) {
     }
   }
   auto positionOf = [](const WallpaperRecord& promo) -> std::int64_t {
-    const foundation::Value* position = promo.valueForKey("position");
     // Held to what a list index can take: a larger place would wrap round to the front instead of landing
     // before the last record.
-    return std::clamp<std::int64_t>(position ? position->integerValue() : 0,
+    return std::clamp<std::int64_t>(promo.integerForKey("position"),
                                     std::numeric_limits<std::int32_t>::min() + std::int64_t{1},
                                     std::numeric_limits<std::int32_t>::max());
   };

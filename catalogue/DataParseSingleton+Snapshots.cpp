@@ -1,4 +1,5 @@
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/RecordDecoder.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -45,20 +46,9 @@ foundation::Value DataParseSingleton::convertArray(const WallpaperRecords& recor
   converted.reserve(records.size());
   for (const auto& record : records) {
     if (!record) continue;
-    foundation::Value::Dictionary values;
-    for (const auto& [key, value] : record->data()) {
-      if (key == "icon" || value.isNull()) continue;
-      // Defaults and iCloud take property lists only: one server file, pointer or geo point would make the
-      // whole snapshot unwritable.
-      if (!value.isPropertyList()) {
-        foundation::print("snapshot: dropped key " + key + " of " + record->objectId() + " (" +
-                          foundation::Value::kindName(value.kind()) + ")");
-        continue;
-      }
-      values.emplace_hint(values.end(), key, value);
-    }
-    converted.push_back(foundation::Value::Dictionary{
-        {"className", record->className()}, {"id", record->objectId()}, {"values", std::move(values)}});
+    converted.push_back(foundation::Value::Dictionary{{"className", record->className()},
+                                                      {"id", record->objectId()},
+                                                      {"values", record->snapshotValues()}});
   }
   return foundation::Value(std::move(converted));
 }
@@ -102,6 +92,34 @@ WallpaperRecords DataParseSingleton::convertArrayBack(foundation::Value&& conver
   return records;
 }
 
+std::string DataParseSingleton::snapshotJson(const WallpaperRecords& records) {
+  std::string json;
+  json.reserve(records.size() * 256);
+  json += '[';
+  bool first = true;
+  for (const auto& record : records) {
+    if (!record) continue;
+    if (!first) json += ',';
+    first = false;
+    record->appendSnapshotJson(json);
+  }
+  json += ']';
+  return json;
+}
+
+WallpaperRecords DataParseSingleton::restoreStoredSnapshot(const std::string& key) {
+  const auto& defaults = foundation::UserDefaults::standard();
+  if (auto text = defaults.jsonForKey(key)) {
+    if (auto decoded = RecordDecoder::decodeSnapshot(*text)) {
+      if (decoded->skipped > 0)
+        foundation::print("snapshot: skipped " + std::to_string(decoded->skipped) + " malformed records");
+      return std::move(decoded->records);
+    }
+  }
+  // Text the direct reader leaves alone: the general road reads what it can and says what it could not.
+  return convertArrayBack(defaults.objectForKey(key));
+}
+
 WallpaperRecords DataParseSingleton::storedRecords(const std::string& key) const {
   const auto& defaults = foundation::UserDefaults::standard();
   std::lock_guard<std::mutex> lock(decodedSnapshotsMutex_);
@@ -114,23 +132,33 @@ WallpaperRecords DataParseSingleton::storedRecords(const std::string& key) const
   // A write landing between the stamp and the read is caught by the next call: its stamp differs.
   if (!decoded.records || decoded.changeStamp != stamp) {
     decoded.records = nullptr;  // the old records may go before the new ones are made
-    decoded.records = std::make_shared<const WallpaperRecords>(convertArrayBack(defaults.objectForKey(key)));
+    decoded.records = std::make_shared<const WallpaperRecords>(restoreStoredSnapshot(key));
     decoded.changeStamp = stamp;
   }
   return *decoded.records;
 }
 
-void DataParseSingleton::storeRecords(const WallpaperRecords& records, const std::string& key) {
+bool DataParseSingleton::storeRecords(const WallpaperRecords& records, const std::string& key,
+                                      std::optional<std::uint64_t> expectedStamp) {
   auto& defaults = foundation::UserDefaults::standard();
-  foundation::Value snapshot = convertArray(records);
+  std::string json = snapshotJson(records);
+  // Reading back what was written gives these records as a snapshot keeps them: the same keys left out,
+  // no update time, and values that survive their encoding (dates to the millisecond, all the server
+  // gives). A record already in that form is shared.
+  auto restored = std::make_shared<WallpaperRecords>();
+  restored->reserve(records.size());
+  for (const auto& record : records) {
+    if (record) restored->push_back(record->snapshotCopy(record));
+  }
   std::lock_guard<std::mutex> lock(decodedSnapshotsMutex_);
-  decodedSnapshots_.erase(key);
-  if (!defaults.setObject(snapshot, key)) return;
-  // Reading back what was written gives these records: the snapshot left out the same keys, and values
-  // survive their encoding (dates to the millisecond, all the server gives).
-  decodedSnapshots_[key] =
-      DecodedSnapshot{defaults.changeStampForKey(key),
-                      std::make_shared<const WallpaperRecords>(convertArrayBack(std::move(snapshot)))};
+  if (expectedStamp) {
+    if (!defaults.setJsonIfUnchanged(std::move(json), key, *expectedStamp)) return false;
+  } else {
+    decodedSnapshots_.erase(key);
+    if (!defaults.setJson(std::move(json), key)) return false;
+  }
+  decodedSnapshots_[key] = DecodedSnapshot{defaults.changeStampForKey(key), std::move(restored)};
+  return true;
 }
 
 bool DataParseSingleton::isConvertedArray(const foundation::Value& value) {

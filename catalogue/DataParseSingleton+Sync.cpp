@@ -45,14 +45,9 @@ WallpaperRecords recordsOf(const parse::Objects& objects) {
   return records;
 }
 
-const std::string* imageLinkOf(const WallpaperRecord& record) {
-  const foundation::Value* link = record.valueForKey("ipadRetina_RU");
-  return link ? link->ifString() : nullptr;
-}
-
 bool sameImageLink(const WallpaperRecord& a, const WallpaperRecord& b) {
-  const std::string* first = imageLinkOf(a);
-  const std::string* second = imageLinkOf(b);
+  const std::string* first = a.imageLink();
+  const std::string* second = b.imageLink();
   if (!first || !second) return first == second;
   return *first == *second;
 }
@@ -103,11 +98,11 @@ void DataParseSingleton::loadWallpappersWithSkip(std::int64_t skip, bool isUpdat
     defaults.removeObjectForKey(lastUpdateKey);
     defaults.synchronize();
   }
-  queryCataloguePage(skip, skip, isUpdate, std::make_shared<WallpaperRecords>());
+  queryCataloguePage(skip, skip, isUpdate, std::make_shared<parse::Objects>());
 }
 
 void DataParseSingleton::queryCataloguePage(std::int64_t firstSkip, std::int64_t skip, bool isUpdate,
-                                            std::shared_ptr<WallpaperRecords> earlierPages) {
+                                            std::shared_ptr<parse::Objects> earlierPages) {
   parse::Query query("Wallpaper");
   query.setLimit(kCataloguePageSize);
   query.setSkip(static_cast<int>(skip));
@@ -130,9 +125,8 @@ void DataParseSingleton::queryCataloguePage(std::int64_t firstSkip, std::int64_t
           self->catalogueAnswered({}, true, firstSkip, isUpdate);
           return;
         }
-        WallpaperRecords page = recordsOf(answer->objects);
-        earlierPages->insert(earlierPages->end(), std::make_move_iterator(page.begin()),
-                             std::make_move_iterator(page.end()));
+        earlierPages->insert(earlierPages->end(), std::make_move_iterator(answer->objects.begin()),
+                             std::make_move_iterator(answer->objects.end()));
         // Counted in rows the server sent: a malformed row dropped by the client still took its place in
         // the page, and the rows after it are on the next one.
         if (answer->rowCount >= static_cast<std::size_t>(kCataloguePageSize)) {
@@ -144,9 +138,40 @@ void DataParseSingleton::queryCataloguePage(std::int64_t firstSkip, std::int64_t
       });
 }
 
-void DataParseSingleton::catalogueAnswered(WallpaperRecords records, bool failed, std::int64_t skip,
+void DataParseSingleton::catalogueAnswered(parse::Objects objects, bool failed, std::int64_t skip,
                                            bool isUpdate) {
-  if (!records.empty()) mergeAnswer(records);
+  // Making records of a large answer, merging them into the stored catalogue and writing it back takes
+  // long: it runs on the catalogue's own queue, and only its outcome comes back to main. Answers are
+  // handled one after another in the order they came.
+  std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+  catalogueQueue_->async([weak, objects = std::move(objects), failed, skip, isUpdate]() mutable {
+    auto self = weak.lock();
+    if (!self) return;
+    std::shared_ptr<MergedAnswer> merged;
+    if (!objects.empty()) merged = self->mergeAnswer(recordsOf(objects));
+    objects.clear();
+    self.reset();
+    foundation::DispatchQueue::main().async([weak, merged, failed, skip, isUpdate] {
+      if (auto self = weak.lock()) self->catalogueAnswerMerged(merged, failed, skip, isUpdate);
+    });
+  });
+}
+
+void DataParseSingleton::catalogueAnswerMerged(const std::shared_ptr<MergedAnswer>& merged, bool failed,
+                                               std::int64_t skip, bool isUpdate) {
+  if (merged) {
+    allWallpapers_ = merged->catalogue;
+    if (merged->cachedCount > 0) {
+      // A wallpaper with a new image counts as not yet shown.
+      removeShowedWallpapers(merged->changedImageIds);
+      if (!lastShowedWallpaperId_.empty()) removeShowedWallpaper(lastShowedWallpaperId_);
+    } else {
+      std::weak_ptr<DataParseSingleton> weak = weak_from_this();
+      foundation::DispatchQueue::main().asyncAfter(kStartScreenDelay, [weak] {
+        if (auto self = weak.lock()) self->opaqueBackgroundImageView();
+      });
+    }
+  }
 
   if (showSplashScreenBeforeAd()) {
     double timeout = kDefaultSplashTimeout;
@@ -191,40 +216,36 @@ void DataParseSingleton::scheduleCatalogueRetry(std::int64_t skip, bool isUpdate
   foundation::DispatchQueue::main().asyncAfter(retryDelay_, pendingRetry_);
 }
 
-void DataParseSingleton::mergeAnswer(const WallpaperRecords& records) {
+std::shared_ptr<DataParseSingleton::MergedAnswer> DataParseSingleton::mergeAnswer(
+    const WallpaperRecords& records) {
   auto& defaults = foundation::UserDefaults::standard();
-  allWallpapers_ = std::make_shared<WallpaperRecords>(storedRecords(versionedKey(defaultskeys::kSaveAll)));
-  const std::size_t cachedCount = allWallpapers_->size();
-
+  const std::string snapshotKey = versionedKey(defaultskeys::kSaveAll);
   std::optional<foundation::Date> newest;
   for (const auto& record : records) {
     const auto updated = record->updatedAt();
     if (updated && (!newest || *updated > *newest)) newest = updated;
   }
-  if (newest) {
-    defaults.setObject(*newest, versionedKey(defaultskeys::kLastUpdate));
-    defaults.synchronize();
-  }
-
-  if (cachedCount == 0) {
+  // Main may write or remove the snapshot meanwhile (a catalogue reset): the merge is stored only onto the
+  // snapshot it was made from, else made again from the new one.
+  constexpr int kAttempts = 5;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::uint64_t stamp = defaults.changeStampForKey(snapshotKey);
+    auto merged = std::make_shared<MergedAnswer>();
+    merged->catalogue = std::make_shared<WallpaperRecords>(storedRecords(snapshotKey));
+    merged->cachedCount = merged->catalogue->size();
     // Pages asked one after another can repeat a record that moved between them; the catalogue keeps it once.
-    std::vector<std::string> noneChanged;
-    mergeRecords(*allWallpapers_, records, noneChanged);
-  } else {
-    std::vector<std::string> changedImageIds;
-    mergeRecords(*allWallpapers_, records, changedImageIds);
-    // A wallpaper with a new image counts as not yet shown.
-    removeShowedWallpapers(changedImageIds);
-    if (!lastShowedWallpaperId_.empty()) removeShowedWallpaper(lastShowedWallpaperId_);
+    mergeRecords(*merged->catalogue, records, merged->changedImageIds);
+    if (merged->cachedCount == 0) merged->changedImageIds.clear();
+    if (!storeRecords(*merged->catalogue, snapshotKey, stamp)) continue;
+    defaults.setObject(foundation::Date::now(), versionedKey("kLastDicDate_%@"));
+    // Only once the records are stored: a newest time stored without them would never ask for them again.
+    if (newest) defaults.setObject(*newest, versionedKey(defaultskeys::kLastUpdate));
+    defaults.synchronize();
+    return merged;
   }
-  saveWallpappersDictionary();
-
-  if (cachedCount == 0) {
-    std::weak_ptr<DataParseSingleton> weak = weak_from_this();
-    foundation::DispatchQueue::main().asyncAfter(kStartScreenDelay, [weak] {
-      if (auto self = weak.lock()) self->opaqueBackgroundImageView();
-    });
-  }
+  foundation::print(
+      "catalogue answer not stored: the snapshot kept changing; it is asked for again next time");
+  return nullptr;
 }
 
 void DataParseSingleton::mergeRecords(WallpaperRecords& catalogue, const WallpaperRecords& answer,
@@ -251,7 +272,7 @@ void DataParseSingleton::mergeRecords(WallpaperRecords& catalogue, const Wallpap
 
 void DataParseSingleton::saveWallpappersDictionary() {
   auto& defaults = foundation::UserDefaults::standard();
-  storeRecords(*allWallpapers_, versionedKey(defaultskeys::kSaveAll));
+  storeRecords(*allWallpapers_, versionedKey(defaultskeys::kSaveAll), std::nullopt);
   defaults.setObject(foundation::Date::now(), versionedKey("kLastDicDate_%@"));
   defaults.synchronize();
 }
@@ -325,7 +346,7 @@ namespace {
 std::vector<std::string> linksOf(const WallpaperRecords& records, const std::string& key) {
   std::vector<std::string> urls;
   for (const auto& record : records) {
-    const foundation::Value* link = record->valueForKey(key);
+    const auto link = record->objectForKey(key);
     if (link && link->isString() && !link->string().empty()) urls.push_back(link->string());
   }
   return urls;

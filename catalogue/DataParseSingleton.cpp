@@ -73,7 +73,8 @@ DataParseSingleton::DataParseSingleton()
     : allWallpapers_(std::make_shared<WallpaperRecords>()),
       allCategories_(std::make_shared<WallpaperRecords>()),
       wallpaperTitles_(std::make_shared<WallpaperRecords>()),
-      categorySnapshotQueue_(foundation::DispatchQueue::serial("catalogue.categorySnapshot")) {}
+      categorySnapshotQueue_(foundation::DispatchQueue::serial("catalogue.categorySnapshot")),
+      catalogueQueue_(foundation::DispatchQueue::serial("catalogue.answer")) {}
 
 DataParseSingleton::~DataParseSingleton() {
   foundation::NotificationCenter::defaultCenter().removeObserver(this);

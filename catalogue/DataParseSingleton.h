@@ -147,6 +147,12 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   static WallpaperRecords convertArrayBack(std::optional<foundation::Value>&& converted);
   static WallpaperRecords convertArrayBack(foundation::Value&& converted);
   static WallpaperRecords convertArrayBack(const foundation::Value& converted);
+  // The snapshot's JSON text written straight from the records: the text `convertArray(records).toJson()`
+  // gives, without the values in between.
+  static std::string snapshotJson(const WallpaperRecords& records);
+  // The records of the snapshot stored under `key` in the standard defaults, decoded straight from its text
+  // (a text the direct reader leaves alone takes the general road, with its console lines).
+  static WallpaperRecords restoreStoredSnapshot(const std::string& key);
   // True for an array of well-formed snapshot elements.
   static bool isConvertedArray(const foundation::Value& value);
 
@@ -295,14 +301,25 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   // A plain download of an image (no cache); the completion runs on main, with none on any failure.
   virtual void downloadImage(const std::string& url,
                              std::function<void(std::shared_ptr<uikit::Image>)> completion);
+  // A catalogue answer merged into the stored catalogue and stored, off the main thread.
+  struct MergedAnswer {
+    std::shared_ptr<WallpaperRecords> catalogue;
+    std::size_t cachedCount = 0;  // records stored before the answer
+    std::vector<std::string> changedImageIds;
+  };
+  // Runs on the catalogue's answer queue; none when the answer could not be stored.
+  virtual std::shared_ptr<MergedAnswer> mergeAnswer(const WallpaperRecords& records);
 
  private:
   // One page of the catalogue query at `skip`; `firstSkip` is where the query began, so a failure re-issues
   // the whole query from there.
   void queryCataloguePage(std::int64_t firstSkip, std::int64_t skip, bool isUpdate,
-                          std::shared_ptr<WallpaperRecords> earlierPages);
-  void catalogueAnswered(WallpaperRecords records, bool failed, std::int64_t skip, bool isUpdate);
-  void mergeAnswer(const WallpaperRecords& records);
+                          std::shared_ptr<std::vector<std::shared_ptr<parse::Object>>> earlierPages);
+  void catalogueAnswered(std::vector<std::shared_ptr<parse::Object>> objects, bool failed, std::int64_t skip,
+                         bool isUpdate);
+  // Back on main: the merged catalogue taken over, then the list builds.
+  void catalogueAnswerMerged(const std::shared_ptr<MergedAnswer>& merged, bool failed, std::int64_t skip,
+                             bool isUpdate);
   void scheduleCatalogueRetry(std::int64_t skip, bool isUpdate);
   void categoriesAnswered(const WallpaperRecords& records);
   void removeShowedWallpapers(const std::vector<std::string>& objectIds);
@@ -315,8 +332,10 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   // builds share them until the snapshot is written again.
   WallpaperRecords storedRecords(const std::string& key) const;
   // Stores records as the snapshot under `key`; the lists built next share records made from what was
-  // written instead of decoding it again.
-  void storeRecords(const WallpaperRecords& records, const std::string& key);
+  // written instead of decoding it again. With `expectedStamp`, only while the stored snapshot is still
+  // the one of that change stamp. False when nothing was stored.
+  bool storeRecords(const WallpaperRecords& records, const std::string& key,
+                    std::optional<std::uint64_t> expectedStamp);
   void sendTimeQuery();
   static std::string lowercaseString(std::string text);
   foundation::Date availabilityInstant();
@@ -338,6 +357,8 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   std::shared_ptr<net::NetworkTime> networkTime_;
   // Category snapshots are written one after another, so an older one never lands after a newer one.
   std::shared_ptr<foundation::DispatchQueue> categorySnapshotQueue_;
+  // Catalogue answers are merged and stored here, one after another.
+  std::shared_ptr<foundation::DispatchQueue> catalogueQueue_;
 
   mutable std::mutex atomicMutex_;  // guards the properties whose accessors are atomic
   foundation::IndexPath lastCategoryIndexPath_{0, 0};

@@ -22,8 +22,8 @@ bool sameWallpaper(const FavoriteICloud::Record& a, const FavoriteICloud::Record
 }
 
 std::string categoriesText(const FavoriteICloud::Record& record) {
-  const foundation::Value* categories = record->valueForKey("categories");
-  return categories && categories->isString() ? categories->string() : std::string();
+  const std::string* categories = record->categories();
+  return categories ? *categories : std::string();
 }
 
 }  // namespace

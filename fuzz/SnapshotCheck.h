@@ -26,7 +26,8 @@ inline void expectSameRecords(const tesvane::WallpaperRecords& saved,
     FUZZ_CHECK(
         restored[i]->objectId() == saved[i]->objectId() && restored[i]->className() == saved[i]->className(),
         "record " + std::to_string(i) + " came back as another");
-    FUZZ_CHECK(foundation::Value(restored[i]->data()) == foundation::Value(snapshotKeys(saved[i]->data())),
+    FUZZ_CHECK(foundation::Value(restored[i]->dictionaryRepresentation()) ==
+                   foundation::Value(snapshotKeys(saved[i]->dictionaryRepresentation())),
                "record " + saved[i]->objectId() + " came back with other keys");
   }
 }

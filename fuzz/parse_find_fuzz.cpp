@@ -116,8 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(object->className() == "Wallpaper", "wrong class " + object->className());
     FUZZ_CHECK(Value(object->data()) == Value(expected.data), "row " + id + " data changed");
     records.push_back(tesvane::WallpaperRecord::recordWithParseObject(*object));
-    FUZZ_CHECK(records.back()->objectId() == id && records.back()->data() == object->data(),
-               "the record differs from its object " + id);
+    FUZZ_CHECK(
+        records.back()->objectId() == id && records.back()->dictionaryRepresentation() == object->data(),
+        "the record differs from its object " + id);
   }
 
   const Value snapshot = DataParseSingleton::convertArray(records);

@@ -1,5 +1,6 @@
 // The catalogue snapshot as another process (or a damaged disk) may have left it in the standard user
-// defaults: restoring any stored bytes gives records without a crash, and saving what was restored stores a
+// defaults: restoring any stored bytes gives records without a crash, the same by the direct reader as by
+// the general road, and saving what was restored stores a
 // snapshot that restores to the same records; saving those again stores the very same text.
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -113,6 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   s.store(std::string(reinterpret_cast<const char*>(bytes), size));
 
   const WallpaperRecords first = s.restore(UserDefaults::standard());
+  // The direct reader gives what the general road gives.
+  const WallpaperRecords direct = DataParseSingleton::restoreStoredSnapshot(s.key);
+  FUZZ_CHECK(direct.size() == first.size(), "the direct reader restored " + std::to_string(direct.size()) +
+                                                " records, the general road " + std::to_string(first.size()));
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    FUZZ_CHECK(
+        direct[i]->objectId() == first[i]->objectId() && direct[i]->className() == first[i]->className() &&
+            Value(direct[i]->dictionaryRepresentation()) == Value(first[i]->dictionaryRepresentation()),
+        "the direct reader restored record " + std::to_string(i) + " otherwise");
+  }
   s.save(first);
   const std::string firstText = s.storedText();
   const WallpaperRecords second = s.restore(*s.nextLaunch);

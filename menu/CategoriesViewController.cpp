@@ -61,7 +61,7 @@ void tellWatch(long row, long section) {
 }
 
 std::optional<std::string> nonEmptyString(const WallpaperRecord& record, const std::string& key) {
-  const foundation::Value* value = record.valueForKey(key);
+  const auto value = record.objectForKey(key);
   if (!value || !value->isString() || value->string().empty()) return std::nullopt;
   return value->string();
 }
@@ -161,7 +161,7 @@ void CategoriesViewController::tratata() {
           {"__type", "Pointer"}, {"className", className}, {"objectId", objectId}});
     };
     auto row = parse::Object::objectWithClassName("Saves3");
-    const foundation::Value* saves = wallpaper->valueForKey("savesCount");
+    const auto saves = wallpaper->objectForKey("savesCount");
     row->setObject(saves && saves->isNumber() ? *saves : foundation::Value(0), "count");
     row->setObject(pointer("Wallpaper", wallpaper->objectId()), "wallpaper");
     auto record = parse::Object::objectWithoutDataWithClassName("Wallpaper", wallpaper->objectId());
@@ -408,9 +408,9 @@ void CategoriesViewController::openDiscoverRecord(long row) {
   if (row < 0 || static_cast<std::size_t>(row) >= linkCategoryArray_.size()) return;
   const auto& record = *linkCategoryArray_[static_cast<std::size_t>(row)];
   auto catalogue = DataParseSingleton::sharedManager();
-  if (record.containsKey("appStoreId")) {
-    catalogue->openStoreProductViewControllerWithITunesItemIdentifier(
-        record.valueForKey("appStoreId")->integerValue(), AppShell::firstCenterViewController());
+  if (const auto appStoreId = record.objectForKey("appStoreId")) {
+    catalogue->openStoreProductViewControllerWithITunesItemIdentifier(appStoreId->integerValue(),
+                                                                      AppShell::firstCenterViewController());
     return;
   }
   catalogue->openURL(nonEmptyString(record, "url").value_or(""), selfPointer());

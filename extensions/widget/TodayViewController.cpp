@@ -170,11 +170,10 @@ WallpaperRecords TodayViewController::recordsForCountry(const WallpaperRecords& 
   for (const auto& record : answer) {
     if (passing.size() == kSlotCount) break;
     if (!record) continue;
-    const foundation::Value* countries = record->valueForKey("selectedCountries");
-    bool passes = countries == nullptr;
-    if (!passes && country && countries->isArray()) {
-      for (const auto& code : countries->array())
-        passes = passes || (code.isString() && code.string() == *country);
+    bool passes = !record->has(WallpaperRecord::Field::selectedCountries);
+    if (!passes && country) {
+      const auto countries = record->stringsForField(WallpaperRecord::Field::selectedCountries);
+      passes = countries && std::find(countries->begin(), countries->end(), *country) != countries->end();
     }
     if (passes) passing.push_back(record);
   }
@@ -282,9 +281,9 @@ void TodayViewController::touchesBegan(const uikit::Touches& touches, const uiki
 void TodayViewController::didReceiveMemoryWarning() { foundation::print("memory warning"); }
 
 std::string TodayViewController::watchImageLink(const WallpaperRecord& record) {
-  const foundation::Value* link = record.valueForKey("ipadRetina_RU");
-  if (!link || !link->isString() || link->string().empty()) return {};
-  return DeviceImageUrl::watchImageUrl(link->string());
+  const std::string* link = record.imageLink();
+  if (!link || link->empty()) return {};
+  return DeviceImageUrl::watchImageUrl(*link);
 }
 
 bool TodayViewController::containsKey(const std::string& key, const WallpaperRecord& record) {
@@ -304,7 +303,7 @@ std::shared_ptr<uikit::Image> TodayViewController::imageWithImage(const std::sha
 
 bool TodayViewController::isLocked(const WallpaperRecord& record,
                                    const std::vector<std::string>& unlockedIds) {
-  if (!record.isBoolTrueAndExist("isSecretWallpaper")) return false;
+  if (!record.isSecretWallpaper()) return false;
   return std::find(unlockedIds.begin(), unlockedIds.end(), record.objectId()) == unlockedIds.end();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/Date.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -62,14 +63,16 @@ std::optional<Date> Date::fromIso8601(const std::string& text) {
     if (fractionDigits == 0) return std::nullopt;
   }
   if (i + 1 != text.size() || text[i] != 'Z') return std::nullopt;
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  return Date(static_cast<double>(timegm(&tm)) + millis / 1000.0);
+  // Days since 1970 by the civil calendar's arithmetic, as timegm counts them (a day past the month's end
+  // rolls over the same way), without its time-zone locking: a restore reads one date a record.
+  const std::int64_t year = y - (mo <= 2 ? 1 : 0);
+  const std::int64_t era = year / 400;  // the year is never negative here
+  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+  const unsigned dayOfYear = (153 * static_cast<unsigned>(mo > 2 ? mo - 3 : mo + 9) + 2) / 5 + d - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const std::int64_t days = era * 146097 + dayOfEra - 719468;
+  const std::int64_t seconds = days * 86400 + h * 3600 + mi * 60 + s;
+  return Date(static_cast<double>(seconds) + millis / 1000.0);
 }
 
 }  // namespace foundation

@@ -127,6 +127,9 @@ int KeyValueFile::openDatabase() {
     return rc;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Large values (the catalogue's snapshots, megabytes) are read a page at a time: larger pages take far
+  // fewer reads. Only a new file takes it; an existing one keeps its page size.
+  sqlite3_exec(db_, "PRAGMA page_size=65536", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   // `stamp` changes with every write, so a reload decodes only the rows another process changed.
@@ -372,7 +375,9 @@ std::optional<std::string> KeyValueFile::readStoredText(const std::string& key) 
   Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
   value.bind(1, key);
   const int rc = value.step();
-  if (rc == SQLITE_ROW) return value.column(0);
+  // A large value goes to a JSON parser that reads whole blocks: the room it needs past the end is left now,
+  // so that it needs no copy of its own.
+  if (rc == SQLITE_ROW) return value.column(0, kTextPadding);
   if (rc != SQLITE_DONE) print(label_ + ": cannot read key '" + key + "' now (" + sqlite3_errstr(rc) + ")");
   return std::nullopt;
 }
@@ -389,24 +394,41 @@ void KeyValueFile::catchUp() const {
     print(label_ + ": could not read another process's changes (" + why + ")");
 }
 
+KeyValueFile::Found KeyValueFile::find(const std::string& key, bool asText) const {
+  std::lock_guard lock(mutex_);
+  catchUp();
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return {};
+  const Entry& entry = it->second;
+  if (entry.encoded) return {std::nullopt, entry.encoded};
+  if (entry.deferred) {
+    auto stored = readStoredText(key);
+    if (!stored) return {};
+    return {std::nullopt, std::make_shared<const std::string>(std::move(*stored))};
+  }
+  if (!entry.value) return {};
+  if (asText) return {std::nullopt, std::make_shared<const std::string>(entry.value->toJson())};
+  return {entry.value, nullptr};
+}
+
 std::optional<Value> KeyValueFile::get(const std::string& key) const {
-  std::shared_ptr<const std::string> encoded;
-  std::optional<std::string> stored;
+  Found found = find(key, false);
+  if (found.value || !found.text) return std::move(found.value);
+  return decode(label_, key, *found.text);
+}
+
+std::optional<std::string> KeyValueFile::getText(const std::string& key) const {
   {
     std::lock_guard lock(mutex_);
     catchUp();
     auto it = cache_.find(key);
     if (it == cache_.end()) return std::nullopt;
-    if (it->second.encoded) {
-      encoded = it->second.encoded;
-    } else if (it->second.deferred) {
-      stored = readStoredText(key);
-      if (!stored) return std::nullopt;
-    } else {
-      return it->second.value;
-    }
+    // Straight from the file into the answer: a large value is megabytes.
+    if (it->second.deferred) return readStoredText(key);
   }
-  return decode(label_, key, encoded ? *encoded : *stored);
+  Found found = find(key, true);
+  if (!found.text) return std::nullopt;
+  return *found.text;
 }
 
 std::uint64_t KeyValueFile::changeStamp(const std::string& key) const {
@@ -433,6 +455,45 @@ bool KeyValueFile::set(const std::string& key, const Value& value) {
   } else {
     entry.value = value;
     entry.unwritten = std::move(json);
+  }
+  pending_.insert(key);
+  if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");
+  return true;
+}
+
+bool KeyValueFile::setText(const std::string& key, std::string json) {
+  return setTextIfUnchanged(key, std::move(json), std::nullopt);
+}
+
+bool KeyValueFile::setTextIfUnchanged(const std::string& key, std::string json,
+                                      std::uint64_t expectedChange) {
+  return setTextIfUnchanged(key, std::move(json), std::optional<std::uint64_t>(expectedChange));
+}
+
+bool KeyValueFile::setTextIfUnchanged(const std::string& key, std::string json,
+                                      std::optional<std::uint64_t> expectedChange) {
+  std::optional<Value> value;
+  if (json.size() < kLazyDecodeBytes) {
+    auto parsed = Value::fromJson(json);
+    if (!parsed || !parsed.value->isPropertyList()) {
+      print(label_ + ": refused to store a value that is not a property list under key '" + key + "'");
+      return false;
+    }
+    value = std::move(parsed.value);
+  }
+  std::lock_guard lock(mutex_);
+  if (expectedChange) {
+    auto it = cache_.find(key);
+    const std::uint64_t change = it != cache_.end() && it->second.present() ? it->second.change : 0;
+    if (change != *expectedChange) return false;
+  }
+  Entry& entry = cache_[key] = Entry{std::nullopt, 0, 0, nullptr, nextChange(), {}};
+  if (value) {
+    entry.value = std::move(value);
+    entry.unwritten = std::move(json);
+  } else {
+    entry.encodedBytes = json.size();
+    entry.encoded = std::make_shared<const std::string>(std::move(json));
   }
   pending_.insert(key);
   if (!flushPending()) print(label_ + ": could not write key '" + key + "' yet; it is kept and retried");

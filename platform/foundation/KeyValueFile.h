@@ -33,12 +33,24 @@ class KeyValueFile {
   const std::string& path() const { return path_; }
 
   std::optional<Value> get(const std::string& key) const;
+  // The value's JSON text as stored (a large value straight from the file, undecoded); none when absent.
+  // What it holds is not checked: a reader that cannot read it takes `get`.
+  // A value read from the file leaves at least kTextPadding bytes of capacity after its text.
+  std::optional<std::string> getText(const std::string& key) const;
+  static constexpr std::size_t kTextPadding = 64;
   // Changes whenever the key's value changes (this process's writes and removals, other processes' writes,
   // seen at the next read); 0 while the key is absent. Never reused, even across files, so a decoded copy
   // kept under a stamp cannot be mistaken for another value's.
   std::uint64_t changeStamp(const std::string& key) const;
   // Stores a property-list value; anything else is refused (printed, false).
   bool set(const std::string& key, const Value& value);
+  // Stores JSON text the caller wrote from a property list, as `set` would store that value. A small text
+  // is decoded here and refused (printed, false) unless it reads as a property list; a large one is
+  // stored as it is.
+  bool setText(const std::string& key, std::string json);
+  // The same, only while the key's change stamp is still `expectedChange` (0: absent); false, nothing
+  // stored, when it moved.
+  bool setTextIfUnchanged(const std::string& key, std::string json, std::uint64_t expectedChange);
   void remove(const std::string& key);
   // Writes what is pending, then reloads every other key from the file, so other processes' writes (and
   // removals) become visible. False when something could not be written or read.
@@ -68,8 +80,16 @@ class KeyValueFile {
     bool deferred = false;
     bool present() const { return value.has_value() || encoded != nullptr || deferred; }
   };
+  // What a key holds: its value when held decoded (and not asked as text), else its text.
+  struct Found {
+    std::optional<Value> value;
+    std::shared_ptr<const std::string> text;
+  };
+  Found find(const std::string& key, bool asText) const;
   // The stored text of a key, read now (the lock held); none when the row is gone or unreadable.
   std::optional<std::string> readStoredText(const std::string& key) const;
+  bool setTextIfUnchanged(const std::string& key, std::string json,
+                          std::optional<std::uint64_t> expectedChange);
   static std::optional<Value> decode(const std::string& label, const std::string& key,
                                      const std::string& text);
   static std::size_t bytesOf(const std::string& key, const Entry& entry);

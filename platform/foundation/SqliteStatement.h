@@ -25,9 +25,15 @@ class SqliteStatement {
   std::int64_t integer(int index) { return sqlite3_column_int64(stmt_, index); }
   double real(int index) { return sqlite3_column_double(stmt_, index); }
   bool isNull(int index) { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
-  std::string column(int index) {
+  // `spare` bytes of capacity are left after the text, for a reader that needs room past its end.
+  std::string column(int index, std::size_t spare = 0) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))) : std::string();
+    if (!p) return {};
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index));
+    std::string text;
+    text.reserve(size + spare);
+    text.assign(p, size);
+    return text;
   }
 
  private:

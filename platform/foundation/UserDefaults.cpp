@@ -102,11 +102,25 @@ std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {
   return it->second;
 }
 
+std::optional<std::string> UserDefaults::jsonForKey(const std::string& key) const {
+  if (auto text = file()->getText(key)) return text;
+  std::lock_guard lock(state_->mutex);
+  auto it = state_->registered.find(key);
+  if (it == state_->registered.end()) return std::nullopt;
+  return it->second.toJson();
+}
+
 std::uint64_t UserDefaults::changeStampForKey(const std::string& key) const {
   return file()->changeStamp(key);
 }
 
 bool UserDefaults::setObject(const Value& value, const std::string& key) { return file()->set(key, value); }
+bool UserDefaults::setJson(std::string json, const std::string& key) {
+  return file()->setText(key, std::move(json));
+}
+bool UserDefaults::setJsonIfUnchanged(std::string json, const std::string& key, std::uint64_t expectedStamp) {
+  return file()->setTextIfUnchanged(key, std::move(json), expectedStamp);
+}
 void UserDefaults::setBool(bool value, const std::string& key) { setObject(Value(value), key); }
 void UserDefaults::setInteger(std::int64_t value, const std::string& key) {
   setObject(Value(static_cast<long long>(value)), key);

@@ -29,9 +29,18 @@ class UserDefaults : public KeyValueReader {
   // `synchronize`, in another); 0 while nothing is stored. Lets a caller keep what it derived from a value
   // until the value changes.
   std::uint64_t changeStampForKey(const std::string& key) const;
+  // The stored value as JSON text (a large value as the file holds it, not decoded); the registered
+  // default's text when absent; none otherwise. For readers that decode large values themselves.
+  std::optional<std::string> jsonForKey(const std::string& key) const;
 
   // Property lists only: anything else is refused (printed, nothing stored, false).
   bool setObject(const Value& value, const std::string& key);
+  // Stores the JSON text of a property list (what Value::toJson gives for it) without the value itself:
+  // for writers that write large values straight from their own data. See KeyValueFile::setText.
+  bool setJson(std::string json, const std::string& key);
+  // The same, only while `changeStampForKey(key)` is still `expectedStamp`: false, nothing stored, when the
+  // value changed (or was removed) since that stamp was read.
+  bool setJsonIfUnchanged(std::string json, const std::string& key, std::uint64_t expectedStamp);
   void setBool(bool value, const std::string& key);
   void setInteger(std::int64_t value, const std::string& key);
   void setDouble(double value, const std::string& key);

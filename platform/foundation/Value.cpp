@@ -1,5 +1,7 @@
 #include "platform/foundation/Value.h"
 
+#include "platform/foundation/JsonText.h"
+
 #include <simdjson.h>
 #include <cctype>
 #include <charconv>
@@ -626,6 +628,10 @@ std::string Value::toJson(bool pretty) const {
   ValueAccess::write(out, *this, pretty ? 2 : -1, 0);
   return out;
 }
+
+void appendJson(std::string& out, const Value& value) { ValueAccess::write(out, value, -1, 0); }
+
+void appendJsonString(std::string& out, std::string_view s) { ValueAccess::writeString(out, s); }
 
 namespace {
 // The decoder recurses; outside input nested deeper than this would exhaust the stack.

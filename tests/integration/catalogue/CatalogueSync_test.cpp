@@ -82,7 +82,7 @@ TEST_F(CatalogueSyncTest, FirstSyncIntoAnEmptyHome) {
   for (const auto& id : seedIds("live")) {
     if (auto record = catalogue_->getPfobjectWithId(id)) {
       EXPECT_TRUE(record->containsKey("Video")) << id;
-      EXPECT_EQ(catalogue_->imageUrlFromModel(record), record->valueForKey("ipadRetina_RU")->string());
+      EXPECT_EQ(catalogue_->imageUrlFromModel(record), *record->imageLink());
     }
   }
   const auto still = catalogue_->getPfobjectWithId("Wp00000001");
@@ -132,7 +132,7 @@ TEST_F(CatalogueSyncTest, ServerSideUpdateIsPickedUpIncrementally) {
 
   const auto record = catalogue_->getPfobjectWithId(id);
   ASSERT_TRUE(record);
-  EXPECT_EQ(record->valueForKey("ipadRetina_RU")->string(), newLink);
+  EXPECT_EQ(*record->imageLink(), newLink);
   EXPECT_EQ(ids(*catalogue_->allWallpapers()), position);
   EXPECT_GT(*defaults().dateForKey("lastUpdate_2.5"), *lastUpdate);
   // The changed wallpaper counts as unseen again, and so does the last one shown.
@@ -280,7 +280,7 @@ TEST_F(CatalogueSyncTest, EveryMenuEntry) {
     EXPECT_EQ(catalogue_->currentCategoryId(), id);
     EXPECT_FALSE(currentIds().empty()) << id;
     for (const auto& record : *catalogue_->currentWallpappers()) {
-      std::string text = record->valueForKey("categories")->string();
+      std::string text = *record->categories();
       std::string lowerId = id;
       std::transform(text.begin(), text.end(), text.begin(), ::tolower);
       std::transform(lowerId.begin(), lowerId.end(), lowerId.begin(), ::tolower);

@@ -45,6 +45,8 @@ TEST_F(SyncTest, FirstSyncStoresTheAnswerInOrderAndEndsTheStartScreen) {
   EXPECT_EQ(catalogue_->startScreenEnded, 0);
   runFor(0.7);
   EXPECT_EQ(catalogue_->startScreenEnded, 1);
+  // Merged and stored off the main queue.
+  EXPECT_EQ(catalogue_->mergeQueues, std::vector<std::string>{"catalogue.answer"});
 }
 
 TEST_F(SyncTest, FirstSyncKeepsOnlyTheFirstOfRepeatedIds) {
@@ -122,7 +124,7 @@ TEST_F(SyncTest, MergeReplacesInPlaceAppendsNewAndForgetsShownWallpapersWhoseIma
 
   EXPECT_EQ(ids(DataParseSingleton::convertArrayBack(defaults().objectForKey("kSaveAll_2.5"))),
             (std::vector<std::string>{"c", "b", "a", "d"}));
-  EXPECT_EQ(catalogue_->getPfobjectWithId("b")->valueForKey("order")->integerValue(), 25);
+  EXPECT_EQ(catalogue_->getPfobjectWithId("b")->integerForKey("order"), 25);
   // "b" changed its image; "c" was the last shown; "a" stays shown.
   EXPECT_EQ(defaults().objectForKey("kWallpapersIsShowed"), Value(Value::Array{"a"}));
   EXPECT_TRUE(console.contains("remove showed wallpaper b"));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/DataParseSingleton.h"
+#include "platform/foundation/DispatchQueue.h"
 
 namespace testing_support {
 
@@ -23,6 +24,7 @@ class TestCatalogue : public tesvane::DataParseSingleton {
   int startInterstitialChecks = 0;
   int interstitialLoads = 0;
   std::vector<std::string> prefetched;
+  std::vector<std::string> mergeQueues;  // the queue each catalogue answer was merged on
 
   tesvane::DeviceMeasures deviceMeasures() const override { return device; }
   void createSplash(const std::string& name, const Sender& sender, PopupBlock block) override {
@@ -36,6 +38,10 @@ class TestCatalogue : public tesvane::DataParseSingleton {
   }
 
  protected:
+  std::shared_ptr<MergedAnswer> mergeAnswer(const tesvane::WallpaperRecords& records) override {
+    mergeQueues.push_back(foundation::DispatchQueue::currentLabel());
+    return DataParseSingleton::mergeAnswer(records);
+  }
   void prefetchImageURLs(const std::vector<std::string>& urls) override {
     prefetched.insert(prefetched.end(), urls.begin(), urls.end());
   }

@@ -139,7 +139,13 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
       {"damaged pages",
        [](const std::string& path) {
          std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
-         io.seekp(4096 + 8);
+         // Over the second page's header, whatever the file's page size (header bytes 16-17, big-endian; 1 is
+         // 65536): cell pointers of 0xffff would still point inside a 64 KB page.
+         unsigned char size[2] = {};
+         io.seekg(16);
+         io.read(reinterpret_cast<char*>(size), 2);
+         const long pageSize = size[0] == 0 && size[1] == 1 ? 65536 : (size[0] << 8 | size[1]);
+         io.seekp(pageSize);
          io << std::string(3000, '\xff');
        }},
   };
@@ -206,6 +212,47 @@ TEST_F(UserDefaultsTest, LargeValuesReadBackAfterReopenAndDamagedOnesReadAsAbsen
   ConsoleCapture console;
   EXPECT_FALSE(reopened.objectForKey("damaged").has_value());
   EXPECT_TRUE(console.contains("unreadable value of key 'damaged'"));
+}
+
+// Writers of large values store their own JSON text; it reads back as the value, before and after a reopen,
+// and a text made from an older value is stored only while that value is still there.
+TEST_F(UserDefaultsTest, JsonTextIsStoredAsTheValueAndOnlyOverTheValueItWasMadeFrom) {
+  auto& defaults = UserDefaults::standard();
+  std::string big = "[";
+  for (int i = 0; i < 20000; ++i)
+    big += std::string(i ? "," : "") + "{\"id\":\"w" + std::to_string(i) + "\"}";
+  big += "]";
+  ASSERT_TRUE(defaults.setJson(big, "snapshot"));
+  EXPECT_EQ(defaults.jsonForKey("snapshot"), big);
+  const Value value = *Value::fromJson(big).value;
+  EXPECT_EQ(defaults.objectForKey("snapshot"), value);
+  std::string path = defaults.databasePath();
+  UserDefaults::resetForTesting();
+  EXPECT_EQ(UserDefaults::standard().objectForKey("snapshot"), value);
+  EXPECT_EQ(UserDefaults::standard().jsonForKey("snapshot"), big);
+
+  auto& reopened = UserDefaults::standard();
+  ASSERT_TRUE(reopened.setObject(Value(Value::Array{1}), "k"));
+  EXPECT_EQ(reopened.jsonForKey("k"), "[1]");
+  const std::uint64_t made = reopened.changeStampForKey("k");
+  ASSERT_TRUE(reopened.setObject(Value(Value::Array{2}), "k"));  // written meanwhile
+  EXPECT_FALSE(reopened.setJsonIfUnchanged("[3]", "k", made));
+  EXPECT_EQ(reopened.objectForKey("k"), Value(Value::Array{2}));
+  EXPECT_TRUE(reopened.setJsonIfUnchanged("[3]", "k", reopened.changeStampForKey("k")));
+  EXPECT_EQ(reopened.objectForKey("k"), Value(Value::Array{3}));
+  reopened.removeObjectForKey("k");  // removed meanwhile
+  EXPECT_FALSE(reopened.setJsonIfUnchanged("[4]", "k", made));
+  EXPECT_FALSE(reopened.objectForKey("k"));
+  EXPECT_TRUE(reopened.setJsonIfUnchanged("[4]", "k", 0));
+  EXPECT_EQ(reopened.objectForKey("k"), Value(Value::Array{4}));
+
+  ConsoleCapture console;
+  EXPECT_FALSE(reopened.setJson("[1,null]", "refused"));
+  EXPECT_FALSE(reopened.setJson("[1,", "refused"));
+  EXPECT_FALSE(reopened.objectForKey("refused"));
+  EXPECT_FALSE(reopened.jsonForKey("refused"));
+  reopened.registerDefaults({{"registered", Value(Value::Array{5})}});
+  EXPECT_EQ(reopened.jsonForKey("registered"), "[5]");
 }
 
 // The change stamp moves with every change of a key's value, wherever it came from, and only then.

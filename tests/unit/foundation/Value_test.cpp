@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <limits>
+#include <string>
 
 #include "platform/foundation/Value.h"
 
@@ -133,6 +135,27 @@ TEST(Date, TextReadsAsWholeMillisecondsAndWritesBackTheSame) {
     auto value = Value::fromJson(std::string(R"({"__type":"Date","iso":")") + c.text + R"("})");
     ASSERT_TRUE(value) << c.text;
     EXPECT_EQ(Value::fromJson(value.value->toJson()).value, value.value) << c.text;
+  }
+}
+
+// The calendar arithmetic gives the seconds the C library's timegm gives, at the calendar's turns and for a
+// day past a month's end.
+TEST(Date, Iso8601CountsTheSameSecondsAsTheCLibrary) {
+  for (const char* text :
+       {"0001-01-01T00:00:00Z", "1600-02-29T12:00:00Z", "1900-02-28T23:59:59Z", "1900-03-01T00:00:00Z",
+        "1969-12-31T23:59:59Z", "1970-01-01T00:00:00Z", "2000-02-29T00:00:00Z", "2024-12-31T23:59:60Z",
+        "2025-02-31T08:30:00Z", "2100-03-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
+    const std::string iso = text;
+    std::tm tm{};
+    tm.tm_year = std::stoi(iso.substr(0, 4)) - 1900;
+    tm.tm_mon = std::stoi(iso.substr(5, 2)) - 1;
+    tm.tm_mday = std::stoi(iso.substr(8, 2));
+    tm.tm_hour = std::stoi(iso.substr(11, 2));
+    tm.tm_min = std::stoi(iso.substr(14, 2));
+    tm.tm_sec = std::stoi(iso.substr(17, 2));
+    const auto date = Date::fromIso8601(iso);
+    ASSERT_TRUE(date) << text;
+    EXPECT_EQ(*date, Date(static_cast<double>(timegm(&tm)))) << text;
   }
 }
 
