@@ -310,6 +310,12 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   // Runs on the catalogue's answer queue; none when the answer could not be stored.
   virtual std::shared_ptr<MergedAnswer> mergeAnswer(const WallpaperRecords& records);
 
+  // Stores records as the snapshot under `key`; the lists built next share records made from what was
+  // written instead of decoding it again. With `expectedStamp`, only while the stored snapshot is still
+  // the one of that change stamp. False when nothing was stored.
+  virtual bool storeRecords(const WallpaperRecords& records, const std::string& key,
+                            std::optional<std::uint64_t> expectedStamp);
+
  private:
   // One page of the catalogue query at `skip`; `firstSkip` is where the query began, so a failure re-issues
   // the whole query from there.
@@ -331,11 +337,6 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   // The records of the snapshot stored under `key`, decoded once per change of the stored value: list
   // builds share them until the snapshot is written again.
   WallpaperRecords storedRecords(const std::string& key) const;
-  // Stores records as the snapshot under `key`; the lists built next share records made from what was
-  // written instead of decoding it again. With `expectedStamp`, only while the stored snapshot is still
-  // the one of that change stamp. False when nothing was stored.
-  bool storeRecords(const WallpaperRecords& records, const std::string& key,
-                    std::optional<std::uint64_t> expectedStamp);
   void sendTimeQuery();
   static std::string lowercaseString(std::string text);
   foundation::Date availabilityInstant();

@@ -49,6 +49,26 @@ TEST_F(SyncTest, FirstSyncStoresTheAnswerInOrderAndEndsTheStartScreen) {
   EXPECT_EQ(catalogue_->mergeQueues, std::vector<std::string>{"catalogue.answer"});
 }
 
+// The newest update time bounds the next query: stored without the records it covers, they would never be
+// asked for again.
+TEST_F(SyncTest, AnAnswerThatCouldNotBeStoredIsAskedForInFullNextTime) {
+  server_->answerFind("Wallpaper", array({wallpaper("b", 20, {}, 30), wallpaper("a", 10, {}, 20)}));
+  createCatalogue();
+  catalogue_->refuseSnapshotWrites = true;
+  foundation::ConsoleCapture console;
+  catalogue_->loadWallpappersWithSkip(0);
+  runUntilIdle();
+  EXPECT_TRUE(console.contains("catalogue answer not stored"));
+  EXPECT_FALSE(defaults().objectForKey("kSaveAll_2.5"));
+  EXPECT_FALSE(defaults().objectForKey("lastUpdate_2.5"));
+
+  catalogue_->refuseSnapshotWrites = false;
+  catalogue_->loadWallpappersWithSkip(0);
+  runUntilIdle();
+  EXPECT_EQ(ids(*catalogue_->allWallpapers()), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(defaults().dateForKey("lastUpdate_2.5"), wallClock(30));
+}
+
 TEST_F(SyncTest, FirstSyncKeepsOnlyTheFirstOfRepeatedIds) {
   server_->answerFind("Wallpaper", array({wallpaper("c", 30, {}, 10), wallpaper("b", 20, {}, 30),
                                           wallpaper("c", 10, {}, 20)}));

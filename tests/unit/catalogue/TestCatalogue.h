@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class TestCatalogue : public tesvane::DataParseSingleton {
   int interstitialLoads = 0;
   std::vector<std::string> prefetched;
   std::vector<std::string> mergeQueues;  // the queue each catalogue answer was merged on
+  bool refuseSnapshotWrites = false;     // a write that fails, as on a full disk
 
   tesvane::DeviceMeasures deviceMeasures() const override { return device; }
   void createSplash(const std::string& name, const Sender& sender, PopupBlock block) override {
@@ -41,6 +43,11 @@ class TestCatalogue : public tesvane::DataParseSingleton {
   std::shared_ptr<MergedAnswer> mergeAnswer(const tesvane::WallpaperRecords& records) override {
     mergeQueues.push_back(foundation::DispatchQueue::currentLabel());
     return DataParseSingleton::mergeAnswer(records);
+  }
+  bool storeRecords(const tesvane::WallpaperRecords& records, const std::string& key,
+                    std::optional<std::uint64_t> expectedStamp) override {
+    if (refuseSnapshotWrites) return false;
+    return DataParseSingleton::storeRecords(records, key, expectedStamp);
   }
   void prefetchImageURLs(const std::vector<std::string>& urls) override {
     prefetched.insert(prefetched.end(), urls.begin(), urls.end());
