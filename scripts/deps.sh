@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the local server need, from Debian's repository only. Idempotent.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config clang-format python3
+packages=(cmake ninja-build g++ lld pkg-config clang-format python3
   libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libicu-dev libvips-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 nodejs npm curl)

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (fuzz/) with clang and runs each for a short while from its seed corpus
 # (fuzz/corpus/<target>/). Exits non-zero when a target finds a crash or a broken property; the input that
 # did it is kept under build/fuzz/findings/<target>/. Without clang there is nothing to do.
-#   bash scripts/fuzz.sh              # every target, 20 s each
+#   bash scripts/fuzz.sh              # every target, 20 s each, side by side
 #   FUZZ_SECONDS=300 bash scripts/fuzz.sh value_json_fuzz
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,25 +30,34 @@ cmake --build "$build" -j "${TESVANE_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
-for t in "${targets[@]}"; do
-  name=${t%_fuzz}
+# Each target runs on a core of its own, all at once: the whole run takes one target's time.
+run_target() {
+  local t=$1 name=${1%_fuzz}
   # New inputs go to a scratch corpus; the seeds in the repository are only read.
-  work="$build/corpus/$name"
-  findings="$build/findings/$name"
+  local work="$build/corpus/$name" findings="$build/findings/$name"
   mkdir -p "$work" "$findings"
-  dict=fuzz/$name.dict
+  local dict=fuzz/$name.dict
   [ -f "$dict" ] || dict=fuzz/json.dict
-  echo "fuzz: $t for ${seconds}s"
   # Inputs may grow at once to the longest size: the seeds are small, and a slowly rising limit would keep
   # a mutation from ever adding to a seed of full length.
-  if "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -len_control=0 -max_len=4096 \
+  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -len_control=0 -max_len=4096 \
     -print_final_stats=1 -dict="$dict" -artifact_prefix="$findings/" "$work" "fuzz/corpus/$name" \
-    >"$build/$t.log" 2>&1; then
-    grep -E '^stat::number_of_executed_units' "$build/$t.log" | sed "s/^/fuzz: $t /" || true
+    >"$build/$t.log" 2>&1
+}
+echo "fuzz: ${targets[*]} for ${seconds}s each"
+pids=()
+for t in "${targets[@]}"; do
+  run_target "$t" &
+  pids+=($!)
+done
+failed=()
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    grep -aE '^stat::number_of_executed_units' "$build/$t.log" | sed "s/^/fuzz: $t /" || true
   else
     tail -n 40 "$build/$t.log"
-    echo "fuzz: $t FAILED (log $build/$t.log, input in $findings/)"
+    echo "fuzz: $t FAILED (log $build/$t.log, input in $build/findings/${t%_fuzz}/)"
     failed+=("$t")
   fi
 done
