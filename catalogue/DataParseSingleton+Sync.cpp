@@ -244,7 +244,8 @@ std::shared_ptr<DataParseSingleton::MergedAnswer> DataParseSingleton::mergeAnswe
     return merged;
   }
   foundation::print(
-      "catalogue answer not stored: the snapshot kept changing; it is asked for again next time");
+      "catalogue answer not stored (refused, or the snapshot kept changing); it is asked for again next "
+      "time");
   return nullptr;
 }
 

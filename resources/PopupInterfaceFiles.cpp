@@ -86,15 +86,18 @@ void pinHeight(const std::shared_ptr<uikit::View>& child, double height) {
                                                             LayoutAttribute::notAnAttribute, 1, height));
 }
 
+// Its top `top` below the card's top edge.
+void pinTop(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child, double top) {
+  using uikit::LayoutAttribute;
+  child->addConstraint(uikit::LayoutConstraint::constraintWithItem(
+      child, LayoutAttribute::top, uikit::LayoutRelation::equal, card, LayoutAttribute::top, 1, top));
+}
+
 // At a fixed offset from the card's top, with a fixed height.
 void pin(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<uikit::View>& child, double top,
          double height) {
-  using uikit::LayoutAttribute;
-  using uikit::LayoutConstraint;
-  using uikit::LayoutRelation;
   pinSides(card, child);
-  child->addConstraint(LayoutConstraint::constraintWithItem(
-      child, LayoutAttribute::top, LayoutRelation::equal, card, LayoutAttribute::top, 1, top));
+  pinTop(card, child, top);
   pinHeight(child, height);
 }
 
@@ -123,8 +126,7 @@ void pinBetween(const std::shared_ptr<uikit::View>& card, const std::shared_ptr<
   using uikit::LayoutConstraint;
   using uikit::LayoutRelation;
   pinSides(card, child);
-  child->addConstraint(LayoutConstraint::constraintWithItem(
-      child, LayoutAttribute::top, LayoutRelation::equal, card, LayoutAttribute::top, 1, top));
+  pinTop(card, child, top);
   child->addConstraint(LayoutConstraint::constraintWithItem(
       child, LayoutAttribute::bottom, LayoutRelation::equal, below, LayoutAttribute::top, 1, -gap));
 }

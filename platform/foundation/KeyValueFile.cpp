@@ -394,7 +394,7 @@ void KeyValueFile::catchUp() const {
     print(label_ + ": could not read another process's changes (" + why + ")");
 }
 
-KeyValueFile::Found KeyValueFile::find(const std::string& key, bool asText) const {
+KeyValueFile::Found KeyValueFile::find(const std::string& key) const {
   std::lock_guard lock(mutex_);
   catchUp();
   auto it = cache_.find(key);
@@ -407,28 +407,26 @@ KeyValueFile::Found KeyValueFile::find(const std::string& key, bool asText) cons
     return {std::nullopt, std::make_shared<const std::string>(std::move(*stored))};
   }
   if (!entry.value) return {};
-  if (asText) return {std::nullopt, std::make_shared<const std::string>(entry.value->toJson())};
   return {entry.value, nullptr};
 }
 
 std::optional<Value> KeyValueFile::get(const std::string& key) const {
-  Found found = find(key, false);
+  Found found = find(key);
   if (found.value || !found.text) return std::move(found.value);
   return decode(label_, key, *found.text);
 }
 
 std::optional<std::string> KeyValueFile::getText(const std::string& key) const {
-  {
-    std::lock_guard lock(mutex_);
-    catchUp();
-    auto it = cache_.find(key);
-    if (it == cache_.end()) return std::nullopt;
-    // Straight from the file into the answer: a large value is megabytes.
-    if (it->second.deferred) return readStoredText(key);
-  }
-  Found found = find(key, true);
-  if (!found.text) return std::nullopt;
-  return *found.text;
+  std::lock_guard lock(mutex_);
+  catchUp();
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return std::nullopt;
+  const Entry& entry = it->second;
+  // Straight from the file into the answer: a large value is megabytes.
+  if (entry.deferred) return readStoredText(key);
+  if (entry.encoded) return *entry.encoded;
+  if (entry.value) return entry.value->toJson();  // a small value: held decoded
+  return std::nullopt;
 }
 
 std::uint64_t KeyValueFile::changeStamp(const std::string& key) const {

@@ -80,12 +80,12 @@ class KeyValueFile {
     bool deferred = false;
     bool present() const { return value.has_value() || encoded != nullptr || deferred; }
   };
-  // What a key holds: its value when held decoded (and not asked as text), else its text.
+  // What a key holds: its value when held decoded, else its text.
   struct Found {
     std::optional<Value> value;
     std::shared_ptr<const std::string> text;
   };
-  Found find(const std::string& key, bool asText) const;
+  Found find(const std::string& key) const;
   // The stored text of a key, read now (the lock held); none when the row is gone or unreadable.
   std::optional<std::string> readStoredText(const std::string& key) const;
   bool setTextIfUnchanged(const std::string& key, std::string json,

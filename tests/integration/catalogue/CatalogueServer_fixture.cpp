@@ -26,8 +26,6 @@ using foundation::Value;
 
 namespace {
 
-std::string serverDataDirectory() { return testing_support::serverDataDir(); }
-
 std::string readFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -39,7 +37,7 @@ std::string readFile(const std::string& path) {
 
 void CatalogueServerTest::SetUp() {
   VirtualClockTest::SetUp();
-  const std::string data = serverDataDirectory();
+  const std::string data = serverDataDir();
   std::istringstream lines(readFile(data + "/env"));
   for (std::string line; std::getline(lines, line);) {
     const auto eq = line.find('=');

@@ -13,16 +13,12 @@
 
 namespace testing_support {
 
-namespace {
-std::string dataDirectory() { return testing_support::serverDataDir(); }
-}  // namespace
-
 const ParseServer& ParseServer::get() {
   static ParseServer server;
   return server;
 }
 
-ParseServer::ParseServer() : envPath_(dataDirectory() + "/env") {
+ParseServer::ParseServer() : envPath_(serverDataDir() + "/env") {
   std::ifstream in(envPath_);
   std::string line;
   while (std::getline(in, line)) {
@@ -37,7 +33,7 @@ std::string ParseServer::value(const std::string& name) const {
 }
 
 foundation::Value ParseServer::seed() const {
-  std::ifstream in(dataDirectory() + "/seed.json");
+  std::ifstream in(serverDataDir() + "/seed.json");
   std::stringstream text;
   text << in.rdbuf();
   auto parsed = foundation::Value::fromJson(text.str());
