@@ -69,6 +69,8 @@ int compareSystemVersion(const std::string& a, const std::string& b) {
 
 bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchOptions) {
   installAppServices();
+  // The stored catalogue is read beside the rest of the launch; the catalogue made below takes it over.
+  DataParseSingleton::prefetchStoredCatalogue();
   launchSteps_.clear();
   launchOptionsStore_ = launchOptions;
   // The audio session mixes with other audio and ducks it; it has no counterpart on this device beyond the
@@ -137,6 +139,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   FirebaseAnalyticsSender::sessionStart(fromPush ? 0 : 2);
   step("session start");
   DataParseSingleton::sharedManager()->loadPromoWallpapers();
+  DataParseSingleton::dropPrefetchedCatalogue();  // taken, unless the catalogue was made before the launch
   step("promos");
   loadApp();
   step("window");

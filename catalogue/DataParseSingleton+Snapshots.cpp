@@ -1,11 +1,53 @@
+#include <condition_variable>
+#include <mutex>
+
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/DefaultsKeys.h"
 #include "catalogue/RecordDecoder.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace tesvane {
 
 namespace {
+
+// The stored catalogue read on a worker at launch, until the catalogue made on main takes it.
+struct CataloguePrefetch {
+  enum class State { Idle, Queued, Running, Done };
+  std::mutex mutex;
+  std::condition_variable finished;
+  State state = State::Idle;
+  std::string key;
+  std::uint64_t stamp = 0;
+  std::optional<WallpaperRecords> records;
+
+  void clear() {
+    state = State::Idle;
+    key.clear();
+    records.reset();
+  }
+};
+
+CataloguePrefetch& cataloguePrefetch() {
+  static auto* prefetch = new CataloguePrefetch();  // workers may still hold it while the process ends
+  return *prefetch;
+}
+
+// The prefetched records of `key` when they were read under `stamp`. A read in progress is waited for; one
+// not started yet is called off (the caller reads the snapshot itself). A prefetch of another key is left
+// alone.
+std::optional<WallpaperRecords> takePrefetchedRecords(const std::string& key, std::uint64_t stamp) {
+  auto& prefetch = cataloguePrefetch();
+  std::unique_lock lock(prefetch.mutex);
+  using State = CataloguePrefetch::State;
+  if (prefetch.state == State::Idle || prefetch.key != key) return std::nullopt;
+  prefetch.finished.wait(lock, [&] { return prefetch.state != State::Running; });
+  std::optional<WallpaperRecords> taken;
+  if (prefetch.state == State::Done && prefetch.stamp == stamp) taken = std::move(prefetch.records);
+  prefetch.clear();
+  return taken;
+}
 
 // The three parts of one snapshot element, found in one pass over its keys (restoring a catalogue reads
 // thousands of them); all three are null pointers unless the element is well formed.
@@ -120,6 +162,45 @@ WallpaperRecords DataParseSingleton::restoreStoredSnapshot(const std::string& ke
   return convertArrayBack(defaults.objectForKey(key));
 }
 
+void DataParseSingleton::prefetchStoredCatalogue() {
+  const std::string key = versionedKey(defaultskeys::kSaveAll);
+  auto& prefetch = cataloguePrefetch();
+  using State = CataloguePrefetch::State;
+  {
+    std::lock_guard lock(prefetch.mutex);
+    if (prefetch.state != State::Idle) return;
+    prefetch.state = State::Queued;
+    prefetch.key = key;
+  }
+  foundation::DispatchQueue::global(foundation::DispatchQueue::QoS::UserInitiated).async([key] {
+    auto& prefetch = cataloguePrefetch();
+    {
+      std::lock_guard lock(prefetch.mutex);
+      if (prefetch.state != State::Queued || prefetch.key != key) return;  // called off meanwhile
+      prefetch.state = State::Running;
+    }
+    // The stamp first: a write landing before the read makes the records look older than they are, never
+    // newer.
+    const std::uint64_t stamp = foundation::UserDefaults::standard().changeStampForKey(key);
+    std::optional<WallpaperRecords> records;
+    if (stamp != 0) records = restoreStoredSnapshot(key);
+    {
+      std::lock_guard lock(prefetch.mutex);
+      prefetch.state = State::Done;
+      prefetch.stamp = stamp;
+      prefetch.records = std::move(records);
+    }
+    prefetch.finished.notify_all();
+  });
+}
+
+void DataParseSingleton::dropPrefetchedCatalogue() {
+  auto& prefetch = cataloguePrefetch();
+  std::unique_lock lock(prefetch.mutex);
+  prefetch.finished.wait(lock, [&] { return prefetch.state != CataloguePrefetch::State::Running; });
+  prefetch.clear();
+}
+
 WallpaperRecords DataParseSingleton::storedRecords(const std::string& key) const {
   const auto& defaults = foundation::UserDefaults::standard();
   std::lock_guard<std::mutex> lock(decodedSnapshotsMutex_);
@@ -132,7 +213,9 @@ WallpaperRecords DataParseSingleton::storedRecords(const std::string& key) const
   // A write landing between the stamp and the read is caught by the next call: its stamp differs.
   if (!decoded.records || decoded.changeStamp != stamp) {
     decoded.records = nullptr;  // the old records may go before the new ones are made
-    decoded.records = std::make_shared<const WallpaperRecords>(restoreStoredSnapshot(key));
+    auto prefetched = takePrefetchedRecords(key, stamp);
+    decoded.records = std::make_shared<const WallpaperRecords>(prefetched ? std::move(*prefetched)
+                                                                          : restoreStoredSnapshot(key));
     decoded.changeStamp = stamp;
   }
   return *decoded.records;

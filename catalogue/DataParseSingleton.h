@@ -155,6 +155,12 @@ class DataParseSingleton : public net::NetworkTimeDelegate,
   static WallpaperRecords restoreStoredSnapshot(const std::string& key);
   // True for an array of well-formed snapshot elements.
   static bool isConvertedArray(const foundation::Value& value);
+  // Starts reading the stored catalogue on a worker at launch, while the main thread sets the rest of the app
+  // up; the catalogue made on main takes the records over when they were read from the snapshot still stored
+  // (and reads the snapshot itself when the worker has not started yet).
+  static void prefetchStoredCatalogue();
+  // Lets go of a prefetch nobody took (the catalogue existed already).
+  static void dropPrefetchedCatalogue();
 
   // ---- Server loads
   void loadPromoWallpapers();

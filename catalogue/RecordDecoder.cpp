@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -41,6 +42,41 @@ bool isGeneralValue(od::value& value) {
   return !value.type().get(type) && rawOf(value, type, raw) && generalValue(raw).has_value();
 }
 
+// A comparison the compiler unrolls against a literal: keys are compared a few times a record.
+inline bool is(std::string_view text, std::string_view literal) {
+  return text.size() == literal.size() && std::memcmp(text.data(), literal.data(), literal.size()) == 0;
+}
+
+// Keys and strings are taken from the text itself when they hold no escape: decoding each one into the
+// parser's own buffer first costs a copy of nearly every byte of the snapshot.
+bool keyOf(od::field& member, std::string_view& key) {
+  const char* start = member.key().raw();
+  const char* end = start;
+  while (*end != '"' && *end != '\\') ++end;  // the text's strings are closed, or it would not have parsed
+  if (*end == '"') {
+    key = std::string_view(start, static_cast<std::size_t>(end - start));
+    return true;
+  }
+  return !member.unescaped_key().get(key);
+}
+
+// The value must be a string.
+bool stringOf(od::value& value, std::string_view& text) {
+  std::string_view token = value.raw_json_token();  // the quoted string and any blanks after it
+  while (!token.empty() &&
+         (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' || token.back() == '\t')) {
+    token.remove_suffix(1);
+  }
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+    const std::string_view inner = token.substr(1, token.size() - 2);
+    if (inner.find('\\') == std::string_view::npos) {
+      text = inner;
+      return true;
+    }
+  }
+  return !value.get_string().get(text);
+}
+
 }  // namespace
 
 // Fills a record's members straight from the parser.
@@ -58,7 +94,7 @@ class RecordDecoderFields {
       case Field::ipadRetina_RU: {
         if (type != od::json_type::string) break;
         std::string_view text;
-        if (value.get_string().get(text)) return Held::Fault;
+        if (!stringOf(value, text)) return Held::Fault;
         std::string& member = field == Field::Video        ? record.videoLink_
                               : field == Field::categories ? record.categories_
                                                            : record.imageLink_;
@@ -72,9 +108,14 @@ class RecordDecoderFields {
       case Field::order:
       case Field::savesCount: {
         if (type != od::json_type::number) break;
+        WallpaperRecord::Number& member = field == Field::order ? record.order_ : record.savesCount_;
+        // Nearly always an integer that fits: read as one at once (a refusal leaves the value unread).
+        if (std::int64_t integer; !value.get_int64().get(integer)) {
+          member = integer;
+          return held(field, record);
+        }
         od::number_type kind;
         if (value.get_number_type().get(kind)) return Held::Fault;
-        WallpaperRecord::Number& member = field == Field::order ? record.order_ : record.savesCount_;
         if (kind == od::number_type::signed_integer) {
           std::int64_t integer;
           if (value.get_int64().get(integer)) return Held::Fault;
@@ -102,26 +143,26 @@ class RecordDecoderFields {
         od::object object;
         if (value.get_object().get(object)) return Held::Fault;
         // {"iso": "...", "__type": "Date"} in either order, nothing else.
-        std::string iso;
+        std::string_view iso;
         bool isDate = false;
         bool plain = true;
         int count = 0;
-        for (auto member : object) {
+        for (auto element : object) {
+          od::field member;
           std::string_view key;
-          od::value item;
-          if (member.unescaped_key().get(key) || member.value().get(item)) return Held::Fault;
+          if (std::move(element).get(member) || !keyOf(member, key)) return Held::Fault;
+          od::value item = std::move(member).value();
           ++count;
           od::json_type itemType;
           if (item.type().get(itemType)) return Held::Fault;
           std::string_view text;
           if (itemType != od::json_type::string) {
             plain = false;
-          } else if (key == "iso") {
-            if (item.get_string().get(text)) return Held::Fault;
-            iso.assign(text);
-          } else if (key == "__type") {
-            if (item.get_string().get(text)) return Held::Fault;
-            isDate = text == "Date";
+          } else if (is(key, "iso")) {
+            if (!stringOf(item, iso)) return Held::Fault;
+          } else if (is(key, "__type")) {
+            if (!stringOf(item, text)) return Held::Fault;
+            isDate = is(text, "Date");
           } else {
             plain = false;
           }
@@ -151,7 +192,7 @@ class RecordDecoderFields {
             continue;
           }
           std::string_view text;
-          if (item.get_string().get(text)) return Held::Fault;
+          if (!stringOf(item, text)) return Held::Fault;
           strings.emplace_back(text);
         }
         if (allStrings) {
@@ -170,20 +211,24 @@ class RecordDecoderFields {
     return Held::Yes;
   }
   static bool readValues(od::object& values, WallpaperRecord& record);
-  static void name(WallpaperRecord& record, std::string className, std::string objectId) {
-    record.className_ = std::move(className);
-    record.objectId_ = std::move(objectId);
+  static void name(WallpaperRecord& record, bool className, std::string_view text) {
+    (className ? record.className_ : record.objectId_).assign(text);
+  }
+  // A record of the same name holding no keys yet.
+  static WallpaperRecordPtr renamed(const WallpaperRecord& record) {
+    return std::make_shared<WallpaperRecord>(record.className_, record.objectId_);
   }
 };
 
 bool RecordDecoderFields::readValues(od::object& values, WallpaperRecord& record) {
   Value::Dictionary text;
-  for (auto member : values) {
+  for (auto element : values) {
+    od::field member;
     std::string_view key;
-    od::value value;
-    if (member.unescaped_key().get(key) || member.value().get(value)) return false;
+    if (std::move(element).get(member) || !keyOf(member, key)) return false;
+    od::value value = std::move(member).value();
     // The general decoder reads a dictionary with "__type" as a server value: left to it.
-    if (key == "__type") return false;
+    if (is(key, "__type")) return false;
     std::string_view raw;
     const auto field = WallpaperRecord::fieldOf(key);
     if (field) {
@@ -191,7 +236,8 @@ bool RecordDecoderFields::readValues(od::object& values, WallpaperRecord& record
       const Held held = RecordDecoderFields::read(*field, value, record, raw);
       if (held == Held::Fault) return false;
       if (held == Held::Yes) {
-        text.erase(std::string(key));  // a repeated key: the last one holds, as in the general decoder
+        // A repeated key: the last one holds, as in the general decoder.
+        if (!text.empty()) text.erase(std::string(key));
         continue;
       }
       record.clearHeld(*field);
@@ -204,7 +250,7 @@ bool RecordDecoderFields::readValues(od::object& values, WallpaperRecord& record
     // What the general decoder makes of another shape may still be of the member's kind (a date with
     // more keys, an integer past 64 bits).
     if (field && record.hold(*field, *general)) {
-      text.erase(std::string(key));
+      if (!text.empty()) text.erase(std::string(key));
       continue;
     }
     text.insert_or_assign(std::string(key), std::move(*general));
@@ -229,6 +275,9 @@ std::optional<RecordDecoder::Result> RecordDecoder::decodeSnapshot(const std::st
   if (document.get_array().get(elements)) return std::nullopt;
 
   Result result;
+  // A catalogue record takes a few hundred bytes of text: room for about as many records as that allows,
+  // instead of a dozen copies of the growing list.
+  result.records.reserve(json.size() / 256);
   for (auto item : elements) {
     od::value element;
     od::json_type type;
@@ -240,41 +289,51 @@ std::optional<RecordDecoder::Result> RecordDecoder::decodeSnapshot(const std::st
     }
     od::object fields;
     if (element.get_object().get(fields)) return std::nullopt;
-    std::optional<std::string> className;
-    std::optional<std::string> objectId;
-    std::optional<WallpaperRecord> record;
-    for (auto member : fields) {
+    // Made at once and filled in place: the record is read straight into the catalogue's own allocation.
+    auto record = std::make_shared<WallpaperRecord>(std::string(), std::string());
+    bool hasClassName = false;
+    bool hasObjectId = false;
+    bool hasValues = false;
+    for (auto field : fields) {
+      od::field member;
       std::string_view key;
-      od::value value;
-      if (member.unescaped_key().get(key) || member.value().get(value)) return std::nullopt;
-      if (key == "__type") return std::nullopt;
+      if (std::move(field).get(member) || !keyOf(member, key)) return std::nullopt;
+      od::value value = std::move(member).value();
+      if (is(key, "__type")) return std::nullopt;
+      const bool isClassName = is(key, "className");
+      const bool isObjectId = !isClassName && is(key, "id");
+      const bool isValues = !isClassName && !isObjectId && is(key, "values");
       od::json_type valueType;
       if (value.type().get(valueType)) return std::nullopt;
-      if ((key == "className" || key == "id") && valueType == od::json_type::string) {
+      if ((isClassName || isObjectId) && valueType == od::json_type::string) {
         std::string_view text;
-        if (value.get_string().get(text)) return std::nullopt;
-        (key == "id" ? objectId : className) = std::string(text);
+        if (!stringOf(value, text)) return std::nullopt;
+        RecordDecoderFields::name(*record, isClassName, text);
+        (isClassName ? hasClassName : hasObjectId) = true;
         continue;
       }
-      if (key == "values" && valueType == od::json_type::object) {
+      if (isValues && valueType == od::json_type::object) {
         od::object values;
         if (value.get_object().get(values)) return std::nullopt;
-        record.emplace(std::string(), std::string());
+        if (hasValues) record = RecordDecoderFields::renamed(*record);  // a repeated key: the last one holds
+        hasValues = true;
         if (!RecordDecoderFields::readValues(values, *record)) return std::nullopt;
         continue;
       }
       // Any other key, or one of the three holding another kind: read only to see that it is well formed.
-      if (key == "className") className.reset();
-      if (key == "id") objectId.reset();
-      if (key == "values") record.reset();
+      if (isClassName) hasClassName = false;
+      if (isObjectId) hasObjectId = false;
+      if (isValues && hasValues) {
+        record = RecordDecoderFields::renamed(*record);
+        hasValues = false;
+      }
       if (!isGeneralValue(value)) return std::nullopt;
     }
-    if (!className || !objectId || !record) {
+    if (!hasClassName || !hasObjectId || !hasValues) {
       ++result.skipped;
       continue;
     }
-    RecordDecoderFields::name(*record, std::move(*className), std::move(*objectId));
-    result.records.push_back(std::make_shared<WallpaperRecord>(std::move(*record)));
+    result.records.push_back(std::move(record));
   }
   // Text after the list: the general decoder refuses the whole value.
   const char* trailing = nullptr;

@@ -98,7 +98,7 @@ std::optional<Field> WallpaperRecord::fieldOf(std::string_view key) {
 WallpaperRecord::WallpaperRecord(std::string className, std::string objectId,
                                  std::optional<foundation::Date> updatedAt, Value::Dictionary data)
     : className_(std::move(className)), objectId_(std::move(objectId)), updatedAt_(updatedAt) {
-  assignData(std::move(data));
+  if (!data.empty()) assignData(std::move(data));  // a new record holds nothing yet
 }
 
 WallpaperRecordPtr WallpaperRecord::recordWithParseObject(const parse::Object& object) {

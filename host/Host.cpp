@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "host/DeviceProfiles.h"
@@ -28,6 +29,7 @@
 #include "platform/parse/Parse.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
+#include "platform/uikit/VipsStartup.h"
 
 namespace tesvane::host {
 
@@ -241,6 +243,10 @@ void Host::applySettings() {
 
 int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate,
               std::shared_ptr<DriverExtension> commands) {
+  // A device has its image decoders loaded before the app starts; here the image library and its format
+  // modules take tens of milliseconds to load, so they load beside the launch rather than inside the first
+  // decode on the main thread.
+  std::jthread imagingStart([] { uikit::ensureVipsStarted(); });
   auto& app = uikit::Application::sharedApplication();
   app.setDelegate(std::move(delegate));
   foundation::Value::Dictionary launchOptions;

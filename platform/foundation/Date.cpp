@@ -18,6 +18,38 @@ std::string Date::iso8601() const {
     whole += 1;
     millis -= 1000;
   }
+  // Years 0 to 9999 by the civil calendar's arithmetic and fixed-width digits: a snapshot write formats a
+  // date a record. Any other moment goes through the C library.
+  constexpr double kFirst = -62167219200.0;  // 0000-01-01T00:00:00Z
+  constexpr double kEnd = 253402300800.0;    // 10000-01-01T00:00:00Z
+  if (whole >= kFirst && whole < kEnd) {
+    const auto secs = static_cast<std::int64_t>(whole);
+    const std::int64_t days = (secs >= 0 ? secs : secs - 86399) / 86400;
+    const auto secondOfDay = static_cast<int>(secs - days * 86400);
+    const std::int64_t shifted = days + 719468;
+    const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(shifted - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const auto day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const auto month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const auto year =
+        static_cast<int>(static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0));
+    std::string out = "0000-00-00T00:00:00.000Z";
+    auto put = [&out](std::size_t at, int value, int width) {
+      for (int k = width - 1; k >= 0; --k, value /= 10)
+        out[at + static_cast<std::size_t>(k)] = char('0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
+    put(11, secondOfDay / 3600, 2);
+    put(14, secondOfDay / 60 % 60, 2);
+    put(17, secondOfDay % 60, 2);
+    put(20, millis, 3);
+    return out;
+  }
   std::time_t secs = static_cast<std::time_t>(whole);
   std::tm tm{};
   gmtime_r(&secs, &tm);
@@ -27,7 +59,7 @@ std::string Date::iso8601() const {
   return buf;
 }
 
-std::optional<Date> Date::fromIso8601(const std::string& text) {
+std::optional<Date> Date::fromIso8601(std::string_view text) {
   // Fixed-width fields read by hand: snapshots hold a date in every record.
   auto digits = [&](std::size_t at, std::size_t n, int& out) {
     if (at + n > text.size()) return false;

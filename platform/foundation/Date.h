@@ -2,6 +2,7 @@
 #include <compare>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace foundation {
 
@@ -28,7 +29,7 @@ class Date {
   // "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in GMT, the form Parse uses.
   std::string iso8601() const;
   // Accepts the Parse form, with or without milliseconds; anything else gives none.
-  static std::optional<Date> fromIso8601(const std::string& text);
+  static std::optional<Date> fromIso8601(std::string_view text);
 
  private:
   double t_ = 0;

@@ -372,11 +372,31 @@ std::optional<std::string> KeyValueFile::readStoredText(const std::string& key) 
     print(label_ + ": cannot read key '" + key + "' now (the file is not open)");
     return std::nullopt;
   }
+  // A large value goes to a JSON parser that reads whole blocks: the room it needs past the end is left now,
+  // so that it needs no copy of its own. It is read from the file's pages straight into the answer; asking
+  // for the column would have SQLite assemble a copy of its own first.
+  Statement row(db_, "SELECT rowid FROM kv WHERE key = ?1");
+  row.bind(1, key);
+  int rc = row.step();
+  if (rc == SQLITE_ROW) {
+    // The row's statement is still open, so the value is read from the same snapshot of the file.
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "kv", "value", row.integer(0), 0, &blob) == SQLITE_OK) {
+      const int size = sqlite3_blob_bytes(blob);
+      std::string text;
+      text.reserve(static_cast<std::size_t>(size) + kTextPadding);
+      text.resize(static_cast<std::size_t>(size));
+      rc = sqlite3_blob_read(blob, text.data(), size, 0);
+      sqlite3_blob_close(blob);
+      if (rc == SQLITE_OK) return text;
+    } else {
+      sqlite3_blob_close(blob);
+    }
+  }
+  // Whatever the direct read could not do, the column read does or reports.
   Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
   value.bind(1, key);
-  const int rc = value.step();
-  // A large value goes to a JSON parser that reads whole blocks: the room it needs past the end is left now,
-  // so that it needs no copy of its own.
+  rc = value.step();
   if (rc == SQLITE_ROW) return value.column(0, kTextPadding);
   if (rc != SQLITE_DONE) print(label_ + ": cannot read key '" + key + "' now (" + sqlite3_errstr(rc) + ")");
   return std::nullopt;

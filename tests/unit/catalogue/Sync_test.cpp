@@ -305,6 +305,36 @@ TEST_F(SyncTest, FullAnswerIsPagedAndTheUpdateTimeStoredAfterTheLastPage) {
   }
 }
 
+TEST_F(SyncTest, TheCatalogueTakesOverTheLaunchsReadOnlyWhileThatSnapshotIsStillStored) {
+  firstSync();
+  const std::vector<std::string> stored{"c", "b", "a"};
+  // Read beside the launch, then taken over.
+  restartProcess();
+  DataParseSingleton::prefetchStoredCatalogue();
+  runUntilIdle();
+  createCatalogue();
+  EXPECT_EQ(ids(*catalogue_->allWallpapers()), stored);
+
+  // Read beside the launch, then another catalogue stored before the catalogue was made: the stored one
+  // holds.
+  restartProcess();
+  DataParseSingleton::prefetchStoredCatalogue();
+  runUntilIdle();
+  const auto other = std::make_shared<tesvane::WallpaperRecord>("Wallpaper", "z", std::nullopt,
+                                                                Value::Dictionary{{"order", 5}});
+  ASSERT_TRUE(defaults().setJson(DataParseSingleton::snapshotJson({other}), "kSaveAll_2.5"));
+  createCatalogue();
+  EXPECT_EQ(ids(*catalogue_->allWallpapers()), std::vector<std::string>{"z"});
+
+  // Not started when the catalogue is made: the catalogue reads the snapshot itself, the worker does nothing.
+  restartProcess();
+  DataParseSingleton::prefetchStoredCatalogue();
+  createCatalogue();
+  EXPECT_EQ(ids(*catalogue_->allWallpapers()), std::vector<std::string>{"z"});
+  runUntilIdle();
+  DataParseSingleton::dropPrefetchedCatalogue();
+}
+
 TEST_F(SyncTest, RepeatedAnswersCoalesceTheTopListRebuild) {
   createCatalogue();
   catalogue_->loadPromoWallpapers();

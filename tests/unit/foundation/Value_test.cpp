@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -156,6 +158,28 @@ TEST(Date, Iso8601CountsTheSameSecondsAsTheCLibrary) {
     const auto date = Date::fromIso8601(iso);
     ASSERT_TRUE(date) << text;
     EXPECT_EQ(*date, Date(static_cast<double>(timegm(&tm)))) << text;
+  }
+}
+
+TEST(Date, Iso8601WritesWhatTheCLibraryFormats) {
+  // The calendar's turns, both sides of 1970, the ends of four-digit years and past them, and the
+  // millisecond that rounds up into the next second.
+  for (double t : {-62167219200.0, -62135596800.0, -11676096000.5, -2208988800.0, -1.0, -0.0004, 0.0, 0.9996,
+                   951782399.999, 951782400.0, 1735689599.5, 4107542400.25, 253402300799.0, 253402300800.0,
+                   -62167219201.0}) {
+    const double whole = std::floor(t);
+    int millis = static_cast<int>(std::llround((t - whole) * 1000.0));
+    std::time_t secs = static_cast<std::time_t>(whole);
+    if (millis >= 1000) {
+      ++secs;
+      millis -= 1000;
+    }
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
+    EXPECT_EQ(Date(t).iso8601(), expected) << std::fixed << t;
   }
 }
 
