@@ -5,7 +5,13 @@ Runs the real app (`tesvane`) on the real clock against the local server (which 
 e.g. `server/tesvane-server seed`, or `seed --size 10000` for a large catalogue): first on a fresh device home
 (the first run: the whole catalogue is synced into the empty home), then warm starts on the same home. Each run
 asks for the home screen every few milliseconds until its first wallpaper page shows, lets the session settle,
-then quits. Peak memory is the process's maximum resident set, as the system accounts it for the child.
+then quits. Peak memory is the process's maximum resident set, as the system accounts it for the child; beside
+it, the peak of the app's own memory (its anonymous pages, sampled every few milliseconds): the rest of the
+resident set is the code and read-only data of the program and its shared libraries, which a device keeps in
+its shared cache and does not count against the app.
+
+Loading the program (the dynamic linker mapping and relocating it and its shared libraries, before main) is
+measured apart, by starting `tesvane --help` a few times, and the first page is also given net of it.
 
   bench/host_start.py [--tesvane build/release/host/tesvane] [--warm 5] [--settle 3]
 
@@ -20,6 +26,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -29,14 +36,49 @@ POLL_SECONDS = 0.01
 TIMEOUT_SECONDS = 120
 
 
+def anonymous_mb(pid):
+    """The process's anonymous resident memory in MB; None once it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("RssAnon:"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        return None
+    return None
+
+
+def sample_own_memory(pid, peak, stop):
+    """Keeps the peak of the process's own memory in peak[0] until told to stop."""
+    while not stop.is_set():
+        value = anonymous_mb(pid)
+        if value is not None:
+            peak[0] = max(peak[0], value)
+        time.sleep(0.002)
+
+
+def load_seconds(tesvane, runs=5):
+    """Median time to start the program and leave at once (`--help`): the dynamic linker's share of a start."""
+    times = []
+    for _ in range(runs):
+        started = time.monotonic()
+        subprocess.run([tesvane, "--help"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        times.append(time.monotonic() - started)
+    return statistics.median(times)
+
+
 def run_once(tesvane, home, settle):
-    """One start: (seconds to the first page or None, the wallpaper on it, peak resident MB)."""
+    """One start: (seconds to the first page or None, the wallpaper on it, peak resident MB, exit status,
+    peak own MB)."""
     command = [tesvane, "--home", home, "--script", "-"]
     # The app's own settings: none, so that no simulated ad covers the page or slows the start.
     env = dict(os.environ, TESVANE_SETTINGS="")
     started = time.monotonic()
     process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, bufsize=0, env=env)
+    own_peak, stop = [0.0], threading.Event()
+    sampler = threading.Thread(target=sample_own_memory, args=(process.pid, own_peak, stop), daemon=True)
+    sampler.start()
     shown_after, wallpaper, pending = None, None, b""
     try:
         next_ask = started
@@ -65,10 +107,15 @@ def run_once(tesvane, home, settle):
     # Drain the output while the app ends, then take its resource use.
     while os.read(process.stdout.fileno(), 1 << 16):
         pass
+    # The sampler reads the status while the process lives: it stops once the process has ended, before the
+    # process is reaped.
+    os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
+    stop.set()
+    sampler.join()
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
     # ru_maxrss is in kilobytes on Linux.
-    return shown_after, wallpaper, usage.ru_maxrss / 1024.0, process.returncode
+    return shown_after, wallpaper, usage.ru_maxrss / 1024.0, process.returncode, own_peak[0]
 
 
 def main():
@@ -86,6 +133,7 @@ def main():
 
     home = tempfile.mkdtemp(prefix="tesvane-host-bench-")
     try:
+        load = load_seconds(args.tesvane)
         fresh = run_once(args.tesvane, home, args.settle)
         warm = [run_once(args.tesvane, home, args.settle) for _ in range(args.warm)]
     finally:
@@ -95,16 +143,20 @@ def main():
         return "never" if seconds is None else "%.0f ms" % (seconds * 1000)
 
     def describe(run):
-        line = "first page after %s (%s), peak %.1f MB" % (ms(run[0]), run[1] or "no page", run[2])
+        line = "first page after %s (%s), peak %.1f MB (own %.1f MB)" % (ms(run[0]), run[1] or "no page",
+                                                                      run[2], run[4])
         return line + ("" if run[3] == 0 else ", exit status %d" % run[3])
 
+    print("loading the program (tesvane --help, median of 5): %s" % ms(load))
     print("fresh home (first run, full sync): " + describe(fresh))
     for index, run in enumerate(warm, 1):
         print("warm start %d: %s" % (index, describe(run)))
     times = [run[0] for run in warm if run[0] is not None]
     if times:
-        print("warm median: first page after %s, peak %.1f MB"
-              % (ms(statistics.median(times)), statistics.median(run[2] for run in warm)))
+        median = statistics.median(times)
+        print("warm median: first page after %s (%s after loading the program), peak %.1f MB (own %.1f MB)"
+              % (ms(median), ms(max(0.0, median - load)), statistics.median(run[2] for run in warm),
+                 statistics.median(run[4] for run in warm)))
     print("(the home screen is asked for every %.0f ms; the host's input loop answers in steps of 20 ms)"
           % (POLL_SECONDS * 1000))
     if fresh[0] is None or len(times) != len(warm):
