@@ -12,8 +12,10 @@
 #include "host/QuitSignals.h"
 #include "platform/foundation/ConsoleLevels.h"
 #include "platform/foundation/Locale.h"
+#include "platform/uikit/VipsStartup.h"
 
 int main(int argc, char** argv) {
+  uikit::useBuiltInImageFormatsOnly();
   tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;
   options.sourceDir = TESVANE_SOURCE_DIR;

@@ -10,9 +10,11 @@
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/onesignal/OneSignal.h"
+#include "platform/uikit/VipsStartup.h"
 #include "platform/usernotifications/NotificationServiceHost.h"
 
 int main(int argc, char** argv) {
+  uikit::useBuiltInImageFormatsOnly();
   CLI::App cli{
       "Tesvane notification service: passes one push payload (JSON) through the service extension and "
       "prints the delivered content; it is also appended to Notifications/delivered.jsonl in the home."};

@@ -10,8 +10,10 @@
 #include "host/QuitSignals.h"
 #include "host/WidgetHostDelegate.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/uikit/VipsStartup.h"
 
 int main(int argc, char** argv) {
+  uikit::useBuiltInImageFormatsOnly();
   tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;
   options.sourceDir = TESVANE_SOURCE_DIR;

@@ -19,7 +19,7 @@ class Image {
   // From resources: "<dir>/<name>@3x.png", "@2x", plain, ".png" or ".jpg", preferring the screen's scale.
   // The same instance for the same name; none when no file matches.
   static std::shared_ptr<Image> imageNamed(const std::string& name);
-  // Decodes PNG, JPEG, GIF (first frame), WebP or HEIF bytes; none when they are not an image.
+  // Decodes PNG, JPEG, GIF (first frame), WebP or TIFF bytes; none when they are not an image.
   static std::shared_ptr<Image> imageWithData(const foundation::Data& bytes, double scale = 1.0);
   static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
   struct DecodeOptions {

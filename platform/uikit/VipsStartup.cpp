@@ -2,6 +2,7 @@
 
 #include <vips/vips8>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/foundation/Console.h"
@@ -13,6 +14,11 @@ void ensureVipsStarted() {
   std::call_once(once, [] {
     if (VIPS_INIT("tesvane") != 0) foundation::print("image: libvips failed to start");
   });
+}
+
+void useBuiltInImageFormatsOnly() {
+  // libvips loads its modules from <prefix>/lib; no directory can lie under this prefix.
+  ::setenv("VIPSHOME", "/dev/null", 0);
 }
 
 }  // namespace uikit

@@ -2,8 +2,10 @@
 
 #include "app/InstalledServices.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/VipsStartup.h"
 
 int main(int argc, char** argv) {
+  uikit::useBuiltInImageFormatsOnly();
   ::testing::InitGoogleTest(&argc, argv);
   // Tests run on the virtual clock unless a test switches it off.
   foundation::RunLoop::main().setVirtual(true);

@@ -1,3 +1,5 @@
+#include <vips/vips8>
+
 #include <filesystem>
 #include <fstream>
 
@@ -5,6 +7,7 @@
 #include "platform/uikit/GraphicsImageRenderer.h"
 #include "platform/uikit/Image.h"
 #include "platform/uikit/ImageFilter.h"
+#include "platform/uikit/VipsStartup.h"
 
 using namespace uikit;
 
@@ -72,6 +75,25 @@ TEST_F(ImageTest, DataRoundTripsAndGarbageGivesNone) {
   auto jpeg = Image::solid(Size{8, 8}, 1, 0, 0, 1)->jpegData(0.9);
   ASSERT_TRUE(jpeg);
   EXPECT_EQ(Image::imageWithData(*jpeg)->pixelWidth(), 8);
+}
+
+TEST_F(ImageTest, TheFormatsBuiltIntoTheImageLibraryDecode) {
+  // The image library runs without its add-on modules: what it has built in must still cover every format
+  // named for decoding. Encoded by the library itself, as a server might send them.
+  ensureVipsStarted();
+  const vips::VImage grey =
+      (vips::VImage::black(4, 3, vips::VImage::option()->set("bands", 3)) + 128).cast(VIPS_FORMAT_UCHAR);
+  for (const char* suffix : {".png", ".jpg", ".gif", ".webp", ".tif"}) {
+    void* buffer = nullptr;
+    std::size_t size = 0;
+    grey.write_to_buffer(suffix, &buffer, &size);
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    const auto decoded = Image::imageWithData(foundation::Data(bytes, bytes + size));
+    g_free(buffer);
+    ASSERT_TRUE(decoded) << suffix;
+    EXPECT_EQ(decoded->pixelWidth(), 4) << suffix;
+    EXPECT_EQ(decoded->pixelHeight(), 3) << suffix;
+  }
 }
 
 TEST_F(ImageTest, BlurKeepsTheSizeAndRadiusZeroKeepsThePixels) {
