@@ -47,8 +47,8 @@ inline bool is(std::string_view text, std::string_view literal) {
   return text.size() == literal.size() && std::memcmp(text.data(), literal.data(), literal.size()) == 0;
 }
 
-// Keys and strings are taken from the text itself when they hold no escape: decoding each one into the
-// parser's own buffer first costs a copy of nearly every byte of the snapshot.
+// A key is taken from the text itself when it holds no escape: decoding each of the snapshot's keys into the
+// parser's own buffer first took a tenth of a restore.
 bool keyOf(od::field& member, std::string_view& key) {
   const char* start = member.key().raw();
   const char* end = start;
@@ -58,23 +58,6 @@ bool keyOf(od::field& member, std::string_view& key) {
     return true;
   }
   return !member.unescaped_key().get(key);
-}
-
-// The value must be a string.
-bool stringOf(od::value& value, std::string_view& text) {
-  std::string_view token = value.raw_json_token();  // the quoted string and any blanks after it
-  while (!token.empty() &&
-         (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' || token.back() == '\t')) {
-    token.remove_suffix(1);
-  }
-  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
-    const std::string_view inner = token.substr(1, token.size() - 2);
-    if (inner.find('\\') == std::string_view::npos) {
-      text = inner;
-      return true;
-    }
-  }
-  return !value.get_string().get(text);
 }
 
 }  // namespace
@@ -94,7 +77,7 @@ class RecordDecoderFields {
       case Field::ipadRetina_RU: {
         if (type != od::json_type::string) break;
         std::string_view text;
-        if (!stringOf(value, text)) return Held::Fault;
+        if (value.get_string().get(text)) return Held::Fault;
         std::string& member = field == Field::Video        ? record.videoLink_
                               : field == Field::categories ? record.categories_
                                                            : record.imageLink_;
@@ -159,9 +142,9 @@ class RecordDecoderFields {
           if (itemType != od::json_type::string) {
             plain = false;
           } else if (is(key, "iso")) {
-            if (!stringOf(item, iso)) return Held::Fault;
+            if (item.get_string().get(iso)) return Held::Fault;
           } else if (is(key, "__type")) {
-            if (!stringOf(item, text)) return Held::Fault;
+            if (item.get_string().get(text)) return Held::Fault;
             isDate = is(text, "Date");
           } else {
             plain = false;
@@ -192,7 +175,7 @@ class RecordDecoderFields {
             continue;
           }
           std::string_view text;
-          if (!stringOf(item, text)) return Held::Fault;
+          if (item.get_string().get(text)) return Held::Fault;
           strings.emplace_back(text);
         }
         if (allStrings) {
@@ -307,7 +290,7 @@ std::optional<RecordDecoder::Result> RecordDecoder::decodeSnapshot(const std::st
       if (value.type().get(valueType)) return std::nullopt;
       if ((isClassName || isObjectId) && valueType == od::json_type::string) {
         std::string_view text;
-        if (!stringOf(value, text)) return std::nullopt;
+        if (value.get_string().get(text)) return std::nullopt;
         RecordDecoderFields::name(*record, isClassName, text);
         (isClassName ? hasClassName : hasObjectId) = true;
         continue;
