@@ -36,12 +36,16 @@ const std::vector<std::string>& catalogueKeys() {
   return keys;
 }
 
-WallpaperRecords recordsOf(const parse::Objects& objects) {
+// Each object goes once its record is made: a catalogue answer's objects are several times the size of its
+// records, and both at once made the peak of a first sync.
+WallpaperRecords recordsOf(parse::Objects&& objects) {
   WallpaperRecords records;
   records.reserve(objects.size());
-  for (const auto& object : objects) {
+  for (auto& object : objects) {
     if (object) records.push_back(WallpaperRecord::recordWithParseObject(*object));
+    object.reset();
   }
+  objects.clear();
   return records;
 }
 
@@ -65,7 +69,7 @@ void DataParseSingleton::loadPromoWallpapers() {
         auto self = weak.lock();
         if (!self) return;
         if (objects) {
-          self->promoWallpapers_ = std::make_shared<WallpaperRecords>(recordsOf(*objects));
+          self->promoWallpapers_ = std::make_shared<WallpaperRecords>(recordsOf(std::move(*objects)));
         } else {
           // Answered all the same: the catalogue answer must not wait for entries that will not come.
           if (error) foundation::print("promo wallpapers not loaded: " + error->localizedDescription);
@@ -148,8 +152,7 @@ void DataParseSingleton::catalogueAnswered(parse::Objects objects, bool failed, 
     auto self = weak.lock();
     if (!self) return;
     std::shared_ptr<MergedAnswer> merged;
-    if (!objects.empty()) merged = self->mergeAnswer(recordsOf(objects));
-    objects.clear();
+    if (!objects.empty()) merged = self->mergeAnswer(recordsOf(std::move(objects)));
     self.reset();
     foundation::DispatchQueue::main().async([weak, merged, failed, skip, isUpdate] {
       if (auto self = weak.lock()) self->catalogueAnswerMerged(merged, failed, skip, isUpdate);
@@ -295,7 +298,7 @@ void DataParseSingleton::loadCategories() {
           if (error) foundation::print("categories not loaded: " + error->localizedDescription);
           return;
         }
-        self->categoriesAnswered(recordsOf(*objects));
+        self->categoriesAnswered(recordsOf(std::move(*objects)));
       });
 }
 
@@ -336,7 +339,7 @@ void DataParseSingleton::loadTitiles() {
           if (error) foundation::print("title badges not loaded: " + error->localizedDescription);
           return;
         }
-        WallpaperRecords titles = recordsOf(*objects);
+        WallpaperRecords titles = recordsOf(std::move(*objects));
         self->wallpaperTitles_->insert(self->wallpaperTitles_->end(), titles.begin(), titles.end());
         self->loadImagesForTitles();
       });

@@ -12,9 +12,11 @@
 #include "host/QuitSignals.h"
 #include "platform/foundation/ConsoleLevels.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/ProcessHeap.h"
 #include "platform/uikit/VipsStartup.h"
 
 int main(int argc, char** argv) {
+  foundation::shareOneHeapAcrossThreads();
   uikit::useBuiltInImageFormatsOnly();
   tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;

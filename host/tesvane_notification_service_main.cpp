@@ -8,12 +8,14 @@
 
 #include "extensions/notification-service/NotificationService.h"
 #include "platform/foundation/DeviceHome.h"
+#include "platform/foundation/ProcessHeap.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/onesignal/OneSignal.h"
 #include "platform/uikit/VipsStartup.h"
 #include "platform/usernotifications/NotificationServiceHost.h"
 
 int main(int argc, char** argv) {
+  foundation::shareOneHeapAcrossThreads();
   uikit::useBuiltInImageFormatsOnly();
   CLI::App cli{
       "Tesvane notification service: passes one push payload (JSON) through the service extension and "

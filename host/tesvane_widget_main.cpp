@@ -10,9 +10,11 @@
 #include "host/QuitSignals.h"
 #include "host/WidgetHostDelegate.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/ProcessHeap.h"
 #include "platform/uikit/VipsStartup.h"
 
 int main(int argc, char** argv) {
+  foundation::shareOneHeapAcrossThreads();
   uikit::useBuiltInImageFormatsOnly();
   tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;

@@ -138,6 +138,12 @@ int KeyValueFile::openDatabase() {
                     "stamp INTEGER NOT NULL DEFAULT 0)",
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK && !isCorruption(rc)) close();
+  // Listing the keys and stamps from this index leaves the values alone: `stamp` sits after `value` in a
+  // row, so reading it from the table walks a large value's whole overflow chain (megabytes at every
+  // opening). Only a speed aid: a file that cannot take it now still works.
+  if (rc == SQLITE_OK)
+    sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS kv_key_stamp ON kv (key, stamp)", nullptr, nullptr,
+                 nullptr);
   return rc;
 }
 
@@ -314,18 +320,19 @@ bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
   int rc;
   if (entry && entry->present()) {
     std::int64_t stamp = newStamp();
+    // The text goes to SQLite without a copy, so its owners are made before the statement and outlive it.
+    const std::shared_ptr<const std::string> encoded = entry->encoded;
+    std::string json;
     Statement insert(db_,
                      "INSERT INTO kv (key, value, stamp) VALUES (?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET value = ?2, stamp = ?3");
     if (!insert.ok()) return false;
-    if (!entry->encoded && !entry->value) return true;  // stored already
-    std::string json;
-    if (!entry->encoded)
-      json = entry->unwritten.empty() ? entry->value->toJson() : std::move(entry->unwritten);
+    if (!encoded && !entry->value) return true;  // stored already
+    if (!encoded) json = entry->unwritten.empty() ? entry->value->toJson() : std::move(entry->unwritten);
     entry->unwritten.clear();
-    const std::string& text = entry->encoded ? *entry->encoded : json;
+    const std::string& text = encoded ? *encoded : json;
     insert.bind(1, key);
-    insert.bind(2, text);
+    insert.bindBorrowed(2, text);
     insert.bindInteger(3, stamp);
     rc = insert.step();
     if (rc == SQLITE_DONE) {

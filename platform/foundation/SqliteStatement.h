@@ -18,6 +18,10 @@ class SqliteStatement {
   void bind(int index, const std::string& text) {
     sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
+  // Without a copy: the text must outlive the statement (a stored snapshot is megabytes).
+  void bindBorrowed(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  }
   void bindInteger(int index, std::int64_t v) { sqlite3_bind_int64(stmt_, index, v); }
   void bindDouble(int index, double v) { sqlite3_bind_double(stmt_, index, v); }
   void bindNull(int index) { sqlite3_bind_null(stmt_, index); }
