@@ -157,7 +157,7 @@ def main():
         print("warm median: first page after %s (%s after loading the program), peak %.1f MB (own %.1f MB)"
               % (ms(median), ms(max(0.0, median - load)), statistics.median(run[2] for run in warm),
                  statistics.median(run[4] for run in warm)))
-    print("(the home screen is asked for every %.0f ms; the host's input loop answers in steps of 20 ms)"
+    print("(the home screen is asked for every %.0f ms; the host answers a script line as soon as it reads it)"
           % (POLL_SECONDS * 1000))
     if fresh[0] is None or len(times) != len(warm):
         sys.exit(1)

@@ -78,7 +78,7 @@ class RecordDecoderFields {
         if (type != od::json_type::string) break;
         std::string_view text;
         if (value.get_string().get(text)) return Held::Fault;
-        std::string& member = field == Field::Video        ? record.videoLink_
+        std::string& member = field == Field::Video        ? record.rareToChange().videoLink
                               : field == Field::categories ? record.categories_
                                                            : record.imageLink_;
         member.assign(text);
@@ -179,7 +179,8 @@ class RecordDecoderFields {
           strings.emplace_back(text);
         }
         if (allStrings) {
-          (field == Field::titles ? record.titles_ : record.selectedCountries_) = std::move(strings);
+          (field == Field::titles ? record.rareToChange().titles : record.rareToChange().selectedCountries) =
+              std::move(strings);
           return held(field, record);
         }
         if (array.reset().error() || array.raw_json().get(raw)) return Held::Fault;

@@ -63,6 +63,16 @@ void appendStrings(std::string& out, const std::vector<std::string>& strings) {
 
 }  // namespace
 
+const WallpaperRecord::Rare& WallpaperRecord::rare() const {
+  static const Rare none;
+  return rare_.p ? *rare_.p : none;
+}
+
+WallpaperRecord::Rare& WallpaperRecord::rareToChange() {
+  if (!rare_.p) rare_.p = std::make_unique<Rare>();
+  return *rare_.p;
+}
+
 const std::string& WallpaperRecord::keyOf(Field field) {
   return fieldKeys()[static_cast<std::size_t>(field)];
 }
@@ -117,7 +127,7 @@ bool WallpaperRecord::hold(Field field, Value& value) {
     case Field::categories:
     case Field::ipadRetina_RU: {
       if (!value.isString()) return false;
-      std::string& member = field == Field::Video        ? videoLink_
+      std::string& member = field == Field::Video        ? rareToChange().videoLink
                             : field == Field::categories ? categories_
                                                          : imageLink_;
       member = *value.ifString();
@@ -146,7 +156,8 @@ bool WallpaperRecord::hold(Field field, Value& value) {
     case Field::selectedCountries:
     case Field::titles: {
       if (!isStringList(value)) return false;
-      (field == Field::titles ? titles_ : selectedCountries_) = stringsOf(value.array());
+      (field == Field::titles ? rareToChange().titles : rareToChange().selectedCountries) =
+          stringsOf(value.array());
       break;
     }
   }
@@ -157,7 +168,7 @@ bool WallpaperRecord::hold(Field field, Value& value) {
 Value WallpaperRecord::heldValue(Field field) const {
   switch (field) {
     case Field::Video:
-      return Value(videoLink_);
+      return Value(rare().videoLink);
     case Field::categories:
       return Value(categories_);
     case Field::ipadRetina_RU:
@@ -171,9 +182,9 @@ Value WallpaperRecord::heldValue(Field field) const {
     case Field::savesCount:
       return numberValue(savesCount_);
     case Field::selectedCountries:
-      return Value(Value::Array(selectedCountries_.begin(), selectedCountries_.end()));
+      return Value(Value::Array(rare().selectedCountries.begin(), rare().selectedCountries.end()));
     case Field::titles:
-      return Value(Value::Array(titles_.begin(), titles_.end()));
+      return Value(Value::Array(rare().titles.begin(), rare().titles.end()));
   }
   return Value();
 }
@@ -183,7 +194,7 @@ void WallpaperRecord::clearHeld(Field field) {
   held_ &= std::uint16_t(~bit(field));
   switch (field) {
     case Field::Video:
-      std::string().swap(videoLink_);
+      if (rare_.p) std::string().swap(rare_.p->videoLink);
       break;
     case Field::categories:
       std::string().swap(categories_);
@@ -192,10 +203,10 @@ void WallpaperRecord::clearHeld(Field field) {
       std::string().swap(imageLink_);
       break;
     case Field::selectedCountries:
-      std::vector<std::string>().swap(selectedCountries_);
+      if (rare_.p) std::vector<std::string>().swap(rare_.p->selectedCountries);
       break;
     case Field::titles:
-      std::vector<std::string>().swap(titles_);
+      if (rare_.p) std::vector<std::string>().swap(rare_.p->titles);
       break;
     default:
       break;
@@ -203,8 +214,9 @@ void WallpaperRecord::clearHeld(Field field) {
 }
 
 Value::Dictionary WallpaperRecord::textKeys() const {
-  if (text_.empty()) return {};
-  auto parsed = Value::fromJson(text_);
+  const std::string& text = rare().text;
+  if (text.empty()) return {};
+  auto parsed = Value::fromJson(text);
   // The text is this record's own writing; it always reads back.
   if (!parsed || !parsed.value->isDictionary()) return {};
   return std::move(*parsed.value->ifDictionary());
@@ -218,11 +230,12 @@ void WallpaperRecord::setTextKeys(const Value::Dictionary& keys) {
     if (key == "icon" || !value.isPropertyList()) textIsSnapshotClean_ = false;
   }
   if (keys.empty()) {
-    std::string().swap(text_);
+    if (rare_.p) std::string().swap(rare_.p->text);
   } else {
-    text_.clear();
-    foundation::appendJson(text_, Value(keys));
-    text_.shrink_to_fit();
+    std::string& text = rareToChange().text;
+    text.clear();
+    foundation::appendJson(text, Value(keys));
+    text.shrink_to_fit();
   }
 }
 
@@ -241,7 +254,7 @@ std::vector<std::string> WallpaperRecord::allKeys() const {
   for (int f = 0; f < kFieldCount; ++f) {
     if (held_ & bit(static_cast<Field>(f))) keys.push_back(keyOf(static_cast<Field>(f)));
   }
-  if (text_.empty()) return keys;
+  if (rare().text.empty()) return keys;
   const std::size_t held = keys.size();
   for (const auto& [key, value] : textKeys()) keys.push_back(key);
   std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(held), keys.end());
@@ -254,7 +267,7 @@ std::optional<Value> WallpaperRecord::objectForKey(const std::string& key) const
     if (held_ & bit(*field)) return heldValue(*field);
     if (!(inText_ & bit(*field))) return std::nullopt;
   }
-  if (text_.empty()) return std::nullopt;
+  if (rare().text.empty()) return std::nullopt;
   Value::Dictionary keys = textKeys();
   auto found = keys.find(key);
   if (found == keys.end()) return std::nullopt;
@@ -263,7 +276,7 @@ std::optional<Value> WallpaperRecord::objectForKey(const std::string& key) const
 
 bool WallpaperRecord::containsKey(const std::string& key) const {
   if (auto field = fieldOf(key)) return has(*field);
-  return !text_.empty() && textKeys().count(key) != 0;
+  return !rare().text.empty() && textKeys().count(key) != 0;
 }
 
 void WallpaperRecord::setObject(Value value, const std::string& key) {
@@ -288,7 +301,7 @@ void WallpaperRecord::removeObjectForKey(const std::string& key) {
     clearHeld(*field);
     if (!(inText_ & bit(*field))) return;
   }
-  if (text_.empty()) return;
+  if (rare().text.empty()) return;
   Value::Dictionary keys = textKeys();
   if (keys.erase(key)) setTextKeys(keys);
 }
@@ -344,8 +357,8 @@ std::int64_t WallpaperRecord::integerForKey(const std::string& key) const {
 
 std::optional<std::vector<std::string>> WallpaperRecord::stringsForField(Field field) const {
   if (held_ & bit(field)) {
-    if (field == Field::selectedCountries) return selectedCountries_;
-    if (field == Field::titles) return titles_;
+    if (field == Field::selectedCountries) return rare().selectedCountries;
+    if (field == Field::titles) return rare().titles;
     return std::nullopt;
   }
   if (!(inText_ & bit(field))) return std::nullopt;
@@ -457,7 +470,7 @@ void WallpaperRecord::appendSnapshotJson(std::string& out) const {
   out += R"(,"id":)";
   foundation::appendJsonString(out, objectId_);
   out += R"(,"values":)";
-  const Value::Dictionary text = text_.empty() ? Value::Dictionary{} : snapshotTextKeys(true);
+  const Value::Dictionary text = rare().text.empty() ? Value::Dictionary{} : snapshotTextKeys(true);
   if (held_ == 0 && text.empty()) {
     out += "{}}";
     return;
@@ -483,7 +496,7 @@ void WallpaperRecord::appendSnapshotJson(std::string& out) const {
     member(key);
     switch (field) {
       case Field::Video:
-        foundation::appendJsonString(out, videoLink_);
+        foundation::appendJsonString(out, rare().videoLink);
         break;
       case Field::categories:
         foundation::appendJsonString(out, categories_);
@@ -495,10 +508,10 @@ void WallpaperRecord::appendSnapshotJson(std::string& out) const {
         out += isSecret_ ? "true" : "false";
         break;
       case Field::selectedCountries:
-        appendStrings(out, selectedCountries_);
+        appendStrings(out, rare().selectedCountries);
         break;
       case Field::titles:
-        appendStrings(out, titles_);
+        appendStrings(out, rare().titles);
         break;
       default:
         foundation::appendJson(out, heldValue(field));  // numbers and the date: no allocation

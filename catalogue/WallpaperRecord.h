@@ -76,7 +76,7 @@ class WallpaperRecord {
   bool has(Field field) const { return (held_ | inText_) & bit(field); }
   // "ipadRetina_RU", "Video" and "categories" when they hold a string; null pointer otherwise.
   const std::string* imageLink() const { return heldString(Field::ipadRetina_RU, imageLink_); }
-  const std::string* videoLink() const { return heldString(Field::Video, videoLink_); }
+  const std::string* videoLink() const { return (held_ & bit(Field::Video)) ? &rare_.p->videoLink : nullptr; }
   const std::string* categories() const { return heldString(Field::categories, categories_); }
   // "availableFrom" when it holds a date.
   const foundation::Date* availableFrom() const {
@@ -147,19 +147,36 @@ class WallpaperRecord {
   std::string objectId_;
   std::optional<foundation::Date> updatedAt_;
   std::uint16_t held_ = 0;    // fields held in their member
-  std::uint16_t inText_ = 0;  // fields present in text_ (a value of another kind)
+  std::uint16_t inText_ = 0;  // fields present in the kept text (a value of another kind)
   bool isSecret_ = false;
-  bool textIsSnapshotClean_ = true;  // text_ holds no "icon", null or server object
+  bool textIsSnapshotClean_ = true;  // the kept text holds no "icon", null or server object
   Number order_{std::int64_t{0}};
   Number savesCount_{std::int64_t{0}};
   foundation::Date availableFrom_;
   std::string categories_;
   std::string imageLink_;
-  std::string videoLink_;
-  std::vector<std::string> selectedCountries_;
-  std::vector<std::string> titles_;
-  // The other data keys as one JSON object in key order; empty when there are none.
-  std::string text_;
+  // What few records hold, apart: a catalogue keeps thousands of records, most of them without any of it.
+  struct Rare {
+    std::string videoLink;
+    std::vector<std::string> selectedCountries;
+    std::vector<std::string> titles;
+    // The other data keys as one JSON object in key order; empty when there are none.
+    std::string text;
+  };
+  struct RarePart {
+    std::unique_ptr<Rare> p;
+    RarePart() = default;
+    RarePart(const RarePart& other) : p(other.p ? std::make_unique<Rare>(*other.p) : nullptr) {}
+    RarePart& operator=(const RarePart& other) {
+      p = other.p ? std::make_unique<Rare>(*other.p) : nullptr;
+      return *this;
+    }
+    RarePart(RarePart&&) noexcept = default;
+    RarePart& operator=(RarePart&&) noexcept = default;
+  };
+  const Rare& rare() const;
+  Rare& rareToChange();
+  RarePart rare_;
 };
 
 }  // namespace tesvane

@@ -244,6 +244,34 @@ TEST(RecordTest, SettingAndRemovingMovesKeysBetweenMembersAndText) {
   EXPECT_TRUE(record.dictionaryRepresentation().empty());
 }
 
+// The keys few records have live apart from the record; a copy (a snapshot's, with no update time) must have
+// its own, not share them with the record it came from.
+TEST(RecordTest, ACopyKeepsItsOwnKeysWhateverTheOriginalBecomes) {
+  const Value::Dictionary data{{"Video", "http://media.test/l.MOV"},
+                               {"titles", Value::Array{"TitleNew01"}},
+                               {"selectedCountries", Value::Array{"us"}},
+                               {"name", "n"},
+                               {"order", 3}};
+  auto original = std::make_shared<WallpaperRecord>("Wallpaper", "w", foundation::Date(1000), data);
+  auto copy = original->snapshotCopy(original);
+  ASSERT_NE(copy, original);
+  EXPECT_EQ(copy->dictionaryRepresentation(), data);
+  EXPECT_FALSE(copy->updatedAt());
+
+  copy->setObject("http://media.test/other.MOV", "Video");
+  copy->setObject(Value::Array{"TitleSale01"}, "titles");
+  copy->removeObjectForKey("selectedCountries");
+  copy->setObject("m", "name");
+  EXPECT_EQ(original->dictionaryRepresentation(), data);
+  EXPECT_EQ(*original->videoLink(), "http://media.test/l.MOV");
+
+  original->removeObjectForKey("Video");
+  original->removeObjectForKey("name");
+  EXPECT_EQ(*copy->videoLink(), "http://media.test/other.MOV");
+  EXPECT_EQ(copy->objectForKey("name"), Value("m"));
+  EXPECT_EQ(copy->stringsForField(WallpaperRecord::Field::titles), std::vector<std::string>{"TitleSale01"});
+}
+
 TEST(SnapshotTest, DirectWriterWritesTheGeneralWritersTextAndOlderBuildsReadIt) {
   WallpaperRecords records;
   int n = 0;
