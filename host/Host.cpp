@@ -243,9 +243,8 @@ void Host::applySettings() {
 
 int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate,
               std::shared_ptr<DriverExtension> commands) {
-  // A device has its image decoders loaded before the app starts; here the image library and its format
-  // modules take tens of milliseconds to load, so they load beside the launch rather than inside the first
-  // decode on the main thread.
+  // A device has its image decoders ready before the app starts; here the image library starts beside the
+  // launch rather than inside the first decode on the main thread.
   std::jthread imagingStart([] { uikit::ensureVipsStarted(); });
   auto& app = uikit::Application::sharedApplication();
   app.setDelegate(std::move(delegate));
