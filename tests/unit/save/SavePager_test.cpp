@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "../photos/PhotosFixtures.h"
 #include "SaveFixture.h"
 #include "ads/InterstitialAd.h"
 #include "browsing/AddBlurView.h"
@@ -8,6 +9,8 @@
 #include "browsing/SocialPanelView.h"
 #include "catalogue/SharingSingletone.h"
 #include "platform/admob/NativeAd.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/AlertController.h"
 #include "platform/uikit/Screen.h"
@@ -217,6 +220,38 @@ TEST_F(SavePagerTest, AFailedStoreIsToldAndNeitherCountedNorAcknowledged) {
   EXPECT_TRUE(alertOnScreen());
   EXPECT_EQ(saves(), 0);
   EXPECT_TRUE(library().assets.empty());
+}
+
+TEST_F(SavePagerTest, ALivePhotoTheLibraryRefusesIsToldAndNeitherCountedNorStored) {
+  PhotoLibrary::setAuthorizationStatus(AuthorizationStatus::authorized);
+  catalogue_->init();  // the live-video cache
+  runFor(1);
+  const auto documents = foundation::FileManager::defaultManager().documentsDirectory();
+  std::filesystem::create_directories(documents);
+  photos_testing::writeBytes(documents + "/live1.mov", photos_testing::movieBytes());
+  showPager({still("live1", {{"Video", foundation::Value("http://media.test/video/live1.mov")}})});
+  runFor(1);
+  auto cell = pager_->collectionView()->returnVisibleCell();
+  ASSERT_TRUE(cell && cell->imagePath() && cell->videoPath()) << "both files are on disk";
+  ASSERT_EQ(pager_->saveButton()->alpha(), 1.0);
+
+  PhotoLibrary::failNextChange(foundation::Error{"photos", 3, "disk full"});
+  save();
+  ASSERT_TRUE(alertOnScreen());
+  EXPECT_EQ(alertOnScreen()->title(), foundation::Bundle::main().localizedString("SaveFailedHeader"));
+  EXPECT_EQ(saves(), 0);
+  EXPECT_TRUE(library().assets.empty());
+  EXPECT_FALSE(tesvane::SharingSingletone::sharedManager()->lastSavedImage());
+  EXPECT_FALSE(pager_->socialPanelView()->isOpen());
+  EXPECT_FALSE(uikit::ActivityOverlay::shared().isAnimating());
+  closePresented();
+
+  // The same page once the library takes it: one Live Photo, one counted save.
+  save();
+  EXPECT_FALSE(alertOnScreen());
+  EXPECT_EQ(saves(), 1);
+  ASSERT_EQ(library().assets.size(), 1u);
+  EXPECT_TRUE(tesvane::SharingSingletone::sharedManager()->lastSavedImage());
 }
 
 TEST_F(SavePagerTest, WhileTheBlurEditorIsOpenEverySaveStoresItsBlurredImage) {
