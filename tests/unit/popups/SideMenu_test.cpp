@@ -18,6 +18,7 @@
 #include "platform/admob/FullScreenAdViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/imagecache/FakeImageFetcher.h"
@@ -323,6 +324,50 @@ TEST_F(SideMenuTest, CategoryInterstitialsKeepTheirSpacing) {
   openMenu();
   choose({0, 1});
   EXPECT_TRUE(shown());
+}
+
+// The category timer (40 s) outlasts the general spacing (20 s), and each asks on its own: a choice the
+// general spacing lets through is still held by the category timer, and one that the category timer blocks
+// still restarts the general spacing.
+TEST_F(SideMenuTest, TheCategoryTimerHoldsAdsTheGeneralSpacingWouldAllow) {
+  admob::AdSimulator::shared().setDefault(admob::AdOutcome::fill());
+  catalogue_->loadIntersititalAd();
+  runFor(0.5);
+  ASSERT_TRUE(catalogue_->interstitial()->isReady());
+  struct Step {
+    double at;  // seconds after the first choice
+    IndexPath row;
+    bool shown;
+    const char* why;
+  };
+  const Step steps[] = {
+      {0, {2, 0}, true, "the first choice"},
+      {25, {2, 1}, false, "past the general 20 s, inside the category 40 s"},
+      {41,
+       {0, 1},
+       false,
+       "past the category 40 s, but the blocked choice at 25 s restarted the general 20 s"},
+      {46, {0, 0}, true, "past both"},
+  };
+  std::optional<foundation::Date> start;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.why);
+    openMenu();
+    if (!start) start = foundation::Date::now();
+    const double elapsed = foundation::Date::now().timeIntervalSinceDate(*start);
+    ASSERT_LE(elapsed, step.at);
+    runFor(step.at - elapsed);
+    ASSERT_TRUE(catalogue_->interstitial()->isReady());
+    choose(step.row);
+    auto ad =
+        std::dynamic_pointer_cast<admob::FullScreenAdViewController>(window_->topPresentedViewController());
+    EXPECT_EQ(bool(ad), step.shown);
+    if (ad) {
+      EXPECT_EQ(catalogue_->interstitial()->type(), tesvane::InterstitialType::category);
+      ad->close();
+      runFor(2);
+    }
+  }
 }
 
 TEST_F(SideMenuTest, SwipesStopAtEitherEndAndTheSamePageRunsNoTransition) {
