@@ -242,6 +242,39 @@ TEST_F(WatchPhoneTest, AWatchScrollMovesTheListAndKeepsThePhoneQuietForOneSecond
   }
 }
 
+// The pages a watch scroll passes through are not echoed while the window is open, and the row the watch
+// asked for is not echoed after it closes either; any other row is.
+TEST_F(WatchPhoneTest, ThePhoneEchoesNeitherTheWatchsScrollNorItsRowAfterTheWindow) {
+  ask(R"({"request": 2, "data": 3})", true, 0.2);
+  struct Shown {
+    double after;  // seconds after the watch's scroll
+    std::int64_t row;
+    const char* sent;  // what reaches the watch, or nothing
+  };
+  const Shown pages[] = {
+      {0.3, 2, nullptr},                      // passed through inside the window
+      {0.6, 3, nullptr},                      // the scroll settles inside the window
+      {1.2, 3, nullptr},                      // the watch's own row, after the window
+      {1.5, 4, R"({"data":4,"request":2})"},  // the user pages on
+  };
+  double elapsed = 0.2;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.row);
+    runFor(page.after - elapsed);
+    elapsed = page.after;
+    const auto before = sentToWatch().size();
+    manager_->pageShownOnPhone(page.row);
+    runUntilIdle();
+    const auto sent = sentToWatch();
+    if (!page.sent) {
+      EXPECT_EQ(sent.size(), before);
+    } else {
+      ASSERT_EQ(sent.size(), before + 1);
+      EXPECT_EQ(sent.back(), page.sent);
+    }
+  }
+}
+
 TEST_F(WatchPhoneTest, RowsThePhoneSendsAreRememberedSoReturnsStillReachTheWatch) {
   ask(R"({"request": 2, "data": 3})");
   runFor(1.1);
