@@ -1,14 +1,19 @@
 #include "platform/social/ComposeViewController.h"
 
-#include "platform/uikit/Application.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/uikit/Label.h"
 
 namespace social {
 
+bool ComposeViewController::isAvailableForServiceType(ServiceType type) {
+  const char* key = type == ServiceType::facebook ? "FacebookAccountConfigured" : "TwitterAccountConfigured";
+  const auto setting = foundation::Bundle::main().objectForInfoDictionaryKey(key);
+  return !setting || setting->boolValue();
+}
+
 std::shared_ptr<ComposeViewController> ComposeViewController::composeViewControllerForServiceType(
     ServiceType type) {
-  const char* scheme = type == ServiceType::facebook ? "fb://" : "twitter://";
-  if (!uikit::Application::sharedApplication().canOpenURL(scheme)) return nullptr;
+  if (!isAvailableForServiceType(type)) return nullptr;
   return std::shared_ptr<ComposeViewController>(new ComposeViewController(type));
 }
 

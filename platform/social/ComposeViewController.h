@@ -18,7 +18,10 @@ class ComposeViewController : public uikit::ViewController {
  public:
   using CompletionHandler = std::function<void(ComposeViewControllerResult)>;
 
-  // None when the service's app is not installed on the device (its scheme is not in the profile).
+  // The system's own composer: it needs an account for the service on the device (settings
+  // "FacebookAccountConfigured", "TwitterAccountConfigured", default YES), not the service's app.
+  static bool isAvailableForServiceType(ServiceType type);
+  // None when the service is not available.
   static std::shared_ptr<ComposeViewController> composeViewControllerForServiceType(ServiceType type);
   std::string className() const override { return "SLComposeViewController"; }
 

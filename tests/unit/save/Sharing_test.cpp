@@ -1,10 +1,15 @@
 #include <fstream>
 
 #include "SaveFixture.h"
+#include "browsing/NewWallpapersCollectionViewCell.h"
+#include "browsing/WallpapesCollectionView.h"
 #include "catalogue/SharingSingletone.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Url.h"
+#include "platform/social/ComposeViewController.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/DeviceProfile.h"
 
@@ -24,6 +29,7 @@ class SharingTest : public SaveTest {
     bundle.setInfoValue("SupportEmail", foundation::Value("help@tesvane.test"));
   }
   void TearDown() override {
+    foundation::Bundle::main().setInfoValue("TwitterAccountConfigured", std::nullopt);
     sharing_->resetForTesting();
     uikit::Device::currentDevice().applyProfile(uikit::DeviceProfile{});
     SaveTest::TearDown();
@@ -96,11 +102,8 @@ TEST_F(SharingTest, AFileThatCannotBeWrittenSharesNothingRatherThanAnOldFile) {
 }
 
 TEST_F(SharingTest, ACancelledTweetWithoutTheAppOpensTheEncodedWebIntent) {
-  // No Twitter app: no composer at all.
-  sharing_->shareToTwitterFrom(shell_->home);
-  EXPECT_TRUE(sharing_->offers().empty());
-
-  useDevice(false, {"twitter"});
+  // The system's composer needs no Twitter app.
+  useDevice(false);
   sharing_->setLastSavedImage(picture());
   sharing_->setUrl("http://media.test/img/a b&c.jpg");
   sharing_->shareToTwitterFrom(shell_->home);
@@ -108,8 +111,6 @@ TEST_F(SharingTest, ACancelledTweetWithoutTheAppOpensTheEncodedWebIntent) {
   auto composer = std::dynamic_pointer_cast<social::ComposeViewController>(shown());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->images().size(), 1u);
-  // The app went away meanwhile: a cancel falls back to the web.
-  useDevice(false);
   composer->finish(social::ComposeViewControllerResult::cancelled);
   runFor(1);
   ASSERT_EQ(sharing_->offers().size(), 2u);
@@ -117,6 +118,66 @@ TEST_F(SharingTest, ACancelledTweetWithoutTheAppOpensTheEncodedWebIntent) {
   EXPECT_EQ(intent.rfind("https://twitter.com/intent/tweet?text=", 0), 0u) << intent;
   EXPECT_NE(intent.find("&image=http%3A%2F%2Fmedia.test%2Fimg%2Fa%20b%26c.jpg"), std::string::npos) << intent;
   EXPECT_EQ(intent.find(' '), std::string::npos);
+}
+
+// From the pager's Twitter button after a save: the composer comes whenever the device has a Twitter
+// account, and only a cancel without the Twitter app falls back to the web with the saved wallpaper's
+// address.
+TEST_F(SharingTest, ThePagersTwitterButtonFallsBackToTheWebOnlyForACancelWithoutTheApp) {
+  photos::PhotoLibrary::setAuthorizationStatus(photos::AuthorizationStatus::authorized);
+  showPager({still("w1")});
+  tesvane::CustomPhotoAlbum::shared();
+  runFor(1);
+  pager_->saveImage(pager_->saveButton());
+  runFor(2);
+  ASSERT_TRUE(sharing_->lastSavedImage());
+  const std::string image =
+      foundation::percentEncode(pager_->collectionView()->returnVisibleCell()->websiteImageUrl());
+  ASSERT_NE(image, "");
+  auto twitterButton = std::dynamic_pointer_cast<uikit::Button>(
+      pager_->view()->viewWithAccessibilityIdentifier("twitterButton"));
+  ASSERT_TRUE(twitterButton);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> apps;
+    bool account;
+    std::optional<social::ComposeViewControllerResult> finish;  // none: no composer expected
+    bool webIntent;
+  };
+  const Case cases[] = {
+      {"cancelled, no app", {}, true, social::ComposeViewControllerResult::cancelled, true},
+      {"cancelled, the app installed",
+       {"twitter"},
+       true,
+       social::ComposeViewControllerResult::cancelled,
+       false},
+      {"posted, no app", {}, true, social::ComposeViewControllerResult::done, false},
+      {"no Twitter account on the device", {}, false, std::nullopt, false},
+  };
+  auto& application = uikit::Application::sharedApplication();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useDevice(false, c.apps);
+    foundation::Bundle::main().setInfoValue("TwitterAccountConfigured", foundation::Value(c.account));
+    const auto opened = application.openedURLs().size();
+    twitterButton->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+    runFor(1);
+    auto composer = std::dynamic_pointer_cast<social::ComposeViewController>(shown());
+    ASSERT_EQ(bool(composer), c.finish.has_value());
+    if (composer) {
+      EXPECT_EQ(composer->images().size(), 1u);
+      composer->finish(*c.finish);
+      runFor(1);
+      EXPECT_FALSE(shown());
+    }
+    const auto& urls = application.openedURLs();
+    ASSERT_EQ(urls.size(), opened + (c.webIntent ? 1 : 0));
+    if (c.webIntent) {
+      EXPECT_EQ(urls.back().rfind("https://twitter.com/intent/tweet?text=", 0), 0u) << urls.back();
+      EXPECT_NE(urls.back().find("&image=" + image), std::string::npos) << urls.back();
+    }
+  }
 }
 
 TEST_F(SharingTest, TheSupportMailCarriesVersionSystemAndMessageId) {
