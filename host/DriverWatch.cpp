@@ -1,5 +1,6 @@
 #include "host/DriverWatch.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,24 @@ std::string watchRequestCodes() {
     codes += (i ? ", " : " ") + std::to_string(i + 1) + " " + names[i];
   }
   return codes;
+}
+
+void answerAsANewWatchApp(watchconnectivity::SimulatedWatch& watch) {
+  using Answer = watchconnectivity::SimulatedWatch::Answer;
+  const auto& names = watchRequestNames();
+  auto number = [&names](const std::string& name) {
+    return static_cast<std::int64_t>(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+  };
+  const std::int64_t currentList = number("getCurrentWallpapers");
+  const std::int64_t favorites = number("getFavorites");
+  watch.setDefaultAnswer([currentList, favorites](const watchconnectivity::Dictionary& request) {
+    const auto found = request.find("request");
+    const auto code = found != request.end() ? found->second.exactInt64() : std::nullopt;
+    const foundation::Value none{foundation::Value::Array{}};
+    if (code == currentList) return Answer::replyWith({{"data", none}});
+    if (code == favorites) return Answer::replyWith({{"favorites", none}});
+    return Answer::replyWith({});
+  });
 }
 
 bool watchCommand(const std::string& text, const std::function<void(const std::string&)>& out,

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/watchconnectivity/SimulatedWatch.h"
+
 namespace tesvane::host {
 
 // Driver commands of the simulated watch, `text` being what follows "watch":
@@ -13,6 +15,10 @@ namespace tesvane::host {
 //   log                  what went between the phone and the watch, oldest first
 bool watchCommand(const std::string& text, const std::function<void(const std::string&)>& out,
                   std::string& error);
+
+// The simulated watch answers the phone's requests as a newly installed watch app does: an empty list of
+// ids for the current list and for the favourites, an empty dictionary for anything else.
+void answerAsANewWatchApp(watchconnectivity::SimulatedWatch& watch);
 
 // The request numbers a watch message carries under "request", with their names, for the help text.
 std::string watchRequestCodes();

@@ -15,6 +15,7 @@
 
 #include "host/DeviceProfiles.h"
 #include "host/Driver.h"
+#include "host/DriverWatch.h"
 #include "host/ReadableFile.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/Bundle.h"
@@ -30,6 +31,7 @@
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Device.h"
 #include "platform/uikit/VipsStartup.h"
+#include "platform/watchconnectivity/Session.h"
 
 namespace tesvane::host {
 
@@ -246,6 +248,8 @@ int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate,
   // A device has its image decoders ready before the app starts; here the image library starts beside the
   // launch rather than inside the first decode on the main thread.
   std::jthread imagingStart([] { uikit::ensureVipsStarted(); });
+  // The paired watch has the companion app freshly installed: it answers, with nothing to give yet.
+  answerAsANewWatchApp(watchconnectivity::Session::defaultSession()->watch());
   auto& app = uikit::Application::sharedApplication();
   app.setDelegate(std::move(delegate));
   foundation::Value::Dictionary launchOptions;

@@ -145,6 +145,8 @@ void WatchPhoneManager::adoptCurrentList(const WatchDictionary& reply) {
     foundation::print("watch: the watch's list is not a list of ids; the phone's list stays");
     return;
   }
+  // A watch that has no list yet (newly installed) has nothing to give; the phone keeps its own.
+  if (ids->empty()) return;
   WallpaperRecords records = recordsForIds(*ids);
   // An empty list would leave the phone with nothing to show.
   if (records.empty()) {

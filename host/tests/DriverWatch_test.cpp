@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "support/ScopedWatchSession.h"
 #include "support/VirtualClockTest.h"
 #include "watch/RequestType.h"
+#include "watch/WatchMessage.h"
 
 namespace {
 
@@ -119,6 +121,38 @@ TEST_F(DriverWatchTest, MistakesAreReportedAndAnUnreachableWatchSendsNothing) {
       EXPECT_EQ(names[static_cast<std::size_t>(raw - 1)], tesvane::requestTypeName(*request));
     }
   }
+}
+
+// What the phone asks a watch whose app was just installed: the lists come back empty but readable (the phone
+// keeps its own and says nothing), the rest with an empty dictionary, until the driver scripts another
+// answer.
+TEST_F(DriverWatchTest, ANewWatchAppAnswersThePhonesRequestsWithEmptyListsOfIds) {
+  tesvane::host::answerAsANewWatchApp(session_->watch());
+  auto ask = [&](tesvane::RequestType request) {
+    std::optional<watchconnectivity::Dictionary> reply;
+    session_->sendMessage(
+        tesvane::WatchMessage::make(tesvane::WatchMessage::fillerPayload(), request),
+        [&](watchconnectivity::Dictionary r) { reply = std::move(r); }, nullptr);
+    runUntilIdle();
+    return reply;
+  };
+  using tesvane::WatchMessage;
+  const auto list = ask(tesvane::RequestType::getCurrentWallpapers);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(WatchMessage::textList(*list, WatchMessage::kData), std::vector<std::string>{});
+  const auto favorites = ask(tesvane::RequestType::getFavorites);
+  ASSERT_TRUE(favorites);
+  EXPECT_EQ(WatchMessage::textList(*favorites, WatchMessage::kFavorites), std::vector<std::string>{});
+  const auto visible = ask(tesvane::RequestType::getVisibleWallpaper);
+  ASSERT_TRUE(visible);
+  EXPECT_TRUE(visible->empty());
+
+  std::string error;
+  ASSERT_TRUE(run(R"(watch reply {"data": ["a"]})", error)) << error;
+  EXPECT_EQ(WatchMessage::textList(*ask(tesvane::RequestType::getCurrentWallpapers), WatchMessage::kData),
+            std::vector<std::string>{"a"});
+  EXPECT_EQ(WatchMessage::textList(*ask(tesvane::RequestType::getCurrentWallpapers), WatchMessage::kData),
+            std::vector<std::string>{});
 }
 
 }  // namespace

@@ -18,16 +18,22 @@ void SimulatedWatch::scriptAnswer(Answer answer) {
 }
 
 void SimulatedWatch::setDefaultAnswer(Answer answer) {
+  setDefaultAnswer([answer = std::move(answer)](const Dictionary&) { return answer; });
+}
+
+void SimulatedWatch::setDefaultAnswer(std::function<Answer(const Dictionary& request)> answerer) {
   std::lock_guard lock(mutex_);
-  defaultAnswer_ = std::move(answer);
+  defaultAnswer_ = std::move(answerer);
 }
 
 SimulatedWatch::Answer SimulatedWatch::answerRequest(const Dictionary& message) {
   std::lock_guard lock(mutex_);
-  Answer answer = defaultAnswer_;
+  Answer answer = Answer::replyWith({});
   if (!script_.empty()) {
     answer = std::move(script_.front());
     script_.pop_front();
+  } else if (defaultAnswer_) {
+    answer = defaultAnswer_(message);
   }
   std::string line = "phone asked " + json(message) + " -> ";
   switch (answer.kind) {
@@ -73,7 +79,7 @@ std::vector<std::string> SimulatedWatch::log() const {
 void SimulatedWatch::clear() {
   std::lock_guard lock(mutex_);
   script_.clear();
-  defaultAnswer_ = Answer::replyWith({});
+  defaultAnswer_ = nullptr;
   received_.clear();
   log_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,7 +11,7 @@
 namespace watchconnectivity {
 
 // The counterpart app on the paired watch, as tests and the driver play it: it keeps what the phone sent and
-// answers the phone's requests from a script, then with a default answer (an empty dictionary at first).
+// answers the phone's requests from a script, then with a default answer (an empty dictionary unless set).
 class SimulatedWatch {
  public:
   struct Answer {
@@ -27,7 +28,10 @@ class SimulatedWatch {
 
   // The next request the phone sends with a reply handler gets `answer` (answers queue up in order).
   void scriptAnswer(Answer answer);
+  // What the watch answers once the script is used up: always `answer`, or what `answerer` makes of the
+  // request (a counterpart app answers each request in its own way).
   void setDefaultAnswer(Answer answer);
+  void setDefaultAnswer(std::function<Answer(const Dictionary& request)> answerer);
   // Takes the answer for one request and records the request.
   Answer answerRequest(const Dictionary& message);
   // Records a message that expects no answer, or another transfer of the phone.
@@ -49,7 +53,7 @@ class SimulatedWatch {
 
   mutable std::mutex mutex_;
   std::deque<Answer> script_;
-  Answer defaultAnswer_ = Answer::replyWith({});
+  std::function<Answer(const Dictionary&)> defaultAnswer_;
   std::vector<Dictionary> received_;
   std::vector<std::string> log_;
 };

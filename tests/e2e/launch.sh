@@ -32,6 +32,8 @@ expect "the dimming over the centre" "#drawer.dimming" "$first"
 expect "the menu closed" "Button #leftMenuButton (13," "$first"
 [[ $(grep -c '#drawer.dimming' "$first") == 1 ]] || fail "the menu did not close" "$first"
 grep -q 'kConsentGDRP.*1' "$first" || fail "the consent stored as allowed" "$first"
+# The paired watch's app is newly installed: its empty lists are no fault, and nothing about them is said.
+! grep -F 'watch: ' "$first" >&2 || fail "the synchronisation with a new watch app printed a complaint" "$first"
 
 # Second launch: the server's address points nowhere, so only the cached catalogue can fill the list.
 offline=$home/offline.env

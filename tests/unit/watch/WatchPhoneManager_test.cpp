@@ -433,6 +433,23 @@ TEST_F(WatchPhoneTest, TheWatchsListIsAdoptedWithoutUnknownOrRepeatedIdsButNever
   EXPECT_EQ(currentIds(), (std::vector<std::string>{"b", "a"}));
 }
 
+TEST_F(WatchPhoneTest, ANewWatchWithNothingToGiveLeavesThePhoneAsItIsAndSaysNothing) {
+  tesvane::FavoriteICloud::shared().toggle(records_[1]);
+  const auto before = currentIds();
+  auto& watch = session_->watch();
+  watch.scriptAnswer(SimulatedWatch::Answer::replyWith(json(R"({"data": []})")));
+  watch.scriptAnswer(SimulatedWatch::Answer::replyWith({}));
+  watch.scriptAnswer(SimulatedWatch::Answer::replyWith(json(R"({"favorites": []})")));
+  foundation::ConsoleCapture console;
+  foundation::NotificationCenter::defaultCenter().postNotificationName("ImagesLoadedNotification",
+                                                                       Value(true));
+  runFor(3.5);
+  EXPECT_EQ(sentToWatch().size(), 3u) << "the list, the visible row and the favourites were asked";
+  EXPECT_EQ(currentIds(), before);
+  EXPECT_EQ(favoriteIds(), std::vector<std::string>{"b"});
+  for (const auto& line : console.lines()) EXPECT_EQ(line.find("watch: "), std::string::npos) << line;
+}
+
 TEST_F(WatchPhoneTest, AnUnreachableWatchStopsTheSynchronisationQuietly) {
   session_->setReachable(false);
   const auto before = currentIds();
