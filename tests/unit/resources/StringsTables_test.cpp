@@ -275,7 +275,7 @@ std::vector<ShownLiteral> shownLiterals(const std::string& text) {
             lookedUp = std::any_of(calls.begin(), calls.end(), isLookup);
             // Braces and plain parentheses hand nothing on: the innermost named call decides.
             const auto innermost =
-                std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return !c.empty(); });
+                std::find_if(calls.rbegin(), calls.rend(), [](const auto& call) { return !call.empty(); });
             direct = innermost == std::prev(calls.rend());
           }
           inLiteral = true;
