@@ -145,8 +145,8 @@ void ConfigurationRefresh::showMaintenanceAlert(double endDate) {
   const auto& bundle = foundation::Bundle::main();
   alert_ = uikit::AlertController::alertControllerWithTitle(bundle.localizedString("Maintenance"), "",
                                                             uikit::AlertControllerStyle::alert);
-  alert_->addAction(
-      uikit::AlertAction::actionWithTitle("OK", uikit::AlertActionStyle::defaultStyle, nullptr));
+  alert_->addAction(uikit::AlertAction::actionWithTitle(bundle.localizedString("OK"),
+                                                        uikit::AlertActionStyle::defaultStyle, nullptr));
   if (auto presenter = presenter_ ? presenter_() : nullptr) {
     presenter->presentViewController(alert_, true);
   } else {

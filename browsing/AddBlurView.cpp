@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "browsing/WallpaperPagerViewController.h"
+#include "catalogue/FoundationExtensions.h"
 #include "platform/uikit/ImageFilter.h"
 #include "platform/uikit/Nib.h"
 #include "viewkit/ViewExtensions.h"
@@ -26,7 +27,7 @@ uikit::Nib::Objects buildAddBlurView(const std::shared_ptr<uikit::Object>& owner
 
   auto close = std::make_shared<uikit::Button>(uikit::Rect{{0, 0}, {44, 44}});
   close->setAccessibilityIdentifier("blurClose");
-  close->setTitle("Close", uikit::ControlState::normal);
+  close->setTitle(localized("Close"), uikit::ControlState::normal);
   close->setTranslatesAutoresizingMaskIntoConstraints(false);
   root->addSubview(close);
   auto top = close->topAnchor().constraintEqualToAnchor(root->topAnchor(), 20);

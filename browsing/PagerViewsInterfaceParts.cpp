@@ -72,7 +72,7 @@ CounterViewLittleParts buildCounterViewLittle() {
   auto ok = std::make_shared<uikit::Button>();
   ok->setTag(CounterViewLittle::kOkButtonTag);
   ok->setAccessibilityIdentifier("counterOK");
-  ok->setTitle("OK", uikit::ControlState::normal);
+  ok->setTitle(foundation::Bundle::main().localizedString("OK"), uikit::ControlState::normal);
   ok->setAlpha(0);
   ok->setTranslatesAutoresizingMaskIntoConstraints(false);
   for (const std::shared_ptr<uikit::View>& v :

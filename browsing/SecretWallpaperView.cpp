@@ -6,6 +6,7 @@
 #include "browsing/SecretWallpaperUnlock.h"
 #include "catalogue/Associating.h"
 #include "catalogue/DeviceGlobals.h"
+#include "catalogue/FoundationExtensions.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -28,7 +29,7 @@ OrientationObserver& orientationObserver() {
   return observer;
 }
 
-std::shared_ptr<AutoFontSizeLabel> makeLabel(const char* text, const char* id, double size) {
+std::shared_ptr<AutoFontSizeLabel> makeLabel(const std::string& text, const char* id, double size) {
   auto label = std::make_shared<AutoFontSizeLabel>();
   label->setText(text);
   label->setAccessibilityIdentifier(id);
@@ -55,11 +56,11 @@ uikit::Nib::Objects buildSecretWallpaperView(const std::shared_ptr<uikit::Object
   overlay->addSubview(picture);
   layoutAttachAllWithMargin(picture, 0);
 
-  auto top = makeLabel("Secret wallpaper", "secretTopLabel", 24);
-  auto bottom = makeLabel("Watch a short video to unlock it", "secretBottomLabel", 15);
+  auto top = makeLabel(localized("Secret wallpaper"), "secretTopLabel", 24);
+  auto bottom = makeLabel(localized("Watch a short video to unlock it"), "secretBottomLabel", 15);
   auto button = std::make_shared<uikit::Button>(uikit::Rect{{0, 0}, {200, 60}});
   button->setAccessibilityIdentifier("secretPlay");
-  button->setTitle("Watch video", uikit::ControlState::normal);
+  button->setTitle(localized("Watch video"), uikit::ControlState::normal);
   button->setBackgroundImage(uikit::Image::imageNamed(SecretWallpaperView::kPlayImageName),
                              uikit::ControlState::normal);
   button->setTranslatesAutoresizingMaskIntoConstraints(false);

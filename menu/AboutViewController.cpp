@@ -10,6 +10,8 @@ namespace tesvane {
 namespace {
 
 constexpr const char* kSupportEmailSetting = "SupportEmail";
+// The page's resource name is looked up like a text, so each language names its own page.
+constexpr const char* kPageResource = "aboutEn";
 constexpr const char* kViewportTag = "<meta name=\"viewport\" content=\"initial-scale=1.0\" />";
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -22,7 +24,8 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 std::string AboutViewController::pageHTML() {
   const auto& bundle = foundation::Bundle::main();
-  const auto data = bundle.dataForResource("aboutEn", "html");
+  auto data = bundle.dataForResource(bundle.localizedString(kPageResource), "html");
+  if (!data) data = bundle.dataForResource(kPageResource, "html");
   if (!data) {
     foundation::print("About: the page aboutEn.html is missing; showing an empty page");
     return "";

@@ -1,6 +1,7 @@
 #include "menu/CacheTableViewCell.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "catalogue/DeviceGlobals.h"
 #include "catalogue/FirebaseAnalyticsSender.h"
@@ -33,11 +34,27 @@ std::shared_ptr<CacheTableViewCell> CacheTableViewCell::create() {
   return cell;
 }
 
+namespace {
+
+constexpr const char* kSizeFormat = "%.02f GB";
+constexpr const char* kSizeNumber = "%.02f";
+
+}  // namespace
+
 std::string CacheTableViewCell::sizeText(std::uint64_t bytes) {
   const float gigabytes = static_cast<float>(bytes) / 1073741824.0f;
   char text[64];
   std::snprintf(text, sizeof text, "%.02f GB", static_cast<double>(gigabytes));
   return text;
+}
+
+std::string CacheTableViewCell::shownSizeText(std::uint64_t bytes) {
+  const std::string english = sizeText(bytes);
+  std::string format = foundation::Bundle::main().localizedString(kSizeFormat);
+  const auto at = format.find(kSizeNumber);
+  // A translation that lost its number shows the English text rather than no size.
+  if (at == std::string::npos) return english;
+  return format.replace(at, std::strlen(kSizeNumber), english.substr(0, english.find(' ')));
 }
 
 void CacheTableViewCell::awakeFromNib() {
@@ -56,13 +73,16 @@ void CacheTableViewCell::update() {
   std::weak_ptr<CacheTableViewCell> weak = self<CacheTableViewCell>();
   imagecache::ImageCache::sharedImageCache().calculateSizeWithCompletion(
       [weak](std::uint64_t, std::uint64_t total) {
-        if (auto self = weak.lock()) self->labelSize_->setText(sizeText(total));
+        auto self = weak.lock();
+        if (!self) return;
+        self->labelSize_->setText(shownSizeText(total));
+        self->reportedSize_ = sizeText(total);
       });
 }
 
 void CacheTableViewCell::clearChache() {
   FirebaseAnalyticsSender::cache_cleaned(
-      foundation::Value(PickerTableViewCell::analyticsValue(labelSize_->text())));
+      foundation::Value(PickerTableViewCell::analyticsValue(reportedSize_)));
   std::weak_ptr<CacheTableViewCell> weak = self<CacheTableViewCell>();
   imagecache::ImageCache::sharedImageCache().clearDiskWithCompletion([weak] {
     if (auto self = weak.lock()) self->update();

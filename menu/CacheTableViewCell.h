@@ -21,8 +21,10 @@ class CacheTableViewCell : public uikit::TableViewCell {
   // Asks the cache for its size; the text follows on main.
   void update();
   void clearChache();
-  // "%.02f GB" of a byte count (divided in single precision).
+  // "%.02f GB" of a byte count (divided in single precision), as analytics reports it.
   static std::string sizeText(std::uint64_t bytes);
+  // The same in the device's language, as the row shows it.
+  static std::string shownSizeText(std::uint64_t bytes);
 
   std::shared_ptr<uikit::Label> labelMain() const { return labelMain_; }
   std::shared_ptr<uikit::Label> labelSize() const { return labelSize_; }
@@ -32,6 +34,8 @@ class CacheTableViewCell : public uikit::TableViewCell {
   std::shared_ptr<uikit::Label> labelMain_;
   std::shared_ptr<uikit::Label> labelSize_;
   std::shared_ptr<uikit::Button> button_;
+  // What analytics hears of the size on screen: the same words on every device.
+  std::string reportedSize_;
 };
 
 }  // namespace tesvane

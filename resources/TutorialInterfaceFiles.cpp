@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "catalogue/FoundationExtensions.h"
 #include "firstrun/TutorialView.h"
 #include "firstrun/TutorialViewCell.h"
 #include "platform/uikit/CollectionView.h"
@@ -24,7 +25,7 @@ using uikit::Autoresizing::flexibleLeftMargin;
 using uikit::Autoresizing::flexibleTopMargin;
 using uikit::Autoresizing::flexibleWidth;
 
-// What one page says before the remote configuration has its say.
+// What one page says before the remote configuration has its say, as keys of the strings tables.
 struct PageDesign {
   const char* nib;
   const char* title;
@@ -56,7 +57,7 @@ uikit::Rect screenBounds(const std::shared_ptr<uikit::Object>& owner) {
 std::shared_ptr<AutoFontSizeLabel> makeLabel(const char* text, double size, const uikit::Rect& frame,
                                              const char* id) {
   auto label = std::make_shared<AutoFontSizeLabel>(frame);
-  label->setText(text);
+  label->setText(localized(text));
   label->setFont(uikit::Font::systemFontOfSize(size, uikit::FontWeight::semibold));
   label->setTextAlignment(uikit::TextAlignment::center);
   label->setNumberOfLines(0);
@@ -67,7 +68,7 @@ std::shared_ptr<AutoFontSizeLabel> makeLabel(const char* text, double size, cons
 
 std::shared_ptr<uikit::Button> makeButton(const char* title, const uikit::Rect& frame, const char* id) {
   auto button = std::make_shared<uikit::Button>(frame);
-  button->setTitle(title, uikit::ControlState::normal);
+  button->setTitle(localized(title), uikit::ControlState::normal);
   button->setAutoresizingMask(flexibleWidth | flexibleTopMargin);
   button->setAccessibilityIdentifier(id);
   return button;
@@ -145,7 +146,7 @@ uikit::Nib::Objects buildTutorial(const std::shared_ptr<uikit::Object>& owner) {
   root->addSubview(dots);
 
   auto skip = std::make_shared<AutoLocalizedCustomButton>(uikit::Rect(w - 96, 44, 80, 32));
-  skip->setTitle("Skip", uikit::ControlState::normal);
+  skip->setTitle(localized("Skip"), uikit::ControlState::normal);
   skip->setAutoresizingMask(flexibleLeftMargin | flexibleBottomMargin);
   skip->setAccessibilityIdentifier("tutorialSkip");
   root->addSubview(skip);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/FoundationExtensions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -118,7 +119,8 @@ void InviteUserView::layoutSubviews() {
   const uikit::Color grey(60 / 255.0, 60 / 255.0, 60 / 255.0, 1);
   auto weak = weakSelf<InviteUserView>();
   DataParseSingleton::sharedManager()->buildAgreeTextViewFromString(
-      "By clicking the Submit button you agree to our #<tu>Terms and Conditions# and #<pp>Privacy Policy",
+      localized("By clicking the Submit button you agree to our #<tu>Terms and Conditions# and #<pp>Privacy "
+                "Policy"),
       container,
       {{"<tu>",
         [weak] {
@@ -149,8 +151,8 @@ void InviteUserView::tapOnPrivacyPolicyLink(const std::shared_ptr<uikit::Button>
 }
 
 void InviteUserView::alert(const std::string& message) {
-  DataParseSingleton::sharedManager()->alertViewWithTitle("Error", message, viewController(), {"OK"},
-                                                          nullptr);
+  DataParseSingleton::sharedManager()->alertViewWithTitle(localized("Error"), message, viewController(),
+                                                          {localized("OK")}, nullptr);
 }
 
 void InviteUserView::submitPress(const std::shared_ptr<uikit::Button>& /*sender*/) {
@@ -158,11 +160,11 @@ void InviteUserView::submitPress(const std::shared_ptr<uikit::Button>& /*sender*
   const std::string surname = fieldText(surnameTextField());
   const std::string email = fieldText(emailTextField());
   if (name.empty() || surname.empty() || email.empty()) {
-    alert("Please, fill all fields");
+    alert(localized("Please, fill all fields"));
     return;
   }
   if (!isValidEmail(email)) {
-    alert("Please, enter a valid email");
+    alert(localized("Please, enter a valid email"));
     return;
   }
   // One request at a time: the popup ignores touches until the answer.
@@ -177,7 +179,7 @@ void InviteUserView::submitPress(const std::shared_ptr<uikit::Button>& /*sender*
             if (!self) return;
             if (found && !error) {
               self->setUserInteractionEnabled(true);
-              self->alert("Sorry, this email already exists");
+              self->alert(localized("Sorry, this email already exists"));
               return;
             }
             // A failed lookup counts as not registered.
@@ -210,14 +212,14 @@ void InviteUserView::save(const std::string& name, const std::string& surname, c
 
 namespace {
 
-std::shared_ptr<uikit::TextField> makeField(const char* placeholder, const char* id, double top) {
+std::shared_ptr<uikit::TextField> makeField(const std::string& placeholder, const char* id, double top) {
   auto field = std::make_shared<uikit::TextField>(uikit::Rect{{20, top}, {260, 36}});
   field->setPlaceholder(placeholder);
   field->setAccessibilityIdentifier(id);
   return field;
 }
 
-std::shared_ptr<uikit::Button> makeButton(const char* title, const char* id, double top) {
+std::shared_ptr<uikit::Button> makeButton(const std::string& title, const char* id, double top) {
   auto button = std::make_shared<uikit::Button>(uikit::Rect{{20, top}, {260, 44}});
   button->setTitle(title, uikit::ControlState::normal);
   button->setAccessibilityIdentifier(id);
@@ -240,21 +242,21 @@ uikit::Nib::Objects buildInviteUser(const std::shared_ptr<uikit::Object>& owner)
        card->widthAnchor().constraintEqualToConstant(300),
        card->heightAnchor().constraintEqualToConstant(360)});
   popup->setCenterConstraint(centerY);
-  auto name = makeField("Name", "inviteName", 20);
-  auto surname = makeField("Surname", "inviteSurname", 64);
-  auto email = makeField("E-mail", "inviteEmail", 108);
+  auto name = makeField(localized("Name"), "inviteName", 20);
+  auto surname = makeField(localized("Surname"), "inviteSurname", 64);
+  auto email = makeField(localized("E-mail"), "inviteEmail", 108);
   for (const auto& field : {name, surname, email}) card->addSubview(field);
   popup->setNameTextField(name);
   popup->setSurnameTextField(surname);
   popup->setEmailTextField(email);
-  auto submit = makeButton("Submit", "inviteSubmit", 160);
+  auto submit = makeButton(localized("Submit"), "inviteSubmit", 160);
   submit->addTarget(popup, &InviteUserView::submitPress, uikit::ControlEvents::touchUpInside);
   card->addSubview(submit);
-  auto no = makeButton("Not now", "popupNo", 212);
+  auto no = makeButton(localized("Not now"), "popupNo", 212);
   no->addTarget(std::static_pointer_cast<SplashWindow>(popup), &SplashWindow::noButtonPress,
                 uikit::ControlEvents::touchUpInside);
   card->addSubview(no);
-  auto later = makeButton("Later", "popupLater", 264);
+  auto later = makeButton(localized("Later"), "popupLater", 264);
   later->addTarget(std::static_pointer_cast<SplashWindow>(popup), &SplashWindow::laberButtonPress,
                    uikit::ControlEvents::touchUpInside);
   card->addSubview(later);

@@ -16,6 +16,7 @@
 #include "menu/TableViewCell.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
+#include "platform/firebase/Analytics.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/Date.h"
@@ -632,6 +633,25 @@ TEST_F(SettingsTest, TheCacheRowShowsAndClearsTheRealImageCache) {
   runFor(1);
   EXPECT_FALSE(cache.diskImageDataExistsWithKey("http://media.localhost/a.jpg"));
   EXPECT_EQ(row->labelSize()->text(), "0.00 GB");
+}
+
+// A device set to Russian reads the size in its own words; analytics hears the same value on every device.
+TEST_F(SettingsTest, TheCacheSizeReadsInTheDevicesLanguageAndIsReportedAlike) {
+  foundation::Locale::setPreferredLanguages(std::vector<std::string>{"ru-RU"});
+  EXPECT_EQ(tesvane::CacheTableViewCell::shownSizeText(268435456), "0.25 \u0413\u0411");
+  EXPECT_EQ(tesvane::CacheTableViewCell::sizeText(268435456), "0.25 GB");
+  auto row = tesvane::CacheTableViewCell::create();
+  runFor(1);
+  EXPECT_EQ(row->labelSize()->text(), "0.00 \u0413\u0411");
+  firebase::Analytics::resetForTesting();
+  row->button()->sendActionsForControlEvents(uikit::ControlEvents::touchUpInside);
+  runFor(1);
+  std::vector<std::string> reported;
+  for (const auto& event : firebase::Analytics::sentEvents()) {
+    if (event.get("name").string() == "memory_changed")
+      reported.push_back(event.get("parameters").get("cache_size").string());
+  }
+  EXPECT_EQ(reported, std::vector<std::string>{"0.00_gb"});
 }
 
 // ---- About
