@@ -1,5 +1,7 @@
 #include "platform/admob/AdSimulator.h"
 
+#include <random>
+
 #include "platform/firebase/JsonLinesSink.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
@@ -45,10 +47,20 @@ void AdSimulator::setDefault(AdOutcome outcome) {
   default_ = std::move(outcome);
 }
 
-void AdSimulator::setFillRate(double rate, unsigned seed) {
+void AdSimulator::setFillRate(double rate, unsigned long long seed) {
+  // Spread the seed over the whole state: nearby seeds (launch after launch) must not start alike.
+  seed += 0x9e3779b97f4a7c15ULL;
+  seed = (seed ^ (seed >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  seed = (seed ^ (seed >> 27)) * 0x94d049bb133111ebULL;
+  seed ^= seed >> 31;
   std::lock_guard lock(mutex_);
   fillRate_ = rate;
   randomState_ = seed == 0 ? 1 : seed;
+}
+
+void AdSimulator::setLaunchSeedSource(std::function<unsigned long long()> source) {
+  std::lock_guard lock(mutex_);
+  launchSeed_ = std::move(source);
 }
 
 void AdSimulator::configureFromSettings() {
@@ -72,8 +84,20 @@ void AdSimulator::configureFromSettings() {
     setDefault(outcome);
   }
   if (const auto rate = setting("SimulatedAdFillRate"); rate && *rate >= 0 && *rate <= 1) {
-    const auto seed = setting("SimulatedAdSeed");
-    setFillRate(*rate, seed && *seed >= 0 && *seed < 4e9 ? static_cast<unsigned>(*seed) : 1);
+    const auto pinned = setting("SimulatedAdSeed");
+    unsigned long long seed = 0;
+    if (pinned && *pinned >= 0 && *pinned < 4e9) {
+      seed = static_cast<unsigned long long>(*pinned);
+    } else {
+      std::lock_guard lock(mutex_);
+      if (launchSeed_) {
+        seed = launchSeed_();
+      } else {
+        std::random_device device;
+        seed = (static_cast<unsigned long long>(device()) << 32) ^ device();
+      }
+    }
+    setFillRate(*rate, seed);
   }
 }
 

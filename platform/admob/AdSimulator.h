@@ -37,7 +37,9 @@ struct AdOutcome {
 //
 // Settings (build settings, read by `configureFromSettings`): "SimulatedAdFill" = "1" fills every request;
 // "SimulatedAdFillRate" = a fraction from 0 to 1 fills that share of the requests, in an order fixed by
-// "SimulatedAdSeed" (default 1); "SimulatedAdDisplayTime" = seconds a full-screen ad plays (default 5).
+// "SimulatedAdSeed", or drawn anew at each launch without it (a fixed order would give every launch the
+// same few answers, far from the share); "SimulatedAdDisplayTime" = seconds a full-screen ad plays
+// (default 5).
 class AdSimulator {
  public:
   static AdSimulator& shared();
@@ -48,7 +50,10 @@ class AdSimulator {
   void setDefault(AdOutcome outcome);
   // Unscripted requests fill with this probability (the rest fail with "No fill"); a negative rate turns
   // the mode off.
-  void setFillRate(double rate, unsigned seed = 1);
+  void setFillRate(double rate, unsigned long long seed = 1);
+  // Where a launch without "SimulatedAdSeed" takes its seed: the system's random source, unless a test sets
+  // another (nullptr restores it).
+  void setLaunchSeedSource(std::function<unsigned long long()> source);
   // Applies the simulator's build settings (see above); absent settings leave the current behaviour.
   void configureFromSettings();
   // The next outcome of a request; logs it.
@@ -72,6 +77,7 @@ class AdSimulator {
   double fillRate_ = -1;
   std::atomic<bool> inline_{false};
   unsigned long long randomState_ = 1;
+  std::function<unsigned long long()> launchSeed_;
 };
 
 }  // namespace admob

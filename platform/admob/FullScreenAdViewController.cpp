@@ -42,6 +42,20 @@ void FullScreenAdViewController::loadView() {
   }));
 }
 
+FullScreenAdViewController::~FullScreenAdViewController() {
+  if (!shown_ || closeReported_) return;
+  // Taken away with its presenter, never dismissed on its own: the networks still report the end, on main.
+  foundation::DispatchQueue::main().async([willClose = std::move(onWillClose_), close = std::move(onClose_)] {
+    if (willClose) willClose();
+    if (close) close();
+  });
+}
+
+void FullScreenAdViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  shown_ = true;
+}
+
 void FullScreenAdViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   if (auto f = std::move(onAppear_)) f();
@@ -50,7 +64,7 @@ void FullScreenAdViewController::viewDidAppear(bool animated) {
   std::weak_ptr<FullScreenAdViewController> weak = self<FullScreenAdViewController>();
   foundation::DispatchQueue::main().asyncAfter(displayTime_, [weak] {
     auto me = weak.lock();
-    if (!me || me->closing_) return;
+    if (!me || me->leaving() || !me->presentingViewController()) return;
     me->completed_ = true;
     if (auto f = std::move(me->onComplete_)) f();
     me->onComplete_ = nullptr;
@@ -59,21 +73,43 @@ void FullScreenAdViewController::viewDidAppear(bool animated) {
 }
 
 void FullScreenAdViewController::click() {
-  if (closing_ || !presentingViewController()) return;
+  if (leaving() || !presentingViewController()) return;
   // Copied: a click may be reported more than once.
   if (auto f = onClick_) f();
 }
 
 void FullScreenAdViewController::close() {
-  if (closing_ || !presentingViewController()) return;
+  if (leaving() || !presentingViewController()) return;
   closing_ = true;
-  auto keep = self<FullScreenAdViewController>();
+  // The disappearance reports the close, as for any other dismissal.
+  dismissViewControllerAnimated(true);
+}
+
+// Whoever dismisses the ad (its Close, or the app taking what it presents off the screen), the network hears
+// of it: a screen that went away unreported would leave the app waiting for the close for good.
+void FullScreenAdViewController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  if (isBeingDismissed()) reportWillClose();
+}
+
+void FullScreenAdViewController::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  // Still presented: only covered by something presented over it.
+  if (!presentingViewController()) reportClose();
+}
+
+void FullScreenAdViewController::reportWillClose() {
   if (auto f = std::move(onWillClose_)) f();
   onWillClose_ = nullptr;
-  dismissViewControllerAnimated(true, [keep] {
-    if (auto f = std::move(keep->onClose_)) f();
-    keep->onClose_ = nullptr;
-  });
+}
+
+void FullScreenAdViewController::reportClose() {
+  if (closeReported_) return;
+  closeReported_ = true;
+  reportWillClose();
+  auto keep = self<FullScreenAdViewController>();
+  if (auto f = std::move(onClose_)) f();
+  onClose_ = nullptr;
 }
 
 }  // namespace admob

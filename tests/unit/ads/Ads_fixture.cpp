@@ -21,6 +21,7 @@ constexpr const char* kApiKey = "0123456789abcdef0123456789abcdef";
 
 void resetProcess() {
   admob::AdSimulator::shared().reset();
+  admob::AdSimulator::shared().setLaunchSeedSource(nullptr);
   applovin::MARewardedAd::resetForTesting();
   unityads::UnityAds::resetForTesting();
   tesvane::RewardedAd::resetSharedForTesting();

@@ -100,9 +100,11 @@ TEST_F(BannerAdTest, AnAdMobFailureBringsAppLovinIntoTheSameArea) {
   auto facade = loadFacade();
   runFor(1);
   auto adMob = admobView(facade);
+  ASSERT_TRUE(adMob);
   runFor(40);  // the reload fails
   auto appLovin = std::dynamic_pointer_cast<tesvane::AppLovinBanner>(facade->banner());
   ASSERT_TRUE(appLovin);
+  ASSERT_TRUE(appLovin->adView()) << "the fallback made no banner view";
   EXPECT_FALSE(adMob->superview());
   EXPECT_EQ(appLovin->adView()->superview(), bottom_);
   runFor(200);
