@@ -161,7 +161,7 @@ TEST_F(ShellTest, LaunchWiresTheNotificationsTheRefreshAndTheMediationSdk) {
   EXPECT_EQ(mediation.mediationProvider(), "max");
   EXPECT_TRUE(mediation.isInitialized());
   app->setLast("Wp1");
-  EXPECT_EQ(app->last(), "Wp1");  // no opened push carried one
+  EXPECT_EQ(app->last(), "Wp1");
   applovin::ALSdk::shared().resetForTesting();
 }
 
