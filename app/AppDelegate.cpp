@@ -19,6 +19,7 @@
 #include "catalogue/IDFA.h"
 #include "firstrun/TutorialView.h"
 #include "platform/applovin/ALSdk.h"
+#include "platform/avfoundation/AudioSession.h"
 #include "platform/firebase/App.h"
 #include "platform/firebase/Performance.h"
 #include "platform/firebase/RemoteConfig.h"
@@ -73,8 +74,12 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
   DataParseSingleton::prefetchStoredCatalogue();
   launchSteps_.clear();
   launchOptionsStore_ = launchOptions;
-  // The audio session mixes with other audio and ducks it; it has no counterpart on this device beyond the
-  // record of the step.
+  // Videos play through whatever route is active and lower other audio while they play; a refusal changes
+  // nothing the launch depends on.
+  auto& audio = avfoundation::AudioSession::sharedInstance();
+  audio.overrideOutputAudioPort(avfoundation::AudioSessionPortOverride::none);
+  audio.setCategory(avfoundation::AudioSessionCategory::multiRoute,
+                    avfoundation::AudioSessionCategoryOption::duckOthers);
   step("audio session");
   social::SocialSdk::shared().didFinishLaunchingWithOptions(launchOptions);
   step("social SDK");
@@ -93,6 +98,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const foundation::Value& launchO
     notifications_->setDeepLinkHandler([weakSelf](const foundation::Url& url) {
       auto self = weakSelf.lock();
       if (self && self->deepLinkHandler_) self->deepLinkHandler_(url);
+    });
+    notifications_->setWallpaperHandler([weakSelf](const std::string& wallpaperId) {
+      if (auto self = weakSelf.lock()) self->setLast(wallpaperId);
     });
   }
   AppNotifications::installLoggerPermissionSource();
@@ -383,11 +391,6 @@ void AppDelegate::enablePush(const foundation::Value& launchOptions) {
   if (!notifications_) return;
   notifications_->enablePush(launchOptions.isDictionary() ? launchOptions.dictionary()
                                                           : foundation::Value::Dictionary{});
-}
-
-std::string AppDelegate::last() const {
-  if (notifications_ && notifications_->last()) return *notifications_->last();
-  return last_;
 }
 
 void AppDelegate::addPushPermissionObserver() {

@@ -81,8 +81,8 @@ class AppDelegate : public uikit::ApplicationDelegate,
 
   const std::shared_ptr<Logger>& logger() const { return logger_; }
   const foundation::Value& launchOptionsStore() const { return launchOptionsStore_; }
-  // The wallpaper id of the last opened push that carried one, else the one set here.
-  std::string last() const;
+  // What opened the application last: the wallpaper id of a push, or the host of a URL ("" without one).
+  const std::string& last() const { return last_; }
   void setLast(std::string last) { last_ = std::move(last); }
   const std::shared_ptr<AppNotifications>& notifications() const { return notifications_; }
   const std::shared_ptr<ConfigurationRefresh>& configurationRefresh() const { return refresh_; }

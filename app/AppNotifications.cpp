@@ -166,7 +166,7 @@ void AppNotifications::handleOpened(const onesignal::NotificationOpenedResult& r
     foundation::print("push: \"wallpaper\" is not an id; ignored");
     return;
   }
-  last_ = *id;
+  if (wallpaperHandler_) wallpaperHandler_(*id);
   foundation::NotificationCenter::defaultCenter().postNotificationName(
       uikit::Application::didBecomeActiveNotification);
 }

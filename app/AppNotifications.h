@@ -45,9 +45,10 @@ class AppNotifications : public onesignal::PermissionObserver,
   void setLaunchOptionsStore(foundation::Value::Dictionary options) {
     launchOptionsStore_ = std::move(options);
   }
-  // The wallpaper id of the last opened push that carried one.
-  const std::optional<std::string>& last() const { return last_; }
   void setDeepLinkHandler(DeepLinkHandler handler) { deepLinkHandler_ = std::move(handler); }
+  // Where the wallpaper id of an opened push without a launch URL goes (the delegate's `last`).
+  using WallpaperHandler = std::function<void(const std::string& wallpaperId)>;
+  void setWallpaperHandler(WallpaperHandler handler) { wallpaperHandler_ = std::move(handler); }
 
   // The five re-engagement texts before shuffling.
   static std::vector<std::string> localTexts();
@@ -65,8 +66,8 @@ class AppNotifications : public onesignal::PermissionObserver,
   void handleOpened(const onesignal::NotificationOpenedResult& result);
 
   foundation::Value::Dictionary launchOptionsStore_;
-  std::optional<std::string> last_;
   DeepLinkHandler deepLinkHandler_;
+  WallpaperHandler wallpaperHandler_;
 };
 
 }  // namespace tesvane

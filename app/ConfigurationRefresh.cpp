@@ -33,6 +33,16 @@ std::optional<double> dateOf(const parse::Config& config, const char* key) {
 
 void startCatalogueLoad() { DataParseSingleton::sharedManager()->loadWallpappersWithSkip(0); }
 
+// The catalogue version: the whole part of a number. Anything else, text that reads as a number included,
+// is 0 and so never drops the cached catalogue.
+std::int64_t catalogueVersion(const parse::Config& config) {
+  auto value = config.objectForKey("dictionaryVersion");
+  if (!value || value->isNull()) return 0;
+  if (value->isNumber()) return value->integerValue();
+  foundation::print("server config: \"dictionaryVersion\" is not a number; taken as 0");
+  return 0;
+}
+
 }  // namespace
 
 std::shared_ptr<ConfigurationRefresh> ConfigurationRefresh::make(Presenter presenter) {
@@ -128,8 +138,7 @@ void ConfigurationRefresh::applyConfiguration(const std::shared_ptr<parse::Confi
   }
 
   auto& defaults = foundation::UserDefaults::standard();
-  std::int64_t version = 0;
-  if (auto value = config->objectForKey("dictionaryVersion")) version = value->exactInt64().value_or(0);
+  const std::int64_t version = catalogueVersion(*config);
   if (defaults.integerForKey(kLastDictionaryVersion) < version) {
     catalogue->setAllWallpapers(std::make_shared<WallpaperRecords>());
     for (const char* format : {"kLastDicDate_%@", "kSaveAll_%@", "lastUpdate_%@"}) {

@@ -171,7 +171,6 @@ void BasicWallpapperViewController::viewDidLoad() {
   if (!catalogue->adsDisabledOnFirebaseServer())
     bannerAd_->setDelegate(weakSelf<BasicWallpapperViewController>());
   bannerAd_->load(topBanerView(), bannerView(), self<BasicWallpapperViewController>());
-  checkConset();
 }
 
 void BasicWallpapperViewController::viewWillAppear(bool animated) {
@@ -333,12 +332,7 @@ void BasicWallpapperViewController::makeFirstRunFlow() {
   };
   screen.showTutorial = [weak] {
     auto self = weak.lock();
-    if (!self) return;
-    // Over the whole window, so the drawer and the banner areas stay under it.
-    auto shell = AppShell::current();
-    auto deck = shell ? shell->viewDeckController() : nullptr;
-    auto root = deck ? deck->view() : self->view();
-    TutorialView::showOver(root, std::weak_ptr<TutorialViewDelegate>(weak));
+    if (self) TutorialView::showOver(self->view(), std::weak_ptr<TutorialViewDelegate>(weak));
   };
   screen.presentOnboarding = [weak](std::function<void()> finish) {
     auto self = weak.lock();

@@ -13,8 +13,8 @@ namespace tesvane {
 
 // The base wallpaper screen's first-run decisions: the consent question for personalised ads, the first-run
 // tutorial (or onboarding screen) and the end of the start screen. The screen owns one and calls
-// `checkConset` from its view load and after every "ImagesLoadedNotification"; it answers the tutorial's
-// delegate calls through `skipPressWithScreen` and `useAdsAndLimits`.
+// `checkConset` after every "ImagesLoadedNotification" (the pager also from its view load); it answers the
+// tutorial's delegate calls through `skipPressWithScreen` and `useAdsAndLimits`.
 class FirstRunFlow : public std::enable_shared_from_this<FirstRunFlow> {
  public:
   // What the flow needs of its screen; unset entries do nothing (with a console line where it matters).

@@ -2,10 +2,13 @@
 
 #include "catalogue/DispatchQueue+Once.h"
 #include "firstrun/FirstRunFlow.h"
+#include "firstrun/TutorialView.h"
+#include "platform/consent/ConsentInformation.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/parse/Config.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
 #include "viewkit/SplashWindow.h"
 
 namespace shell_test {
@@ -138,6 +141,63 @@ TEST_F(ListNotificationTest, TheNewVersionPopupWaitsForTheStoresAnswer) {
   auto popup = std::dynamic_pointer_cast<tesvane::SplashWindow>(home()->view()->viewWithTag(789));
   ASSERT_TRUE(popup);
   EXPECT_EQ(popup->accessibilityIdentifier(), "popupNewVersion");
+}
+
+}  // namespace shell_test
+
+namespace shell_test {
+
+// The first run's checks on a home screen in the drawer's centre.
+class FirstRunTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    consent::ConsentInformation::sharedInstance().resetForTesting();
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.removeObjectForKey("kConsentGDRP");
+    defaults.removeObjectForKey("kShowTutorial");
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    consent::ConsentInformation::sharedInstance().resetForTesting();
+  }
+  static long consentRequests() {
+    long n = 0;
+    for (const auto& line : consent::ConsentInformation::sharedInstance().log())
+      n += line.rfind("update", 0) == 0;
+    return n;
+  }
+};
+
+// The pager's view load asks the consent service once; every list notification asks once more.
+TEST_F(FirstRunTest, OneHomeScreenLoadAsksForConsentOnce) {
+  consent::ConsentInformation::sharedInstance().setRegion(consent::ConsentRegion::eea);
+  long notifications = 0;
+  auto token = foundation::NotificationCenter::defaultCenter().addObserverForName(
+      tesvane::kImagesLoadedNotification, foundation::ObjectFilter::any(),
+      foundation::NotificationCenter::Queue::Posting,
+      [&](const foundation::Notification&) { ++notifications; });
+  launch();
+  ASSERT_TRUE(app_->homeScreen());
+  EXPECT_EQ(consentRequests(), 1 + notifications);
+  foundation::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// The tutorial covers the home screen itself, inside the drawer's centre, not the whole drawer.
+TEST_F(FirstRunTest, TheTutorialLiesOverTheHomeScreensOwnView) {
+  foundation::UserDefaults::standard().setInteger(tesvane::FirstRunFlow::kConsentAllowed, "kConsentGDRP");
+  launch();
+  auto home = app_->homeScreen();
+  ASSERT_TRUE(home);
+  std::shared_ptr<tesvane::TutorialView> tutorial;
+  std::function<void(const std::shared_ptr<uikit::View>&)> find = [&](const std::shared_ptr<uikit::View>& v) {
+    if (auto t = std::dynamic_pointer_cast<tesvane::TutorialView>(v)) tutorial = t;
+    for (const auto& sub : v->subviews()) find(sub);
+  };
+  find(app_->window());
+  ASSERT_TRUE(tutorial);
+  EXPECT_EQ(tutorial->superview().get(), home->view().get()) << "the tutorial is not over the home screen";
+  EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("kShowTutorial"));
 }
 
 }  // namespace shell_test

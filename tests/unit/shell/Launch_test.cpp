@@ -2,6 +2,7 @@
 
 #include "app/AppNotifications.h"
 #include "platform/applovin/ALSdk.h"
+#include "platform/avfoundation/AudioSession.h"
 #include "platform/firebase/Analytics.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
@@ -48,6 +49,20 @@ TEST_F(ShellTest, LaunchRunsItsStepsInOrderAndSetsTheFirstRunDefaults) {
   EXPECT_EQ(types, (std::vector<std::string>{"NEW", "All", "Popular", "Favorites"}));
   EXPECT_TRUE(app->logger());
   EXPECT_TRUE(app->startAppTrace());
+}
+
+// Before anything else: the output port is left as the route gives it, and the app's sounds duck other audio.
+TEST_F(ShellTest, TheAudioSessionIsSetFirstAndDucksOtherAudio) {
+  auto& session = avfoundation::AudioSession::sharedInstance();
+  session.resetForTesting();
+  auto app = launch();
+  ASSERT_FALSE(app->launchSteps().empty());
+  EXPECT_EQ(app->launchSteps().front(), "audio session");
+  EXPECT_EQ(session.log(),
+            (std::vector<std::string>{"overrideOutputAudioPort none", "setCategory multiRoute options=2"}));
+  EXPECT_EQ(session.category(), avfoundation::AudioSessionCategory::multiRoute);
+  EXPECT_EQ(session.categoryOptions(), avfoundation::AudioSessionCategoryOption::duckOthers);
+  session.resetForTesting();
 }
 
 TEST_F(ShellTest, LaterLaunchesCountUpAndKeepTheUsersSwitches) {
@@ -146,7 +161,7 @@ TEST_F(ShellTest, LaunchWiresTheNotificationsTheRefreshAndTheMediationSdk) {
   EXPECT_EQ(mediation.mediationProvider(), "max");
   EXPECT_TRUE(mediation.isInitialized());
   app->setLast("Wp1");
-  EXPECT_EQ(app->last(), "Wp1");  // no opened push carried one
+  EXPECT_EQ(app->last(), "Wp1");
   applovin::ALSdk::shared().resetForTesting();
 }
 

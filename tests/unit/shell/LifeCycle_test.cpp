@@ -6,13 +6,17 @@
 #include "browsing/WallpaperPagerViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/PingProbe.h"
+#include "platform/onesignal/OneSignal.h"
+#include "platform/parse/Config.h"
 #include "platform/parse/FakeServer.h"
 #include "platform/parse/Parse.h"
 #include "platform/social/SocialSdk.h"
 #include "platform/storekit/RatingPrompt.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/ViewDeckController.h"
+#include "platform/uikit/Window.h"
 #include "viewkit/SplashWindow.h"
 
 namespace shell_test {
@@ -210,6 +214,110 @@ TEST_F(LifeCycleTest, LaunchStartsTheSocialSdkAndSwitchesTheRatingPromptOff) {
   EXPECT_EQ(rating.significantEventsUntilPrompt(), -1);
   EXPECT_EQ(rating.timeBeforeReminding(), 0);
   EXPECT_EQ(rating.appStoreID(), "1440000001");
+}
+
+using foundation::Value;
+
+// `last` is what opened the application last: a push's wallpaper id, or a URL's host (empty for a URL
+// without one); each opening replaces the one before.
+TEST_F(LifeCycleTest, LastIsWhatOpenedTheApplicationLast) {
+  onesignal::OneSignal::resetForTesting();
+  launch();
+  app_->enablePush();
+  runFor(1);
+  struct Step {
+    const char* push;  // a push carrying this wallpaper id, else the URL below
+    const char* url;
+    const char* last;
+  };
+  const Step steps[] = {
+      {"abc", nullptr, "abc"},           {nullptr, "tesvane://popular", "popular"},
+      {"def", nullptr, "def"},           {nullptr, "tesvane://item/Wp1", "item"},
+      {nullptr, "not a url at all", ""}, {"ghi", nullptr, "ghi"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.push ? s.push : s.url);
+    if (s.push) {
+      onesignal::OneSignal::openPush(Value(
+          Value::Dictionary{{"additionalData", Value(Value::Dictionary{{"wallpaper", Value(s.push)}})}}));
+    } else {
+      uikit::Application::sharedApplication().openUrl(s.url);
+    }
+    runFor(0.1);
+    EXPECT_EQ(app_->last(), s.last);
+  }
+  onesignal::OneSignal::resetForTesting();
+}
+
+// Each return to the foreground runs the refresh chain again: the remote configuration, the server's
+// configuration, then the catalogue.
+TEST_F(LifeCycleTest, TheReturnToTheForegroundRefreshesTheConfigurationsAndTheCatalogue) {
+  parse::Parse::initializeWithConfiguration("app-id", "client-key", "http://parse.test/parse/tesvane-new");
+  auto server = parse::FakeServer::install();
+  server->answerConfig({});
+  server->answerFind("Wallpaper", {});
+  auto count = [&](const std::string& path) {
+    long n = 0;
+    for (const auto& call : server->log()) n += call.path == path;
+    return n;
+  };
+  launch();
+  runFor(5);
+  const long reads = count("config");
+  const long queries = count("classes/Wallpaper");
+  ASSERT_EQ(reads, 1);
+
+  auto& application = uikit::Application::sharedApplication();
+  application.background();
+  runFor(60);
+  EXPECT_EQ(count("config"), reads) << "nothing is read in the background";
+  application.foreground();
+  runFor(5);
+  EXPECT_EQ(count("config"), reads + 1);
+  EXPECT_EQ(count("classes/Wallpaper"), queries + 1);
+  server->uninstall();
+  parse::Parse::resetForTesting();
+}
+
+// The invitation comes up over what the user sees in the drawer's centre, never over the drawer itself.
+TEST_F(LifeCycleTest, TheBetaInvitationGoesOverTheCentresVisibleScreen) {
+  for (const bool presented : {false, true}) {
+    SCOPED_TRACE(presented ? "a screen presented over the home screen" : "the home screen");
+    newProcess();
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setInteger(2, "kAppRunCount");  // the third run: the invitation from the third wallpaper on
+    defaults.setBool(true, "kKeyPush");      // no push popup in the way
+    defaults.removeObjectForKey("isUserInvite");
+    tesvane::WallpaperPagerViewController::resetClassValuesForTesting();
+    launch();
+    parse::Config::setCurrentForTesting({{"isInviteUsers", Value(true)}});
+    setCurrentList(8);
+    postImagesLoaded(true);
+    layOut();
+    auto pager = std::dynamic_pointer_cast<tesvane::WallpaperPagerViewController>(home());
+    ASSERT_TRUE(pager);
+    std::shared_ptr<uikit::ViewController> over = app_->center();
+    if (presented) {
+      over = std::make_shared<uikit::ViewController>();
+      pager->presentViewController(over, false);
+      runFor(1);
+    }
+    auto list = pager->collectionView();
+    for (long row = 1; row <= 3; ++row) {
+      list->scrollToItemAtIndexPath(uikit::IndexPath::forRow(row, 0),
+                                    uikit::CollectionViewScrollPosition::left, false);
+      list->layoutIfNeeded();
+      pager->updateModel(list->returnVisibleRecord());
+      runFor(1);
+    }
+    EXPECT_TRUE(defaults.boolForKey("isUserInvite"));
+    auto popup = app_->window()->viewWithTag(tesvane::SplashWindow::kPopupTag);
+    if (!popup) popup = over->view()->viewWithTag(tesvane::SplashWindow::kPopupTag);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->accessibilityIdentifier(), "popupOmbrel");
+    EXPECT_EQ(popup->superview().get(), over->view().get()) << "the popup is not over the visible screen";
+    parse::Config::resetCurrentForTesting();
+  }
 }
 
 }  // namespace shell_test

@@ -155,6 +155,39 @@ TEST_F(ConfigurationRefreshTest, RaisedVersionClearsTheCachedCatalogueOnce) {
   }
 }
 
+// Only a number is a catalogue version, and its whole part is taken; anything else (text that looks like a
+// number included) counts as 0 and never resets the cache.
+TEST_F(ConfigurationRefreshTest, TheCatalogueVersionIsTheWholePartOfANumberAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::optional<Value> version;
+    std::int64_t stored;  // "lastDictionaryVersion" afterwards (4 before)
+    bool reset;
+  };
+  const std::vector<Case> cases{
+      {"a whole number above the stored one", Value(6), 6, true},
+      {"a fraction: its whole part", Value(5.7), 5, true},
+      {"a fraction whose whole part is the stored one", Value(4.9), 4, false},
+      {"text that reads as a number", Value("6"), 4, false},
+      {"a Boolean", Value(true), 4, false},
+      {"missing", std::nullopt, 4, false},
+  };
+  auto& defaults = foundation::UserDefaults::standard();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    defaults.setInteger(4, "lastDictionaryVersion");
+    defaults.setString("x", versioned("kSaveAll_%@"));
+    cacheRecords(2);
+    Value::Dictionary config{{"startUpdateTime", serverDate(-7200)}, {"endUpdateTime", serverDate(-3600)}};
+    if (c.version) config["dictionaryVersion"] = *c.version;
+    server_->answerConfig(config);
+    refresh();
+    EXPECT_EQ(defaults.integerForKey("lastDictionaryVersion"), c.stored);
+    EXPECT_EQ(!defaults.objectForKey(versioned("kSaveAll_%@")), c.reset);
+    runFor(5);
+  }
+}
+
 TEST(MaintenanceMessage, FormatsHoursMinutesSeconds) {
   const std::vector<std::pair<long long, std::string>> cases{
       {3599, "00:59:59"}, {59, "00:00:59"}, {3600, "01:00:00"}, {179999, "49:59:59"}};

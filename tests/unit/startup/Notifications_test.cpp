@@ -155,6 +155,8 @@ TEST_F(NotificationsTest, OpenedPushBecomesADeepLinkOrALastWallpaper) {
   std::vector<std::string> links;
   notifications_->setDeepLinkHandler(
       [&](const foundation::Url& url) { links.push_back(url.absoluteString()); });
+  std::optional<std::string> last;
+  notifications_->setWallpaperHandler([&](const std::string& id) { last = id; });
   int activations = 0;
   auto token = foundation::NotificationCenter::defaultCenter().addObserverForName(
       uikit::Application::didBecomeActiveNotification, foundation::ObjectFilter::any(),
@@ -189,7 +191,7 @@ TEST_F(NotificationsTest, OpenedPushBecomesADeepLinkOrALastWallpaper) {
     runFor(0.1);
     EXPECT_EQ(links.size(), c.links);
     EXPECT_EQ(activations, c.activations);
-    EXPECT_EQ(notifications_->last(), c.last);
+    EXPECT_EQ(last, c.last);
   }
 }
 
