@@ -130,10 +130,16 @@ void NewWallpapersCollectionViewCell::loadFromModel(const WallpaperRecordPtr& re
   imagePath_.reset();
   videoPath_.reset();
   modelObject_ = record;
-  imagecache::ImageManager::sharedManager().cancelLoadBoundTo(this);
-  stillLoading_.reset();
-  load(isBig);
   auto address = DataParseSingleton::sharedManager()->imageUrlFromModel(record);
+  // Given the same wallpaper again (each reload of the list hands every page out anew), the page keeps the
+  // still it is downloading: cancelled and started over at every reload, a still slower than the reloads
+  // would never arrive.
+  const bool keepDownload = address && stillLoading_ == *address;
+  if (!keepDownload) {
+    imagecache::ImageManager::sharedManager().cancelLoadBoundTo(this);
+    stillLoading_.reset();
+  }
+  load(isBig);
   if (!address) {
     // Nothing of the previous record may stay on a reused cell.
     image_->setStringId("");
@@ -151,7 +157,7 @@ void NewWallpapersCollectionViewCell::loadFromModel(const WallpaperRecordPtr& re
   image_->setImage(DataParseSingleton::sharedManager()->getLoadScreenImage());
   image_->setStringId(*address);
   addTitlesWithModel(record);
-  startDownload(*address, record, isBig);
+  if (!keepDownload) startDownload(*address, record, isBig);
   didLoadRecord();
 }
 

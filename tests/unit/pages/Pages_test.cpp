@@ -347,6 +347,39 @@ TEST_F(PagesTest, ALivePageWaitsForItsStillBeforeMakingTheLivePhoto) {
   EXPECT_FALSE(console.contains("cannot read"));
 }
 
+// The page on screen handed the same wallpaper again and again (every link reloads the list) while its still
+// downloads: the download goes on instead of being cancelled and started over each time, so it can end.
+TEST_F(PagesTest, APageGivenTheSameWallpaperAgainKeepsItsStillDownloading) {
+  auto cell = bigCell();
+  auto record = still("a");
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, true);
+  runUntilIdle();
+  ASSERT_TRUE(fetcher_->isRunning(address(record)));
+  for (int reload = 0; reload < 3; ++reload) {
+    cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, true);
+    runUntilIdle();
+  }
+  EXPECT_EQ(fetcher_->started().size(), 1u);
+  EXPECT_TRUE(fetcher_->cancelled().empty());
+  ASSERT_TRUE(fetcher_->finish(address(record), jpeg(8)));
+  runUntilIdle();
+  ASSERT_TRUE(cell->image()->image());
+  EXPECT_EQ(cell->image()->image()->pixelWidth(), 8);
+  EXPECT_EQ(posted_, std::vector<std::string>{"a"});
+
+  // Once it is in, another hand-out loads it again (from the disk this time), and another wallpaper still
+  // cancels what runs.
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, true);
+  runUntilIdle();
+  EXPECT_EQ(posted_, (std::vector<std::string>{"a", "a"}));
+  auto other = still("b");
+  cell->loadFromModel(other, uikit::IndexPath::forRow(1, 0), 2, true);
+  runUntilIdle();
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 2, true);
+  runUntilIdle();
+  EXPECT_EQ(fetcher_->cancelled(), std::vector<std::string>{address(other)});
+}
+
 // A still that cannot be had still ends the wait: the Live Photo fails as before and says so.
 TEST_F(PagesTest, ALivePageWhoseStillFailsReportsTheLivePhotoAsNotMade) {
   catalogue_->init();
