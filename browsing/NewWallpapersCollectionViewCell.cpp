@@ -7,6 +7,7 @@
 #include "catalogue/DeviceGlobals.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/imagecache/ImageCache.h"
 #include "platform/imagecache/ImageManager.h"
@@ -129,9 +130,16 @@ void NewWallpapersCollectionViewCell::loadFromModel(const WallpaperRecordPtr& re
   imagePath_.reset();
   videoPath_.reset();
   modelObject_ = record;
-  imagecache::ImageManager::sharedManager().cancelLoadBoundTo(this);
-  load(isBig);
   auto address = DataParseSingleton::sharedManager()->imageUrlFromModel(record);
+  // Given the same wallpaper again (each reload of the list hands every page out anew), the page keeps the
+  // still it is downloading: cancelled and started over at every reload, a still slower than the reloads
+  // would never arrive.
+  const bool keepDownload = address && stillLoading_ == *address;
+  if (!keepDownload) {
+    imagecache::ImageManager::sharedManager().cancelLoadBoundTo(this);
+    stillLoading_.reset();
+  }
+  load(isBig);
   if (!address) {
     // Nothing of the previous record may stay on a reused cell.
     image_->setStringId("");
@@ -149,13 +157,14 @@ void NewWallpapersCollectionViewCell::loadFromModel(const WallpaperRecordPtr& re
   image_->setImage(DataParseSingleton::sharedManager()->getLoadScreenImage());
   image_->setStringId(*address);
   addTitlesWithModel(record);
-  startDownload(*address, record, isBig);
+  if (!keepDownload) startDownload(*address, record, isBig);
   didLoadRecord();
 }
 
 void NewWallpapersCollectionViewCell::startDownload(const std::string& address,
                                                     const WallpaperRecordPtr& record, bool isBig) {
   if (!imagecache::ImageCache::cacheKeyForURL(address)) return;
+  stillLoading_ = address;
   auto self = std::static_pointer_cast<NewWallpapersCollectionViewCell>(shared_from_this());
   std::weak_ptr<NewWallpapersCollectionViewCell> weak = self;
   imagecache::LoadOptions options;
@@ -177,13 +186,18 @@ void NewWallpapersCollectionViewCell::startDownload(const std::string& address,
                                      imagecache::ImageCacheType, const std::string&) {
         auto cell = weak.lock();
         if (!cell || cell->image_->stringId() != address) return;
+        if (cell->stillLoading_ == address) cell->stillLoading_.reset();
         foundation::DispatchQueue::main().async([weak, isBig, address, record, image] {
           auto cell = weak.lock();
-          if (!cell || !image || cell->image_->stringId() != address) return;
-          cell->image_->setImage(image);
-          cell->updateImagePathWithModel(record);
-          if (isBig) cell->notifyViewControllerWithObjectId(record->objectId());
-          cell->progress_->setAlpha(0);
+          if (!cell || cell->image_->stringId() != address) return;
+          if (image) {
+            cell->image_->setImage(image);
+            cell->updateImagePathWithModel(record);
+            if (isBig) cell->notifyViewControllerWithObjectId(record->objectId());
+            cell->progress_->setAlpha(0);
+          }
+          // A video that came first waited for the still; without a still the attempt tells the failure.
+          if (cell->videoPath_) cell->tryToCreateLive();
         });
       });
 }
@@ -277,6 +291,8 @@ void NewWallpapersCollectionViewCell::tryToCreateLive() {
   if (!videoPath_ || !modelObject_) return;
   updateImagePathWithModel(modelObject_);
   if (!imagePath_) return;
+  // Paired with a still still on its way, the Live Photo could only fail; the still's arrival asks again.
+  if (stillLoading_ && !foundation::FileManager::defaultManager().fileExistsAtPath(*imagePath_)) return;
   std::weak_ptr<NewWallpapersCollectionViewCell> weak =
       std::static_pointer_cast<NewWallpapersCollectionViewCell>(shared_from_this());
   std::string imagePath = *imagePath_;

@@ -122,6 +122,8 @@ class NewWallpapersCollectionViewCell : public uikit::CollectionViewCell {
   std::shared_ptr<uikit::LayoutConstraint> previosConstraint_;
   std::shared_ptr<TitlesStack> stackTitles_;
   bool isBig_ = false;
+  // The address whose still is on its way; none once it has arrived or failed.
+  std::optional<std::string> stillLoading_;
 };
 
 // A wallpaper with a video: a big page fetches the video shortly after showing and plays it as a Live Photo.

@@ -102,6 +102,7 @@ void DataParseSingleton::init() {
     auto self = weak.lock();
     return self ? self->loadThreadCount() : FirRemoteConfigConstants::load_threads_default();
   });
+  liveWallpaperCache_->sweepAtLaunch();
 
   // New is selected whatever the network says: with a cached catalogue it has something to show offline.
   setLastCategoryIndexPath({0, 0});

@@ -65,8 +65,8 @@ void LiveWallpaperCache::config() {
       foundation::print("live videos: load_threads " + std::to_string(n) + " makes no sense; using 1");
       n = 1;
     }
-    // Parts an earlier launch left: those with resume data are continued when their video is asked for.
-    net::DownloadSession::sweepPartials();
+    // Never alongside a download of this launch: the sweep would take its part file for an orphan.
+    sweepLeftovers();
     net::DownloadSessionConfiguration configuration;
     configuration.allowsCellularAccess = true;
     configuration.HTTPMaximumConnectionsPerHost = static_cast<long>(n);
@@ -82,6 +82,18 @@ void LiveWallpaperCache::config() {
     std::lock_guard gate(gateMutex_);
     permits_ = n;
   });
+}
+
+void LiveWallpaperCache::sweepAtLaunch() {
+  std::weak_ptr<LiveWallpaperCache> weak = weak_from_this();
+  foundation::DispatchQueue::global().async([weak] {
+    if (auto self = weak.lock()) self->sweepLeftovers();
+  });
+}
+
+void LiveWallpaperCache::sweepLeftovers() {
+  // Parts an earlier launch left: those with resume data are continued when their video is asked for.
+  std::call_once(swept_, [] { net::DownloadSession::sweepPartials(); });
 }
 
 std::string LiveWallpaperCache::documentsPath(const std::string& name) const {

@@ -39,6 +39,9 @@ class LiveWallpaperCache : public net::DownloadSessionDelegate,
 
   // Creates the download session, the lists and the gate; runs once (the first request runs it).
   void config();
+  // Removes, on a global queue, the unfinished downloads of earlier launches that cannot be continued,
+  // whether or not a video is asked for in this one. The first request waits for it.
+  void sweepAtLaunch();
   bool isFileExist(const std::string& fileName) const;
   void getFileFromUrl(const std::optional<foundation::Url>& url, ProgressBlock progressBlock,
                       ReturnBlock returnBlock);
@@ -94,9 +97,12 @@ class LiveWallpaperCache : public net::DownloadSessionDelegate,
   void resumePausedIfRoom();
   void forwardProgress(const std::string& name, const foundation::Progress& progress);
   std::string documentsPath(const std::string& name) const;
+  // Once per cache; a second caller waits until the first has finished.
+  void sweepLeftovers();
 
   ThreadCount loadThreadCount_;
   std::once_flag configured_;
+  std::once_flag swept_;
 
   mutable std::mutex mutex_;
   std::int64_t n_ = 0;

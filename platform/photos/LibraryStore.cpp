@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@ constexpr const char* kOriginals = "Originals";
 constexpr const char* kStaging = ".staging";
 constexpr const char* kLockName = ".lock";
 constexpr const char* kJournalName = ".placing";
+constexpr const char* kAlbumRecordName = "Albums.json";
 constexpr const char* kVideoSuffix = "_video";
 constexpr std::size_t kCopyChunk = 1 << 16;
 
@@ -90,7 +92,16 @@ std::string errnoText(int error) { return std::strerror(error); }
 }  // namespace
 
 LibraryStore& LibraryStore::shared() {
-  static LibraryStore* store = new LibraryStore();
+  static LibraryStore* store = [] {
+    auto* created = new LibraryStore();
+    // The store lives as long as the process; its end still closes the index in order.
+    std::atexit([] {
+      auto& library = shared();
+      std::unique_lock lock(library.mutex_, std::try_to_lock);
+      if (lock.owns_lock()) library.close();
+    });
+    return created;
+  }();
   return *store;
 }
 
@@ -102,9 +113,131 @@ std::string LibraryStore::directory() {
   return root_;
 }
 
-void LibraryStore::close() {
-  if (db_) sqlite3_close_v2(db_);
+void LibraryStore::close(bool fold) {
+  if (!db_) return;
+  if (fold) checkpoint();
+  sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+void LibraryStore::checkpoint() {
+  // Emptied as well: a log that is cut or garbled later then holds nothing to lose.
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    foundation::print(std::string("photos: the index's log could not be folded into it now (") +
+                      sqlite3_errstr(rc) + "); the next change tries again");
+  }
+}
+
+foundation::Value LibraryStore::albumRecord() {
+  using foundation::Value;
+  Value::Array albums;
+  SqliteStatement select(db_, "SELECT id, title, created FROM albums ORDER BY rowid");
+  while (select.step() == SQLITE_ROW) {
+    const std::string id = select.column(0);
+    Value::Array members;
+    SqliteStatement member(
+        db_, "SELECT asset_id, position FROM album_assets WHERE album_id = ?1 ORDER BY position");
+    member.bind(1, id);
+    while (member.step() == SQLITE_ROW) {
+      members.push_back(Value::Dictionary{{"asset", member.column(0)}, {"position", member.integer(1)}});
+    }
+    albums.push_back(Value::Dictionary{{"id", id},
+                                       {"title", select.column(1)},
+                                       {"created", select.real(2)},
+                                       {"assets", std::move(members)}});
+  }
+  Value::Array favorites;
+  SqliteStatement marked(db_, "SELECT id FROM assets WHERE favorite != 0 ORDER BY rowid");
+  while (marked.step() == SQLITE_ROW) favorites.push_back(marked.column(0));
+  return Value::Dictionary{{"albums", std::move(albums)}, {"favorites", std::move(favorites)}};
+}
+
+void LibraryStore::writeAlbumRecord() {
+  const std::string path = (fs::path(root_) / kAlbumRecordName).string();
+  const std::string text = albumRecord().toJson(true) + "\n";
+  auto& files = foundation::FileManager::defaultManager();
+  if (auto old = files.contentsAtPath(path); old && std::string(old->begin(), old->end()) == text) return;
+  if (auto error = files.writeAtomically(text, path)) {
+    foundation::print("photos: the album record could not be written (" + error->localizedDescription +
+                      "); the index keeps the albums");
+  }
+}
+
+void LibraryStore::restoreFromAlbumRecord() {
+  const std::string path = (fs::path(root_) / kAlbumRecordName).string();
+  auto bytes = foundation::FileManager::defaultManager().contentsAtPath(path);
+  if (!bytes) return;
+  auto parsed = foundation::Value::fromJson(std::string(bytes->begin(), bytes->end()));
+  if (!parsed || !parsed.value->isDictionary()) {
+    foundation::print(std::string("photos: the album record ") + kAlbumRecordName +
+                      " is unreadable; the albums stay as the index has them");
+    return;
+  }
+  const foundation::Value& record = *parsed.value;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  std::size_t albums = 0;
+  std::size_t members = 0;
+  std::size_t marks = 0;
+  bool ok = true;
+  auto run = [&](SqliteStatement& statement, std::size_t& count) {
+    if (statement.step() != SQLITE_DONE) {
+      ok = false;
+      return;
+    }
+    count += static_cast<std::size_t>(sqlite3_changes(db_));
+  };
+  // Pointers into the record itself: `get` would answer copies.
+  auto text = [](const foundation::Value& from, const char* key) -> const std::string* {
+    const foundation::Value* found = from.find(key);
+    return found ? found->ifString() : nullptr;
+  };
+  auto list = [](const foundation::Value& from, const char* key) -> const foundation::Value::Array& {
+    static const foundation::Value::Array none;
+    const foundation::Value* found = from.find(key);
+    return found ? found->array() : none;
+  };
+  for (const auto& album : list(record, "albums")) {
+    const std::string* id = text(album, "id");
+    const std::string* title = text(album, "title");
+    if (!id || !title) continue;
+    SqliteStatement insert(db_, "INSERT OR IGNORE INTO albums (id, title, created) VALUES (?1, ?2, ?3)");
+    insert.bind(1, *id);
+    insert.bind(2, *title);
+    insert.bindDouble(3, album.get("created").doubleValue());
+    run(insert, albums);
+    for (const auto& member : list(album, "assets")) {
+      const std::string* asset = text(member, "asset");
+      if (!asset) continue;
+      // Only photos whose files are still here come back into the album.
+      SqliteStatement join(db_,
+                           "INSERT OR IGNORE INTO album_assets (album_id, asset_id, position) "
+                           "SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1 FROM assets WHERE id = ?2)");
+      join.bind(1, *id);
+      join.bind(2, *asset);
+      join.bindInteger(3, member.get("position").integerValue());
+      run(join, members);
+    }
+  }
+  for (const auto& favorite : list(record, "favorites")) {
+    const std::string* asset = favorite.ifString();
+    if (!asset) continue;
+    SqliteStatement mark(db_, "UPDATE assets SET favorite = 1 WHERE id = ?1 AND favorite = 0");
+    mark.bind(1, *asset);
+    run(mark, marks);
+  }
+  if (!ok || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    foundation::print(std::string("photos: could not put the albums back from their record: ") +
+                      sqlite3_errmsg(db_));
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  if (albums + members + marks > 0) {
+    foundation::print("photos: put back from " + std::string(kAlbumRecordName) + " " +
+                      std::to_string(albums) + " album(s), " + std::to_string(members) +
+                      " place(s) in albums and " + std::to_string(marks) +
+                      " favourite mark(s) the index had lost");
+  }
 }
 
 void LibraryStore::closeForTesting() {
@@ -144,7 +277,7 @@ bool LibraryStore::ensureOpen() {
 
   FileLock fileLock((fs::path(root_) / kLockName).string());
   auto openIndex = [&]() -> int {
-    close();
+    close(false);
     int rc = sqlite3_open_v2(index.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) return rc;
@@ -172,7 +305,7 @@ bool LibraryStore::ensureOpen() {
   int rc = openIndex();
   bool trusted = existed && rc == SQLITE_OK;
   if (isCorruption(rc)) {
-    close();
+    close(false);
     auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -192,10 +325,13 @@ bool LibraryStore::ensureOpen() {
   }
   if (rc != SQLITE_OK) {
     foundation::print(std::string("photos: cannot open the library index (") + sqlite3_errstr(rc) + ")");
-    close();
+    close(false);
     return false;
   }
   sweep(trusted);
+  restoreFromAlbumRecord();
+  writeAlbumRecord();
+  checkpoint();
   return true;
 }
 
@@ -379,7 +515,7 @@ std::optional<foundation::Error> LibraryStore::commit(const Changes& changes) {
   FileLock fileLock((fs::path(root_) / kLockName).string());
   // A cut-short commit leaves what a killed process would leave and drops the connection with it.
   auto interrupted = [&]() {
-    close();
+    close(false);
     return photosError(PhotosErrorCode::invalid, "the save was interrupted");
   };
   std::vector<std::pair<std::string, std::string>> staged;  // staging path, final path
@@ -492,6 +628,8 @@ std::optional<foundation::Error> LibraryStore::commit(const Changes& changes) {
   if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
     return fail(sqlite3_errstr(rc));
   endJournal();
+  checkpoint();
+  writeAlbumRecord();
   return std::nullopt;
 }
 

@@ -19,8 +19,11 @@ namespace photos {
 // name, then renamed into Originals/) and then records everything in one transaction. The names it is
 // about to place are listed in a journal first, so the next opening removes exactly what an interrupted
 // save left; a file the index does not know is otherwise a photo whose record was lost, and is recorded
-// again (a damaged or missing index is rebuilt from the files). Thread-safe; commits of several processes
-// are serialised by a lock file.
+// again (a damaged or missing index is rebuilt from the files). Albums, their members and favourite marks,
+// which the files cannot tell, are also kept in a small record beside the index (Albums.json, replaced
+// whole after each change); an opening puts back from it whatever the index lacks. Each change is folded
+// from the index's write-ahead log into its main file at once, so a lost or damaged log loses nothing.
+// Thread-safe; commits of several processes are serialised by a lock file.
 class LibraryStore {
  public:
   enum class AssetKind { photo = 1, livePhoto = 2 };
@@ -108,7 +111,13 @@ class LibraryStore {
 
  private:
   bool ensureOpen();
-  void close();
+  // `fold`: the log is folded into the main file first (a process ending in order does; a killed one not).
+  void close(bool fold = true);
+  void checkpoint();
+  // The albums, their members and the favourite marks, as the index has them.
+  foundation::Value albumRecord();
+  void writeAlbumRecord();
+  void restoreFromAlbumRecord();
   void sweep(bool indexTrusted);
   std::size_t recordUnknownFiles(const std::set<std::string>& referenced);
   bool rowExists(const char* sql, const std::string& id);

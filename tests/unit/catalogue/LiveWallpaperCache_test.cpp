@@ -328,5 +328,26 @@ TEST_F(LiveWallpaperCacheTest, TheCatalogueCreatesItsCacheSizedByLoadThreads) {
   EXPECT_EQ(catalogue->liveWallpaperCache()->threadCount(), 4);
 }
 
+// A launch that never shows a live wallpaper still clears what earlier ones could not finish, off the
+// main thread; what can be continued stays.
+TEST_F(LiveWallpaperCacheTest, TheLaunchSweepsUnfinishedDownloadsWithoutAVideoBeingAskedFor) {
+  namespace fs = std::filesystem;
+  const fs::path parts = net::DownloadSession::partialDirectory();
+  fs::create_directories(parts);
+  auto write = [](const fs::path& path, const std::string& text) { std::ofstream(path) << text; };
+  write(parts / "download-orphan.part", "no resume data names me");
+  write(parts / "download-kept.part", "01");
+  write(parts / "download-kept.part.resume",
+        R"({"url":"http://media.test/live/live-1.MOV","file":"download-kept.part","offset":2,"etag":"e"})");
+
+  foundation::ConsoleCapture console;
+  auto catalogue = createCatalogue();
+  EXPECT_TRUE(fs::exists(parts / "download-orphan.part")) << "swept on the launching thread";
+  runUntilIdle();
+  EXPECT_FALSE(fs::exists(parts / "download-orphan.part"));
+  EXPECT_TRUE(console.contains("removed 1 unfinished download file(s)"));
+  EXPECT_TRUE(net::DownloadSession::storedResumeData(videoUrl(1)));
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -311,6 +311,93 @@ TEST_F(PagesTest, AVideoCutOffIsFetchedAgainWhenItsPageComesBack) {
   EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=" + std::to_string(movie.size() / 2) + "-"}));
 }
 
+// A live page whose video is already on disk, loaded again and again (every link reloads the list) while its
+// still is on its way: the Live Photo waits for the still instead of reading, at every load, a cache file
+// that is not there yet; once the still is in, the Live Photo is made.
+TEST_F(PagesTest, ALivePageWaitsForItsStillBeforeMakingTheLivePhoto) {
+  catalogue_->init();
+  runUntilIdle();
+  auto documents = foundation::FileManager::defaultManager().documentsDirectory();
+  std::filesystem::create_directories(documents);
+  photos_testing::writeBytes(documents + "/l0.mov", photos_testing::movieBytes());
+  auto record = live("l0");
+  auto view = pager(std::make_shared<tesvane::WallpaperRecords>(
+      tesvane::WallpaperRecords{record, still("s1"), still("s2")}));
+  view->scrollToItemAtIndexPath(uikit::IndexPath::forRow(6, 0), uikit::CollectionViewScrollPosition::left,
+                                false);
+  view->layoutIfNeeded();
+  foundation::ConsoleCapture console;
+  for (int reload = 0; reload < 5; ++reload) {
+    view->reloadData();
+    view->layoutIfNeeded();
+    runFor(0.6);
+  }
+  auto cell = std::dynamic_pointer_cast<NewLiveWallpapersCollectionViewCell>(view->returnVisibleCell());
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(cell->videoPath());
+  EXPECT_FALSE(cell->photoView()->livePhoto());
+  EXPECT_FALSE(console.contains("cannot read"));
+  EXPECT_FALSE(console.contains("not assembled"));
+
+  ASSERT_TRUE(fetcher_->finish(address(record), jpeg(6)));
+  runFor(1);
+  EXPECT_EQ(cell->modelObject(), record);
+  EXPECT_TRUE(cell->photoView()->livePhoto());
+  EXPECT_FALSE(cell->isError());
+  EXPECT_FALSE(console.contains("cannot read"));
+}
+
+// The page on screen handed the same wallpaper again and again (every link reloads the list) while its still
+// downloads: the download goes on instead of being cancelled and started over each time, so it can end.
+TEST_F(PagesTest, APageGivenTheSameWallpaperAgainKeepsItsStillDownloading) {
+  auto cell = bigCell();
+  auto record = still("a");
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, true);
+  runUntilIdle();
+  ASSERT_TRUE(fetcher_->isRunning(address(record)));
+  for (int reload = 0; reload < 3; ++reload) {
+    cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, true);
+    runUntilIdle();
+  }
+  EXPECT_EQ(fetcher_->started().size(), 1u);
+  EXPECT_TRUE(fetcher_->cancelled().empty());
+  ASSERT_TRUE(fetcher_->finish(address(record), jpeg(8)));
+  runUntilIdle();
+  ASSERT_TRUE(cell->image()->image());
+  EXPECT_EQ(cell->image()->image()->pixelWidth(), 8);
+  EXPECT_EQ(posted_, std::vector<std::string>{"a"});
+
+  // Once it is in, another hand-out loads it again (from the disk this time), and another wallpaper still
+  // cancels what runs.
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, true);
+  runUntilIdle();
+  EXPECT_EQ(posted_, (std::vector<std::string>{"a", "a"}));
+  auto other = still("b");
+  cell->loadFromModel(other, uikit::IndexPath::forRow(1, 0), 2, true);
+  runUntilIdle();
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 2, true);
+  runUntilIdle();
+  EXPECT_EQ(fetcher_->cancelled(), std::vector<std::string>{address(other)});
+}
+
+// A still that cannot be had still ends the wait: the Live Photo fails as before and says so.
+TEST_F(PagesTest, ALivePageWhoseStillFailsReportsTheLivePhotoAsNotMade) {
+  catalogue_->init();
+  runUntilIdle();
+  auto documents = foundation::FileManager::defaultManager().documentsDirectory();
+  std::filesystem::create_directories(documents);
+  photos_testing::writeBytes(documents + "/l0.mov", photos_testing::movieBytes());
+  auto cell = std::make_shared<NewLiveWallpapersCollectionViewCell>(uikit::Screen::mainScreen().bounds());
+  auto record = live("l0");
+  cell->loadFromModel(record, uikit::IndexPath::forRow(0, 0), 1, true);
+  runFor(0.6);
+  foundation::ConsoleCapture console;
+  ASSERT_TRUE(fetcher_->fail(address(record), foundation::Error{"test", -1, "gone"}));
+  runFor(1);
+  EXPECT_TRUE(cell->isError());
+  EXPECT_TRUE(console.contains("not assembled"));
+}
+
 TEST_F(PagesTest, EachLiveWallpaperIsReportedShownOnceInARow) {
   auto list = std::make_shared<tesvane::WallpaperRecords>(tesvane::WallpaperRecords{live("l0"), live("l1")});
   auto view = pager(list);
