@@ -167,7 +167,7 @@ void compareWithJavaScript() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  benchmark::RunSpecifiedBenchmarks(&bench::formatReporter());
   benchmark::Shutdown();
   compareWithJavaScript();
   return 0;
