@@ -13,8 +13,9 @@ import subprocess
 import sys
 import time
 
-# Wall seconds from the signal to the end of the process (the quit itself gives work in flight one second).
-QUIT_BOUND = 2.5
+# Wall seconds from the signal to the end of the process: the quit gives work in flight one second, and the
+# sanitizers' checks at exit take another on a busy machine. Without the quit the host waits for its input for good.
+QUIT_BOUND = 5.0
 
 # name, input ("pipe" or "terminal"), host options, what is sent first, what shows the host is reading.
 CASES = [
