@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchHome.h"
+#include "bench/ReportOutput.h"
 #include "catalogue/DataParseSingleton.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceHome.h"
@@ -366,19 +367,21 @@ BENCHMARK(BM_ListBuild)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueAnswer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then each figure at 10,000 records as a multiple of the floor with its target.
-class FloorReporter : public benchmark::ConsoleReporter {
+// Shows the runs in the format asked for, then each figure at 10,000 records as a multiple of the floor with
+// its target: under the console table, or on standard error beside a JSON or CSV report.
+class FloorReporter : public benchmark::BenchmarkReporter {
  public:
+  bool ReportContext(const Context& context) override { return shown_.ReportContext(context); }
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    shown_.ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       times_[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the benchmark's unit (ms)
     }
   }
   void Finalize() override {
-    ConsoleReporter::Finalize();
-    GetOutputStream().flush();
+    shown_.Finalize();
+    shown_.GetOutputStream().flush();
     const auto floor = times_.find("BM_JsonFloor/10000");
     if (floor == times_.end() || floor->second <= 0) return;
     struct Figure {
@@ -400,8 +403,9 @@ class FloorReporter : public benchmark::ConsoleReporter {
         {"BM_ListBuild/list:3/records:10000", "list build Favourites", 0, 8},
         {"BM_CatalogueAnswer/10000", "catalogue answer whole", 0, 80},
     };
-    std::printf("\nAt 10,000 records; floor (simdjson parse of the snapshot) %.2f ms\n", floor->second);
-    std::printf("%-26s %10s %9s  %s\n", "figure", "ms", "x floor", "target");
+    std::FILE* out = bench::besideTheReport();
+    std::fprintf(out, "\nAt 10,000 records; floor (simdjson parse of the snapshot) %.2f ms\n", floor->second);
+    std::fprintf(out, "%-26s %10s %9s  %s\n", "figure", "ms", "x floor", "target");
     for (const Figure& figure : figures) {
       const auto found = times_.find(figure.name);
       if (found == times_.end()) continue;
@@ -415,18 +419,20 @@ class FloorReporter : public benchmark::ConsoleReporter {
         target = "<= " + std::to_string(static_cast<int>(figure.maxMs)) +
                  " ms: " + (ms <= figure.maxMs ? "met" : "MISSED");
       }
-      std::printf("%-26s %10.2f %9.1f  %s\n", figure.label, ms, floors, target.c_str());
+      std::fprintf(out, "%-26s %10.2f %9.1f  %s\n", figure.label, ms, floors, target.c_str());
     }
     for (const auto& [count, mb] : Environment::memory) {
-      std::printf(
+      std::fprintf(
+          out,
           "restored catalogue in memory (%lld records): %.1f MB; the same snapshot as a value tree: %.1f "
           "MB\n",
           static_cast<long long>(count), mb.first, mb.second);
     }
-    std::fflush(stdout);
+    std::fflush(out);
   }
 
  private:
+  benchmark::BenchmarkReporter& shown_ = bench::formatReporter();
   std::map<std::string, double> times_;
 };
 

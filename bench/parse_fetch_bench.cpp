@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ReportOutput.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/net/HttpClient.h"
@@ -128,6 +129,7 @@ double processCpuSeconds() {
 // fetches after a warm-up).
 void compareWithJavaScript() {
   if (!initialize()) return;
+  std::FILE* out = bench::besideTheReport();
   constexpr int kRuns = 5;
   parse::Query q = catalogueQuery();
   fetchOnce(q);
@@ -135,11 +137,11 @@ void compareWithJavaScript() {
   long records = 0;
   for (int i = 0; i < kRuns; ++i) records = fetchOnce(q);
   double oursMs = (processCpuSeconds() - before) / kRuns * 1000;
-  std::printf("\nclient CPU per catalogue fetch (%ld records):\n  C++ client     %8.1f ms\n", records,
-              oursMs);
+  std::fprintf(out, "\nclient CPU per catalogue fetch (%ld records):\n  C++ client     %8.1f ms\n", records,
+               oursMs);
 
-  std::string command = "node " + std::string(TESVANE_SOURCE_DIR) + "/bench/parse_fetch_js.mjs " +
-                        dataDirectory() + "/env " + std::to_string(kRuns);
+  std::string command = "node '" + std::string(TESVANE_SOURCE_DIR) + "/bench/parse_fetch_js.mjs' '" +
+                        dataDirectory() + "/env' " + std::to_string(kRuns);
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   if (pipe) {
@@ -149,15 +151,15 @@ void compareWithJavaScript() {
   }
   auto parsed = foundation::Value::fromJson(output);
   if (!parsed.value || !parsed.value->find("cpuMsPerFetch")) {
-    std::printf("  JavaScript SDK (no figure: %s)\n", output.empty() ? "node failed" : output.c_str());
+    std::fprintf(out, "  JavaScript SDK (no figure: %s)\n", output.empty() ? "node failed" : output.c_str());
     return;
   }
   double jsMs = parsed.value->get("cpuMsPerFetch").doubleValue();
-  std::printf("  JavaScript SDK %8.1f ms  (%s, %lld records, %.0f records/s)\n", jsMs,
-              parsed.value->get("client").string().c_str(),
-              static_cast<long long>(parsed.value->get("records").integerValue()),
-              parsed.value->get("recordsPerSecond").doubleValue());
-  std::printf("  ratio          %8.2f  (target: at most 0.50)\n", oursMs / jsMs);
+  std::fprintf(out, "  JavaScript SDK %8.1f ms  (%s, %lld records, %.0f records/s)\n", jsMs,
+               parsed.value->get("client").string().c_str(),
+               static_cast<long long>(parsed.value->get("records").integerValue()),
+               parsed.value->get("recordsPerSecond").doubleValue());
+  std::fprintf(out, "  ratio          %8.2f  (target: at most 0.50)\n", oursMs / jsMs);
 }
 
 }  // namespace
@@ -165,7 +167,7 @@ void compareWithJavaScript() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  benchmark::RunSpecifiedBenchmarks(&bench::formatReporter());
   benchmark::Shutdown();
   compareWithJavaScript();
   return 0;

@@ -495,60 +495,68 @@ void Driver::openWidgetLinks() {
   }
 }
 
-int Driver::runScript(std::istream& in, const std::string& name) {
-  std::string line;
-  int number = 0;
-  while (!quit_ && !QuitSignals::requested() && std::getline(in, line)) {
-    ++number;
-    auto parsed = DriverCommandParser::parse(line);
-    if (parsed.isEmpty()) continue;
-    std::string error = parsed.error;
-    if (parsed.command && execute(*parsed.command, error)) continue;
-    err_(name + " line " + std::to_string(number) + ": " + error);
-    return 1;
-  }
-  return 0;
-}
-
-int Driver::runPrompt(int fd, bool interactive) {
+bool Driver::readLines(int fd, const std::function<bool(const std::string&)>& handle) {
   auto& loop = foundation::RunLoop::main();
+  auto stopped = [this] { return quit_ || QuitSignals::requested(); };
   std::string buffer;
-  bool eof = false;
-  auto showPrompt = [&] {
-    if (!interactive) return;
-    std::fputs("tesvane> ", stdout);
-    std::fflush(stdout);
-  };
-  showPrompt();
-  while (!quit_ && !eof && !QuitSignals::requested()) {
+  while (!stopped()) {
     // Keep the app running while waiting for input; on the virtual clock time only moves with `wait`. A
-    // quit signal wakes the wait for input.
+    // quit signal wakes the wait for input, whatever the input does meanwhile.
     pollfd p[2] = {{fd, POLLIN, 0}, {QuitSignals::wakeFd(), POLLIN, 0}};
     int timeout = loop.isVirtual() ? -1 : 0;
     if (!loop.isVirtual()) loop.runFor(0.02);
     int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      break;
+      return true;
     }
     if (ready == 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char chunk[4096];
     ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n <= 0) {
-      eof = true;
-    } else {
-      buffer.append(chunk, static_cast<std::size_t>(n));
-    }
+    if (n < 0 && errno == EINTR) continue;
+    // A terminal whose other side closed answers EIO: an end like any other.
+    bool end = n <= 0;
+    if (!end) buffer.append(chunk, static_cast<std::size_t>(n));
     std::size_t newline;
-    while (!quit_ && (newline = buffer.find('\n')) != std::string::npos) {
+    while (!stopped() && (newline = buffer.find('\n')) != std::string::npos) {
       std::string line = buffer.substr(0, newline);
       buffer.erase(0, newline + 1);
-      executeLine(line);
-      if (!quit_) showPrompt();
+      if (!handle(line)) return false;
     }
-    if (eof && !quit_ && !buffer.empty()) executeLine(buffer);
+    if (end) return stopped() || buffer.empty() || handle(buffer);
   }
-  if (interactive && eof) std::fputs("\n", stdout);
+  return false;
+}
+
+int Driver::runScript(int fd, const std::string& name) {
+  int number = 0;
+  int status = 0;
+  readLines(fd, [&](const std::string& line) {
+    ++number;
+    auto parsed = DriverCommandParser::parse(line);
+    if (parsed.isEmpty()) return true;
+    std::string error = parsed.error;
+    if (parsed.command && execute(*parsed.command, error)) return true;
+    err_(name + " line " + std::to_string(number) + ": " + error);
+    status = 1;
+    return false;
+  });
+  return status;
+}
+
+int Driver::runPrompt(int fd, bool interactive) {
+  auto showPrompt = [&] {
+    if (!interactive) return;
+    std::fputs("tesvane> ", stdout);
+    std::fflush(stdout);
+  };
+  showPrompt();
+  bool ended = readLines(fd, [&](const std::string& line) {
+    executeLine(line);
+    if (!quit_) showPrompt();
+    return true;
+  });
+  if (interactive && ended && !quit_) std::fputs("\n", stdout);
   return 0;
 }
 

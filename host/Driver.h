@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <istream>
 #include <memory>
 #include <string>
 
@@ -31,10 +30,11 @@ class Driver {
   bool execute(const DriverCommand& command, std::string& error);
   bool quitRequested() const { return quit_; }
 
+  // Both read the file descriptor without blocking the run loop (timers and network answers keep arriving
+  // while the user types), until its end, `quit` or a quit signal.
   // A script stops at its first error: "<name> line N: <error>", exit status 1; 0 when every line ran.
-  int runScript(std::istream& in, const std::string& name);
-  // The prompt goes on after errors. With `interactive`, a prompt is shown before each line. Reads the file
-  // descriptor without blocking the run loop (timers and network answers keep arriving while the user types).
+  int runScript(int fd, const std::string& name);
+  // The prompt goes on after errors. With `interactive`, a prompt is shown before each line.
   int runPrompt(int fd, bool interactive);
 
   // The view a target names in the key window, or none with `error` set.
@@ -53,6 +53,8 @@ class Driver {
   bool extensionCommand(const DriverCommand& command, const char* elsewhere, std::string& error);
   void openWidgetLinks();
   void settle();
+  // Each line of `fd` to `handle` (false stops). True at the end of the input, false when stopped.
+  bool readLines(int fd, const std::function<bool(const std::string&)>& handle);
 
   Sink out_;
   Sink err_;

@@ -1,5 +1,6 @@
 #include "host/Host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -264,13 +264,14 @@ int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate,
                 [](const std::string& line) { printLine(stderr, line); }, std::move(commands));
   int status = 0;
   if (options_.script == "-") {
-    status = driver.runScript(std::cin, "standard input");
+    status = driver.runScript(STDIN_FILENO, "standard input");
   } else if (!options_.script.empty()) {
     // Checked by configure; it may still have gone since.
-    std::ifstream in(options_.script);
-    if (in) {
+    int fd = ::open(options_.script.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
       driver.setBaseDirectory(std::filesystem::path(options_.script).parent_path().string());
-      status = driver.runScript(in, options_.script);
+      status = driver.runScript(fd, options_.script);
+      ::close(fd);
     } else {
       printLine(stderr, "tesvane: cannot read the script " + options_.script);
       status = 2;

@@ -32,24 +32,40 @@ void QuitSignals::install() {
     for (;;) {
       int signal = 0;
       if (sigwait(&set, &signal) != 0) continue;
-      if (gRequested.exchange(true)) {
+      if (requested()) {
         std::fprintf(stderr, "tesvane: SIG%s again; leaving at once\n", sigabbrev_np(signal));
         std::fflush(stderr);
         ::_exit(128 + signal);
       }
+      // Said before the quit starts, so the line comes first whatever the quit prints.
       std::fprintf(stderr, "tesvane: SIG%s received; quitting\n", sigabbrev_np(signal));
       std::fflush(stderr);
-      if (gPipe[1] >= 0) {
-        ssize_t written = ::write(gPipe[1], "q", 1);
-        (void)written;
-      }
-      // Ends a wait on the real clock; the driver then quits before its next command.
-      foundation::RunLoop::main().stop();
+      request();
     }
   }).detach();
 }
 
+bool QuitSignals::request() {
+  if (gRequested.exchange(true)) return false;
+  if (gPipe[1] >= 0) {
+    ssize_t written = ::write(gPipe[1], "q", 1);
+    (void)written;
+  }
+  // Ends a wait of the run loop; the driver then quits before its next command.
+  foundation::RunLoop::main().stop();
+  return true;
+}
+
 bool QuitSignals::requested() { return gRequested.load(); }
+
+void QuitSignals::resetForTesting() {
+  char drained[16];
+  if (gPipe[0] >= 0) {
+    while (::read(gPipe[0], drained, sizeof drained) > 0) {
+    }
+  }
+  gRequested = false;
+}
 
 int QuitSignals::wakeFd() { return gPipe[0]; }
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/Driver.h"
 #include "host/DriverCommandParser.h"
+#include "host/QuitSignals.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -73,7 +73,28 @@ class DriverTest : public testing_support::VirtualClockTest {
   }
   void TearDown() override {
     uikit::Application::sharedApplication().resetForTesting();
+    tesvane::host::QuitSignals::resetForTesting();
     VirtualClockTest::TearDown();
+  }
+
+  // `text` through a pipe, read to its end as standard input is.
+  int runScript(const std::string& text, const std::string& name) {
+    return withInput(text, [&](int fd) { return driver.runScript(fd, name); });
+  }
+  int runPrompt(const std::string& text) {
+    return withInput(text, [&](int fd) { return driver.runPrompt(fd, false); });
+  }
+
+ private:
+  template <typename Run>
+  int withInput(const std::string& text, Run run) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    bool written = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fds[1]);
+    int status = written ? run(fds[0]) : -1;
+    ::close(fds[0]);
+    return status;
   }
 
  public:
@@ -110,14 +131,12 @@ TEST_F(DriverTest, TargetsFindViewsByIdTagPathOrPoint) {
 }
 
 TEST_F(DriverTest, AScriptStopsAtItsFirstErrorWithTheLineNumber) {
-  std::istringstream script("# comment\n\nwait 1\nscreen nothing\nwait 5\n");
-  EXPECT_EQ(driver.runScript(script, "first.tvs"), 1);
+  EXPECT_EQ(runScript("# comment\n\nwait 1\nscreen nothing\nwait 5\n", "first.tvs"), 1);
   EXPECT_EQ(err, (std::vector<std::string>{"first.tvs line 4: no view \"nothing\" on screen"}));
   EXPECT_DOUBLE_EQ(now(), 1);  // the line after the error never ran
 
   err.clear();
-  std::istringstream malformed("wait 1\nwait soon\n");
-  EXPECT_EQ(driver.runScript(malformed, "second.tvs"), 1);
+  EXPECT_EQ(runScript("wait 1\nwait soon\n", "second.tvs"), 1);
   EXPECT_EQ(
       err,
       (std::vector<std::string>{"second.tvs line 2: wait needs a number of seconds >= 0, not \"soon\""}));
@@ -158,17 +177,32 @@ TEST_F(DriverTest, WaitMovesTheClockAndClockMovesOnlyTheWallClock) {
 }
 
 TEST_F(DriverTest, ThePromptGoesOnAfterErrorsUntilQuit) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  std::string input = "tap nowhere\nbogus\nwait 1\nquit\nwait 9\n";
-  ASSERT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  ::close(fds[1]);
-  EXPECT_EQ(driver.runPrompt(fds[0], false), 0);
-  ::close(fds[0]);
+  EXPECT_EQ(runPrompt("tap nowhere\nbogus\nwait 1\nquit\nwait 9\n"), 0);
   EXPECT_EQ(err, (std::vector<std::string>{"error: no view \"nowhere\" on screen",
                                            "error: unknown command \"bogus\" (try: help)"}));
   EXPECT_DOUBLE_EQ(now(), 1);
   EXPECT_TRUE(driver.quitRequested());
+}
+
+// SIGTERM or SIGINT during a `wait`: the wait ends at that moment, the lines after it never run and the run
+// ends as after `quit`, from a script as from the prompt.
+TEST_F(DriverTest, AQuitSignalEndsTheWaitInProgress) {
+  auto& loop = foundation::RunLoop::main();
+  for (bool prompt : {false, true}) {
+    SCOPED_TRACE(prompt ? "the prompt" : "a script");
+    loop.setVirtual(true);
+    tesvane::host::QuitSignals::resetForTesting();
+    out.clear();
+    bool due = false;
+    loop.postAfter(2, [] { tesvane::host::QuitSignals::request(); });
+    loop.postAfter(2, [&due] { due = true; });
+    const std::string input = "wait 30\nscreen\nwait 30\n";
+    EXPECT_EQ(prompt ? runPrompt(input) : runScript(input, "quit.tvs"), 0);
+    EXPECT_DOUBLE_EQ(now(), 2);
+    EXPECT_TRUE(due);  // what was due at that moment still ran
+    EXPECT_TRUE(out.empty()) << out.front();
+    EXPECT_TRUE(err.empty()) << err.front();
+  }
 }
 
 TEST_F(DriverTest, AnswerTapsTheFrontButtonOfThatTitle) {

@@ -163,15 +163,20 @@ bool RunLoop::runOnce() {
     std::unique_lock lock(mutex_);
     double due = 0;
     if (!popReady(r)) {
-      double limit = virtual_ ? windowEnd_ : steadySeconds() - realStart_;
+      // A stop (the host quitting on a signal) ends a virtual wait as it ends a real one: the clock moves on
+      // no further and no longer waits for transfers.
+      bool halted = virtual_ && stop_;
+      double limit = virtual_ ? (halted ? virtualNow_ : windowEnd_) : steadySeconds() - realStart_;
       // Answers of transfers in flight come before the clock moves on.
-      if (external_ == 0 && popDue(limit, r, &due)) {
+      if ((external_ == 0 || halted) && popDue(limit, r, &due)) {
         if (virtual_) virtualNow_ = std::max(virtualNow_, due);
-      } else if (external_ > 0) {
+      } else if (external_ > 0 && !halted) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kExternalWaitLimit);
-        cv_.wait_until(lock, deadline,
-                       [&] { return !ready_.empty() || external_ == 0 || Shutdown::inProgress(); });
+        cv_.wait_until(lock, deadline, [&] {
+          return !ready_.empty() || external_ == 0 || Shutdown::inProgress() || (virtual_ && stop_);
+        });
         if (Shutdown::inProgress()) return false;
+        if (virtual_ && stop_) return true;
         if (ready_.empty() && external_ > 0) {
           print("run loop: network work still in flight after " + std::to_string(int(kExternalWaitLimit)) +
                 " s; moving on");
@@ -216,7 +221,7 @@ void RunLoop::runFor(double seconds) {
   while (runOnce()) {
   }
   std::lock_guard lock(mutex_);
-  virtualNow_ = std::max(virtualNow_, windowEnd_);
+  if (!stop_) virtualNow_ = std::max(virtualNow_, windowEnd_);
   // A nested run (a blocking wait inside a task) must not shrink the window of the run around it.
   windowEnd_ = std::max(outerWindow, windowEnd_);
 }

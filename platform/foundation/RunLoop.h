@@ -46,7 +46,8 @@ class RunLoop {
   // A cancelled delayed task never runs.
   void cancel(std::uint64_t id);
 
-  // Real clock: runs until `stop()`, which also ends a real-clock runFor early.
+  // Real clock: runs until `stop()`, which also ends a runFor early on either clock (what is due at that
+  // moment still runs).
   void run();
   void stop();
   // The orderly end of the process: no queue takes new work from now on, every blocked wait gives up (see

@@ -28,7 +28,7 @@ class PeriodKeysServerTest : public CatalogueServerTest {
   // The server's keys of each date, worked out by node in the zone given.
   static Value serverKeys(const std::string& zone, const std::vector<std::string>& dates) {
     std::string command =
-        "TZ=" + zone + " node " + testing_support::sourceDir() + "/server/period-calendar.js";
+        "TZ=" + zone + " node '" + testing_support::sourceDir() + "/server/period-calendar.js'";
     for (const auto& date : dates) command += " " + date;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return Value();

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""A quit signal ends the host in order within a second or two while it waits for a line of its standard input
+that never comes: a pipe and a terminal that stay open and send nothing more, read by `--script -` and by the
+prompt. No server needed.
+
+  quit-on-input.py <tesvane executable> <scratch folder>
+"""
+import os
+import pty
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+# Wall seconds from the signal to the end of the process: the quit gives work in flight one second, and the
+# sanitizers' checks at exit take another on a busy machine. Without the quit the host waits for its input for good.
+QUIT_BOUND = 5.0
+
+# name, input ("pipe" or "terminal"), host options, what is sent first, what shows the host is reading.
+CASES = [
+    ("--script - on an open pipe", "pipe", ["--script", "-"], b"screen\n", b"Window"),
+    ("--script - on a terminal", "terminal", ["--script", "-"], b"screen\n", b"Window"),
+    ("the prompt on a terminal that sends nothing", "terminal", [], b"", b"tesvane> "),
+]
+
+
+def wait_for(path, marker, process, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        with open(path, "rb") as f:
+            if marker in f.read():
+                return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.05)
+    return False
+
+
+def run(exe, scratch, name, kind, options, first, marker, sig):
+    base = os.path.join(scratch, "%s-%s" % (name.replace(" ", "-").replace("--", ""), sig.name))
+    out_path, err_path = base + ".out", base + ".err"
+    settings = os.path.join(scratch, "no-server.env")
+    if kind == "pipe":
+        reader, writer = os.pipe()
+    else:
+        writer, reader = pty.openpty()
+    with open(out_path, "wb") as out, open(err_path, "wb") as err:
+        process = subprocess.Popen([exe, "--home", base + ".home", "--settings", settings] + options,
+                                   stdin=reader, stdout=out, stderr=err)
+    os.close(reader)
+    try:
+        os.write(writer, first)
+        if not wait_for(out_path, marker, process, 120):
+            return "never showed it was reading its input"
+        # The host now waits for a line that never comes: the writing end stays open.
+        time.sleep(0.2)
+        start = time.monotonic()
+        process.send_signal(sig)
+        try:
+            status = process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            return "still running 10 s after SIG%s" % sig.name[3:]
+        took = time.monotonic() - start
+    finally:
+        os.close(writer)
+    with open(err_path, "rb") as f:
+        errors = f.read()
+    if status != 0:
+        return "ended with status %d" % status
+    if took > QUIT_BOUND:
+        return "took %.1f s to quit" % took
+    if ("%s received; quitting" % sig.name).encode() not in errors:
+        return "no line saying it quits"
+    if b"Sanitizer" in errors or b"runtime error" in errors:
+        return "a sanitizer report"
+    return None
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    exe, scratch = os.path.realpath(sys.argv[1]), sys.argv[2]
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    scratch = os.path.realpath(scratch)
+    open(os.path.join(scratch, "no-server.env"), "w").close()
+    failures = []
+    for name, kind, options, first, marker in CASES:
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            why = run(exe, scratch, name, kind, options, first, marker, sig)
+            if why:
+                failures.append("%s, %s: %s" % (name, sig.name, why))
+    if failures:
+        for failure in failures:
+            print("e2e: " + failure, file=sys.stderr)
+        sys.exit("e2e: %d quit(s) on waiting input failed; outputs kept in %s" % (len(failures), scratch))
+    shutil.rmtree(scratch)
+    print("quit signals end the host in order while its input waits, on a pipe and on a terminal")
+
+
+if __name__ == "__main__":
+    main()
