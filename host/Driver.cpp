@@ -12,7 +12,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -91,10 +90,9 @@ bool isVisible(const std::shared_ptr<uikit::View>& view) {
   return true;
 }
 
-// The front-most visible text view with a link run of that text, and the middle of the link's first character
-// in window coordinates: a finger finds a link by what it reads, the text scrolled to show it first as a
-// person would.
-std::optional<std::pair<std::shared_ptr<uikit::View>, uikit::Point>> linkNamed(
+// The front-most visible text view with a link run of that text, and the box of the link's first character in
+// the text: a finger finds a link by what it reads.
+std::optional<std::pair<std::shared_ptr<uikit::TextView>, uikit::Rect>> linkNamed(
     const std::shared_ptr<uikit::View>& view, const std::string& text) {
   if (view->isHidden() || view->alpha() < 0.01) return std::nullopt;
   const auto& subviews = view->subviews();
@@ -104,8 +102,7 @@ std::optional<std::pair<std::shared_ptr<uikit::View>, uikit::Point>> linkNamed(
   auto textView = std::dynamic_pointer_cast<uikit::TextView>(view);
   auto box = textView ? textView->rectOfLink(text) : std::nullopt;
   if (!box) return std::nullopt;
-  textView->scrollRectToVisible(*box, false);
-  return std::make_pair(view, view->convertPointToView({box->midX(), box->midY()}, nullptr));
+  return std::make_pair(textView, *box);
 }
 
 }  // namespace
@@ -317,13 +314,12 @@ bool Driver::gesture(const DriverCommand& command, std::string& error) {
   if (command.kind == Kind::Answer) return DriverGestures::answer(command.text, error);
   std::shared_ptr<uikit::View> view;
   // A link in a text is tapped by its words, where no view has them as its id.
-  DriverGestures::At at;
+  std::optional<std::pair<std::shared_ptr<uikit::TextView>, uikit::Rect>> link;
   if (command.kind == Kind::Tap && command.target.kind == DriverCommand::Target::Kind::AccessibilityId) {
     std::string none;
     auto window = uikit::Application::sharedApplication().keyWindow();
-    auto link = window && !findView(command.target, none) ? linkNamed(window, command.target.accessibilityId)
-                                                          : std::nullopt;
-    if (link) std::tie(view, at) = *link;
+    if (window && !findView(command.target, none)) link = linkNamed(window, command.target.accessibilityId);
+    if (link) view = link->first;
   }
   if (!view && (command.target.kind != DriverCommand::Target::Kind::None || command.kind != Kind::Type)) {
     view = findView(command.target, error);
@@ -339,6 +335,13 @@ bool Driver::gesture(const DriverCommand& command, std::string& error) {
                       prompts.front().describe());
     error = "the system prompt on top must be answered first (answer <button>)";
     return false;
+  }
+  DriverGestures::At at;
+  if (link) {
+    // The text scrolled to show the link first, as a person would, then the finger on its first letter.
+    const auto& [textView, box] = *link;
+    textView->scrollRectToVisible(box, false);
+    at = textView->convertPointToView({box.midX(), box.midY()}, nullptr);
   }
   // A finger put on a point touches there, whatever view is hit and wherever its centre is.
   if (command.target.kind == DriverCommand::Target::Kind::Point)
