@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "catalogue/AppGroupKeys.h"
@@ -23,6 +24,7 @@
 #include "host/DriverWatch.h"
 #include "host/QuitSignals.h"
 #include "platform/admob/AdSimulator.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -37,6 +39,7 @@
 #include "platform/uikit/DumpTree.h"
 #include "platform/uikit/ExtensionContext.h"
 #include "platform/uikit/Screen.h"
+#include "platform/uikit/TextView.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
 
@@ -85,6 +88,21 @@ bool isVisible(const std::shared_ptr<uikit::View>& view) {
     if (v->isHidden() || v->alpha() < 0.01) return false;
   }
   return true;
+}
+
+// The front-most visible text view with a link run of that text, and the box of the link's first character in
+// the text: a finger finds a link by what it reads.
+std::optional<std::pair<std::shared_ptr<uikit::TextView>, uikit::Rect>> linkNamed(
+    const std::shared_ptr<uikit::View>& view, const std::string& text) {
+  if (view->isHidden() || view->alpha() < 0.01) return std::nullopt;
+  const auto& subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (auto found = linkNamed(*it, text)) return found;
+  }
+  auto textView = std::dynamic_pointer_cast<uikit::TextView>(view);
+  auto box = textView ? textView->rectOfLink(text) : std::nullopt;
+  if (!box) return std::nullopt;
+  return std::make_pair(textView, *box);
 }
 
 }  // namespace
@@ -295,7 +313,15 @@ bool Driver::quickAction(const std::string& type, std::string& error) {
 bool Driver::gesture(const DriverCommand& command, std::string& error) {
   if (command.kind == Kind::Answer) return DriverGestures::answer(command.text, error);
   std::shared_ptr<uikit::View> view;
-  if (command.target.kind != DriverCommand::Target::Kind::None || command.kind != Kind::Type) {
+  // A link in a text is tapped by its words, where no view has them as its id.
+  std::optional<std::pair<std::shared_ptr<uikit::TextView>, uikit::Rect>> link;
+  if (command.kind == Kind::Tap && command.target.kind == DriverCommand::Target::Kind::AccessibilityId) {
+    std::string none;
+    auto window = uikit::Application::sharedApplication().keyWindow();
+    if (window && !findView(command.target, none)) link = linkNamed(window, command.target.accessibilityId);
+    if (link) view = link->first;
+  }
+  if (!view && (command.target.kind != DriverCommand::Target::Kind::None || command.kind != Kind::Type)) {
     view = findView(command.target, error);
     if (!view) return false;
   }
@@ -303,8 +329,21 @@ bool Driver::gesture(const DriverCommand& command, std::string& error) {
     error = "the view " + command.target.description() + " is not visible";
     return false;
   }
-  // A finger put on a point touches there, whatever view is hit and wherever its centre is.
+  // A system alert takes every touch until it is answered.
+  if (const auto prompts = systemPromptsShowing(); !prompts.empty()) {
+    foundation::print("touch: a system prompt is on top and takes every touch until answered: " +
+                      prompts.front().describe());
+    error = "the system prompt on top must be answered first (answer <button>)";
+    return false;
+  }
   DriverGestures::At at;
+  if (link) {
+    // The text scrolled to show the link first, as a person would, then the finger on its first letter.
+    const auto& [textView, box] = *link;
+    textView->scrollRectToVisible(box, false);
+    at = textView->convertPointToView({box.midX(), box.midY()}, nullptr);
+  }
+  // A finger put on a point touches there, whatever view is hit and wherever its centre is.
   if (command.target.kind == DriverCommand::Target::Kind::Point)
     at = uikit::Point{command.target.x, command.target.y};
   switch (command.kind) {

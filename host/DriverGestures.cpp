@@ -190,8 +190,13 @@ std::shared_ptr<uikit::Button> frontButtonTitled(const std::shared_ptr<uikit::Vi
 }  // namespace
 
 bool DriverGestures::answer(const std::string& title, std::string& error) {
-  // A system prompt sits above everything the app shows.
+  // A system prompt sits above everything the app shows, and nothing under it takes a touch until it is
+  // answered.
   if (answerSystemPrompt(title)) return true;
+  if (const auto prompts = systemPromptsShowing(); !prompts.empty()) {
+    error = "no button \"" + title + "\" on screen to answer with; on top: " + prompts.front().describe();
+    return false;
+  }
   auto window = uikit::Application::sharedApplication().keyWindow();
   // A system alert on top answers through its actions; a popup is a view with buttons.
   if (auto top = window ? window->topPresentedViewController() : nullptr) {
@@ -204,7 +209,6 @@ bool DriverGestures::answer(const std::string& title, std::string& error) {
   auto button = window ? frontButtonTitled(window, title) : nullptr;
   if (!button) {
     error = "no button \"" + title + "\" on screen to answer with";
-    for (const auto& prompt : systemPromptsShowing()) error += "; on top: " + prompt.describe();
     return false;
   }
   return finish(uikit::TouchDispatcher::shared().tap(button), "tap", error);

@@ -87,6 +87,8 @@ bool answerSystemPrompt(const std::string& title) {
     for (const auto& button : kind.buttons) {
       if (title == button.title) return button.answer();
     }
+    // Only the prompt on top can be touched.
+    return false;
   }
   return false;
 }

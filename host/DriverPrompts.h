@@ -18,8 +18,8 @@ struct SystemPrompt {
 // activation until answered, lies under the others).
 std::vector<SystemPrompt> systemPromptsShowing();
 
-// Answers the first prompt on screen that has a button of that title; false when none has one (the title
-// may then be an app's button).
+// Answers the prompt on top with its button of that title; false when it has none, or when no prompt is on
+// screen (the title may then be an app's button).
 bool answerSystemPrompt(const std::string& button);
 
 }  // namespace tesvane::host

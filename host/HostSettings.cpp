@@ -73,10 +73,12 @@ HostSettings HostSettings::parse(const std::string& text, const std::string& pat
   s.clientKey = get("TESVANE_CLIENT_KEY");
   s.mediaURL = get("TESVANE_MEDIA_URL");
   s.remoteConfigURL = get("TESVANE_REMOTE_CONFIG_URL");
-  // The legal pages the server keeps beside its media, unless the file names others.
+  // The legal pages and the developer's apps page the server keeps beside its media, unless the file names
+  // others.
   if (!s.mediaURL.empty()) {
     s.values.try_emplace("PrivacyPolicyURL", s.mediaURL + "/legal/privacy.html");
     s.values.try_emplace("TermsOfUseURL", s.mediaURL + "/legal/terms.html");
+    s.values.try_emplace("DeveloperAppsURL", s.mediaURL + "/legal/developer.html");
   }
   return s;
 }

@@ -204,6 +204,7 @@ async function ensureMedia(mediaDir) {
     ['privacy.html', 'Privacy Policy'],
     ['terms.html', 'Terms of Use'],
     ['sister.html', 'Our sister app'],
+    ['developer.html', 'Apps by the makers of Tesvane'],
   ]) {
     tasks.push(() => writeOnce(path.join(mediaDir, 'legal', file), async () => legalPage(title)));
   }

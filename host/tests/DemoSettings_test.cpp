@@ -81,6 +81,7 @@ TEST(DemoSettings, EverySettingTheAppReadsHasAValueOrAReason) {
       "AppStoreLookupURL=http://127.0.0.1:20001/lookup\n");
   EXPECT_EQ(env.values.at("PrivacyPolicyURL"), "http://media.localhost:20001/media/legal/privacy.html");
   EXPECT_EQ(env.values.at("TermsOfUseURL"), "http://media.localhost:20001/media/legal/terms.html");
+  EXPECT_EQ(env.values.at("DeveloperAppsURL"), "http://media.localhost:20001/media/legal/developer.html");
 
   // Set by the host itself from the env file or its options.
   const std::set<std::string> fromTheHost = {"ParseApplicationId", "ParseClientKey",   "ParseServerURL",
@@ -95,11 +96,9 @@ TEST(DemoSettings, EverySettingTheAppReadsHasAValueOrAReason) {
       {"AppStoreHost", "the store's own host is the default"},
       {"AppStoreURL", "store pages open in the simulated store sheet"},
       {"AppStoreProductLink", "shares carry no store link in the demo"},
-      {"DeveloperAppsURL", "the Info row opens nothing without it"},
       {"BetaInvitationLink", "the beta invitation is off on the demo server"},
       {"BetaPrivacyLink", "goes with BetaInvitationLink"},
       {"BetaTermsLink", "goes with BetaInvitationLink"},
-      {"SupportEmail", "the mail sheet opens without a recipient"},
       {"FacebookPageID", "social pages are outside the local machine"},
       {"FacebookPageURL", "social pages are outside the local machine"},
       {"InstagramHandle", "social pages are outside the local machine"},

@@ -21,8 +21,8 @@ class MailComposeViewControllerDelegate {
       std::optional<foundation::Error> error) = 0;
 };
 
-// The system's mail composer. It sends nothing: it keeps the mail the app prepared, and the driver or a test
-// finishes it.
+// The system's mail composer. It sends nothing: it keeps the mail the app prepared and shows its recipients
+// and subject; its Cancel ("mailCancel") and Send ("mailSend", only with a recipient) finish it.
 class MailComposeViewController : public uikit::ViewController {
  public:
   // A mail account is set up on the device (setting "MailAccountConfigured", default YES).
@@ -45,7 +45,8 @@ class MailComposeViewController : public uikit::ViewController {
   bool isHTML() const { return isHTML_; }
 
   void loadView() override;
-  // Test hook: the user sends, saves or cancels; the delegate hears it.
+  // The user sends, saves or cancels: the delegate hears it and dismisses the composer (without a delegate
+  // the composer leaves by itself).
   void finish(MailComposeResult result);
 
  private:

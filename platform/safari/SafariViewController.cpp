@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/uikit/Label.h"
+#include "platform/uikit/SystemScreenButton.h"
 
 namespace safari {
 
@@ -35,11 +36,16 @@ std::shared_ptr<SafariViewController> SafariViewController::create(const std::st
 
 void SafariViewController::loadView() {
   ViewController::loadView();
+  view()->setAccessibilityIdentifier("safariView");
   auto label = std::make_shared<uikit::Label>(uikit::Rect{16, 60, 343, 60});
   label->setNumberOfLines(0);
   label->setText(url_);
   label->setAccessibilityIdentifier("safariAddress");
   view()->addSubview(label);
+  std::weak_ptr<SafariViewController> weak = self<SafariViewController>();
+  view()->addSubview(uikit::systemScreenButton("Done", "safariDone", uikit::Rect{16, 20, 60, 40}, [weak] {
+    if (auto browser = weak.lock()) browser->tapDone();
+  }));
 }
 
 void SafariViewController::viewDidAppear(bool animated) {
@@ -49,7 +55,13 @@ void SafariViewController::viewDidAppear(bool animated) {
   r.shown.push_back(url_);
 }
 
-void SafariViewController::tapDone() { dismissViewControllerAnimated(true); }
+void SafariViewController::tapDone() {
+  if (!presentingViewController()) return;
+  // Kept until it is gone, so the delegate hears of the browser it opened.
+  dismissViewControllerAnimated(true, [browser = self<SafariViewController>()] {
+    if (auto d = browser->delegate()) d->safariViewControllerDidFinish(browser);
+  });
+}
 
 std::vector<std::string> SafariViewController::shownURLs() {
   auto& r = record();

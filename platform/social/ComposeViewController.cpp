@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/uikit/Label.h"
+#include "platform/uikit/SystemScreenButton.h"
 
 namespace social {
 
@@ -41,9 +42,21 @@ void ComposeViewController::loadView() {
   text->setText(text_);
   text->setAccessibilityIdentifier("composeText");
   view()->addSubview(text);
+  std::weak_ptr<ComposeViewController> weak = self<ComposeViewController>();
+  auto answer = [weak](ComposeViewControllerResult result) {
+    return [weak, result] {
+      if (auto composer = weak.lock()) composer->finish(result);
+    };
+  };
+  const double width = view()->bounds().size.width;
+  view()->addSubview(uikit::systemScreenButton("Cancel", "composeCancel", uikit::Rect{8, 20, 80, 40},
+                                               answer(ComposeViewControllerResult::cancelled)));
+  view()->addSubview(uikit::systemScreenButton("Post", "composePost", uikit::Rect{width - 88, 20, 80, 40},
+                                               answer(ComposeViewControllerResult::done)));
 }
 
 void ComposeViewController::finish(ComposeViewControllerResult result) {
+  auto keep = self<ComposeViewController>();
   auto handler = std::move(completion_);
   completion_ = nullptr;
   if (presentingViewController()) dismissViewControllerAnimated(true);

@@ -12,8 +12,8 @@ namespace social {
 enum class ServiceType { facebook, twitter };
 enum class ComposeViewControllerResult { cancelled = 0, done = 1 };
 
-// The system's post composer for a social service. It sends nothing: it keeps what the app put in it, and
-// the driver or a test finishes it.
+// The system's post composer for a social service. It sends nothing: it keeps what the app put in it; its
+// Cancel ("composeCancel") and Post ("composePost") finish it.
 class ComposeViewController : public uikit::ViewController {
  public:
   using CompletionHandler = std::function<void(ComposeViewControllerResult)>;
@@ -36,7 +36,7 @@ class ComposeViewController : public uikit::ViewController {
   const std::vector<std::shared_ptr<uikit::Image>>& images() const { return images_; }
 
   void loadView() override;
-  // Test hook: the user posts (done) or cancels; the composer leaves and the handler runs once.
+  // The user posts (done) or cancels: the composer leaves and the handler runs once.
   void finish(ComposeViewControllerResult result);
 
  private:

@@ -14,8 +14,8 @@ namespace uikit {
 
 enum class PopoverArrowDirection : unsigned { up = 1, down = 2, left = 4, right = 8, any = 15 };
 
-// The system share sheet. It shares nothing: it keeps the items it was given, and the driver or a test picks
-// an activity or cancels.
+// The system share sheet. It shares nothing: it keeps the items it was given, and a person picks one of its
+// activities (a button each) or cancels it.
 class ActivityViewController : public ViewController {
  public:
   // Items are texts and addresses (file addresses for files).
@@ -23,9 +23,18 @@ class ActivityViewController : public ViewController {
     enum class Kind { text, url } kind = Kind::text;
     std::string value;
   };
+  // What the sheet offers for its items: a button title and the activity type the completion hears.
+  struct Activity {
+    std::string title;
+    std::string type;
+    std::string accessibilityId;
+    bool operator==(const Activity&) const = default;
+  };
   explicit ActivityViewController(std::vector<Item> items) : items_(std::move(items)) {}
   std::string className() const override { return "UIActivityViewController"; }
   const std::vector<Item>& activityItems() const { return items_; }
+  // Message, Mail and Copy for any items; Save Image too when a file item is a picture.
+  std::vector<Activity> activities() const;
 
   // Where the sheet points as a popover (iPad). Presenting on an iPad without a source view shows nothing.
   std::shared_ptr<View> popoverSourceView() const { return sourceView_.lock(); }
@@ -42,7 +51,7 @@ class ActivityViewController : public ViewController {
   // The sheet may be shown from `presenter`: false (with a console line) on an iPad without a source view.
   bool canPresentFrom(const ViewController& presenter) const;
   void loadView() override;
-  // Test hook: the user picks an activity (none: cancels); the sheet leaves.
+  // The user picks an activity (its type; none: cancels): the sheet leaves, then the completion runs once.
   void finish(std::optional<std::string> activity);
 
  private:

@@ -16,7 +16,7 @@ expect() { grep -qF -- "$2" "$3" || fail "$1 (no \"$2\")" "$3"; }
 
 first=$home/first.out
 # A first launch: the user allows personalised ads in the consent popup and skips the tutorial.
-printf '%s\n' 'wait 5' 'tap popupOK' 'wait 1' 'tap tutorialSkip' 'wait 1' 'screen' 'tap leftMenuButton' 'wait 1' 'screen' 'tap shortcutMenu' 'wait 1' 'screen' \
+printf '%s\n' 'wait 5' 'answer Ask App Not to Track' 'tap popupOK' 'wait 1' 'tap tutorialSkip' 'wait 1' 'screen' 'tap leftMenuButton' 'wait 1' 'screen' 'tap shortcutMenu' 'wait 1' 'screen' \
   'defaults' 'events' | "$exe" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" --script - >"$first" 2>&1 ||
   fail "the first launch failed" "$first"
 expect "launch order" "launch: audio session, social SDK, logger, firebase, badge, defaults, rating prompt off, quick actions, status bar, parse, ad SDK, session start, promos, window, launch trace, local notifications, push, push observer" "$first"

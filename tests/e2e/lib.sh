@@ -22,8 +22,8 @@ fail() {
   exit 1
 }
 
-# Prints the driver lines that take a fresh home past the first run as a person would: the consent popup
-# answered, the tutorial skipped.
+# Prints the driver lines that take a fresh home past the first run as a person would: the tracking prompt
+# (it takes every touch until answered) and the consent popup answered, the tutorial skipped.
 e2e_past_first_run() {
-  printf '%s\n' 'wait 5' 'tap popupOK' 'wait 1' 'tap tutorialSkip' 'wait 1'
+  printf '%s\n' 'wait 5' 'answer Ask App Not to Track' 'tap popupOK' 'wait 1' 'tap tutorialSkip' 'wait 1'
 }
