@@ -6,7 +6,7 @@ set -euo pipefail
 app=$1 home=$2
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$home"
-export TESVANE_SETTINGS=$source_dir/host/demo/settings.json
+e2e_use_pinned_demo_settings "$home/settings.json"
 out=$("$app" --home "$home/device" --virtual-time --settings "$env_file" --script "$source_dir/host/demo/first-session.tvs" 2>&1) ||
   fail "the demo's session failed: $out"
 echo "$out"

@@ -16,6 +16,19 @@ e2e_begin() {
   mkdir -p -- "$home"
 }
 
+# The demo's own settings with the simulated networks' answers pinned, written to <file> and put in use: unpinned,
+# each launch draws its own fills, and a script that expects a screen could meet an ad instead.
+#   e2e_use_pinned_demo_settings <file>
+e2e_use_pinned_demo_settings() {
+  python3 - "$source_dir/host/demo/settings.json" "$1" <<'PY'
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings["SimulatedAdSeed"] = "7"
+json.dump(settings, open(sys.argv[2], "w"), indent=2)
+PY
+  export TESVANE_SETTINGS=$1
+}
+
 fail() {
   echo "e2e: $*" >&2
   echo "e2e: the device home is kept in $home" >&2

@@ -8,7 +8,7 @@ set -euo pipefail
 app=$1 home=$2
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$home"
-export TESVANE_SETTINGS=$source_dir/host/demo/settings.json
+e2e_use_pinned_demo_settings "$home/settings.json"
 support=$(sed -n 's/^ *"SupportEmail": *"\([^"]*\)".*/\1/p' "$TESVANE_SETTINGS")
 [[ -n $support ]] || fail "the demo's settings name no support address"
 
