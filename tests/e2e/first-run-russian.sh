@@ -29,6 +29,7 @@ export TESVANE_SETTINGS=$home/settings.json
 expected=$(cd "$(dirname "$0")" && pwd)
 cat >"$home/walk.tvs" <<WALK
 wait 5
+answer Ask App Not to Track
 expect-screen $expected/first-run-russian-welcome.screen
 tap tutorialNext
 wait 1

@@ -12,7 +12,8 @@ bash "$source_dir/server/tesvane-server" seed >/dev/null
 rm -rf -- "$home"
 mkdir -p -- "$home"
 source "$(dirname "$0")/lib.sh"
-e2e_use_pinned_demo_settings "$home/settings.json"
+# No ad fills: the second launch's start interstitial would cover the cached list it looks for.
+e2e_use_pinned_demo_settings "$home/settings.json" SimulatedAdFillRate=0
 fail() { echo "e2e launch: $1" >&2; echo "--- output:" >&2; cat "$2" >&2; echo "e2e: the device home is kept in $home" >&2; exit 1; }
 expect() { grep -qF -- "$2" "$3" || fail "$1 (no \"$2\")" "$3"; }
 

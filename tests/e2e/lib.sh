@@ -18,12 +18,13 @@ e2e_begin() {
 
 # The demo's own settings with the simulated networks' answers pinned, written to <file> and put in use: unpinned,
 # each launch draws its own fills, and a script that expects a screen could meet an ad instead.
-#   e2e_use_pinned_demo_settings <file>
+#   e2e_use_pinned_demo_settings <file> [<key>=<value> ...]   the pairs override the demo's values
 e2e_use_pinned_demo_settings() {
-  python3 - "$source_dir/host/demo/settings.json" "$1" <<'PY'
+  python3 - "$source_dir/host/demo/settings.json" "$@" <<'PY'
 import json, sys
 settings = json.load(open(sys.argv[1]))
 settings["SimulatedAdSeed"] = "7"
+settings.update(pair.split("=", 1) for pair in sys.argv[3:])
 json.dump(settings, open(sys.argv[2], "w"), indent=2)
 PY
   export TESVANE_SETTINGS=$1
