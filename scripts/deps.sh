@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the local server need, from Debian's repository only. Idempotent.
 set -euo pipefail
-packages=(cmake ninja-build g++ lld pkg-config clang-format python3
+# ccache: test.sh and fuzz.sh compile through it when present, so a second tree or a fresh clone reuses objects.
+packages=(cmake ninja-build g++ lld pkg-config clang-format python3 ccache
   libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libicu-dev libvips-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15 nodejs npm curl)
