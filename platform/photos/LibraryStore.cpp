@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vips/vips8>
 
 #include "platform/foundation/Console.h"
@@ -62,9 +63,52 @@ class FileLock {
   int fd_ = -1;
 };
 
-bool isCorruption(int rc) {
-  rc &= 0xff;
-  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+// Why the index could not be opened and checked: an extended result code, the system's error number and the
+// index's own words ("unsupported file format", the check's first finding).
+struct Refusal {
+  int code = SQLITE_OK;
+  int systemErrno = 0;
+  std::string why;
+};
+
+// Another process, a full disk, permissions and memory pass with time or the user's help, and the file may be
+// sound: it stays for a later opening. Whatever else keeps an existing file from opening lies in the file.
+bool refusalPasses(const Refusal& refusal) {
+  switch (refusal.code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+      return true;
+    case SQLITE_IOERR:
+      switch (refusal.systemErrno) {
+        case ENOSPC:
+        case EDQUOT:
+        case ENOMEM:
+        case EACCES:
+        case EPERM:
+        case EROFS:
+          return true;
+        default:
+          return refusal.code == SQLITE_IOERR_NOMEM;
+      }
+    default:
+      return false;
+  }
+}
+
+// The check's finding on one console line, without its "*** in database main ***" heading.
+std::string oneLine(const std::string& finding) {
+  std::string line;
+  std::istringstream lines(finding);
+  for (std::string part; std::getline(lines, part);) {
+    if (part.empty() || part.starts_with("***")) continue;
+    line += (line.empty() ? "" : "; ") + part;
+  }
+  return line.empty() ? finding : line;
 }
 
 // The part of a local identifier ("<uuid>/L0/001") that names its files.
@@ -255,6 +299,12 @@ void LibraryStore::setIndexFailureForTesting(IndexFailure failure) {
   indexFailure_ = failure;
 }
 
+void LibraryStore::refuseNextOpeningForTesting(int code, int systemErrno) {
+  std::lock_guard lock(mutex_);
+  refusal_.reset();
+  if (code != 0) refusal_ = std::make_pair(code, systemErrno);
+}
+
 void LibraryStore::setWriteLimitForTesting(std::optional<std::uint64_t> bytes) {
   std::lock_guard lock(mutex_);
   writeLimit_ = bytes;
@@ -276,19 +326,32 @@ bool LibraryStore::ensureOpen() {
   const bool existed = fs::exists(index, ec);
 
   FileLock fileLock((fs::path(root_) / kLockName).string());
-  auto openIndex = [&]() -> int {
+  auto openIndex = [&]() -> Refusal {
     close(false);
+    auto refused = [&](int code) {
+      return db_ ? Refusal{code, sqlite3_system_errno(db_), sqlite3_errmsg(db_)}
+                 : Refusal{code, 0, sqlite3_errstr(code)};
+    };
     int rc = sqlite3_open_v2(index.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK) return refused(db_ ? sqlite3_extended_errcode(db_) : rc);
+    sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-    SqliteStatement check(db_, "PRAGMA quick_check");
+    if (refusal_) {
+      const auto [code, systemErrno] = *refusal_;
+      refusal_.reset();
+      return Refusal{code, systemErrno, sqlite3_errstr(code)};
+    }
+    // The whole check, not the quick one: only it compares each index with its table, and the launch's
+    // sweep reads the file names through their index while the library reads them from the table.
+    SqliteStatement check(db_, "PRAGMA integrity_check(1)");
     int step = check.step();
-    if (step == SQLITE_ROW && check.column(0) != "ok") return SQLITE_CORRUPT;
-    if (step != SQLITE_ROW && step != SQLITE_DONE) return step;
-    return sqlite3_exec(
+    if (step == SQLITE_ROW && check.column(0) != "ok")
+      return Refusal{SQLITE_CORRUPT, 0, oneLine(check.column(0))};
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return refused(step);
+    rc = sqlite3_exec(
         db_,
         "CREATE TABLE IF NOT EXISTS assets (id TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
         "favorite INTEGER NOT NULL, created REAL NOT NULL, content_identifier TEXT NOT NULL, "
@@ -301,10 +364,11 @@ bool LibraryStore::ensureOpen() {
         "asset_id TEXT NOT NULL REFERENCES assets(id), position INTEGER NOT NULL, "
         "PRIMARY KEY (album_id, asset_id));",
         nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Refusal{} : refused(rc);
   };
-  int rc = openIndex();
-  bool trusted = existed && rc == SQLITE_OK;
-  if (isCorruption(rc)) {
+  Refusal refusal = openIndex();
+  bool trusted = existed && refusal.code == SQLITE_OK;
+  if (existed && refusal.code != SQLITE_OK && !refusalPasses(refusal)) {
     close(false);
     auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -318,13 +382,14 @@ bool LibraryStore::ensureOpen() {
       fs::rename(index + suffix, aside + suffix, ignored);
     }
     // The photos themselves stay: without a trusted index nothing in Originals/ may be called an orphan.
-    foundation::print("photos: the library index was unreadable; moved aside to " +
+    foundation::print("photos: the library index was unreadable (" + refusal.why + "); moved aside to " +
                       fs::path(aside).filename().string() + ", the photo files are kept");
-    rc = openIndex();
+    refusal = openIndex();
     trusted = false;
   }
-  if (rc != SQLITE_OK) {
-    foundation::print(std::string("photos: cannot open the library index (") + sqlite3_errstr(rc) + ")");
+  if (refusal.code != SQLITE_OK) {
+    foundation::print("photos: cannot open the library index (" + refusal.why +
+                      "); trying again at the next use");
     close(false);
     return false;
   }
@@ -628,8 +693,11 @@ std::optional<foundation::Error> LibraryStore::commit(const Changes& changes) {
   if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
     return fail(sqlite3_errstr(rc));
   endJournal();
-  checkpoint();
+  // The record before the fold: the fold waits while another process reads the index, and a process killed
+  // meanwhile, its log lost with it, would otherwise take the change's albums and marks along.
   writeAlbumRecord();
+  if (interruption_ == Interruption::whileFolding) return interrupted();
+  checkpoint();
   return std::nullopt;
 }
 

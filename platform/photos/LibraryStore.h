@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Error.h"
@@ -21,8 +22,10 @@ namespace photos {
 // save left; a file the index does not know is otherwise a photo whose record was lost, and is recorded
 // again (a damaged or missing index is rebuilt from the files). Albums, their members and favourite marks,
 // which the files cannot tell, are also kept in a small record beside the index (Albums.json, replaced
-// whole after each change); an opening puts back from it whatever the index lacks. Each change is folded
-// from the index's write-ahead log into its main file at once, so a lost or damaged log loses nothing.
+// whole after each committed change); an opening puts back from it whatever the index lacks. Each change is
+// then folded from the index's write-ahead log into its main file, so a lost or damaged log loses nothing.
+// An index that exists but cannot be opened and checked is moved aside and rebuilt, unless the cause
+// passes (another process, a full disk, permissions, memory).
 // Thread-safe; commits of several processes are serialised by a lock file.
 class LibraryStore {
  public:
@@ -80,7 +83,8 @@ class LibraryStore {
   };
 
   // Where a commit may be cut short, as a killed process would (tests).
-  enum class Interruption { none, whileWritingFiles, afterFilesPlaced, beforeCommit };
+  // `whileFolding`: after the commit, while the fold of its log waits.
+  enum class Interruption { none, whileWritingFiles, afterFilesPlaced, beforeCommit, whileFolding };
   // Where the index write of a commit may fail in a process that lives on (tests).
   enum class IndexFailure { none, insert, commit };
 
@@ -101,6 +105,8 @@ class LibraryStore {
   void setIndexFailureForTesting(IndexFailure failure);
   // Writes of resource files fail as on a full disk once this many bytes of a commit are written (none: off).
   void setWriteLimitForTesting(std::optional<std::uint64_t> bytes);
+  // The next opening's check of the index fails with this result code and system error number (0: none).
+  void refuseNextOpeningForTesting(int code, int systemErrno = 0);
   // Closes the index, as a process ending; the next use opens (and sweeps) again.
   void closeForTesting();
 
@@ -132,6 +138,7 @@ class LibraryStore {
   Interruption interruption_ = Interruption::none;
   IndexFailure indexFailure_ = IndexFailure::none;
   std::optional<std::uint64_t> writeLimit_;
+  std::optional<std::pair<int, int>> refusal_;
 };
 
 class Asset;

@@ -295,6 +295,7 @@ void PhotoLibrary::resetForTesting() {
   auto& store = LibraryStore::shared();
   store.setInterruptionForTesting(LibraryStore::Interruption::none);
   store.setWriteLimitForTesting(std::nullopt);
+  store.refuseNextOpeningForTesting(0);
   store.closeForTesting();
 }
 
