@@ -1,5 +1,6 @@
 #include "host/DriverGestures.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "host/DriverPrompts.h"
@@ -174,18 +175,22 @@ bool DriverGestures::type(const std::shared_ptr<uikit::View>& view, const std::s
 
 namespace {
 
-// The front-most button with that title that a finger can reach: subviews are searched front to back.
+// The front-most shown button with that title: subviews are searched front to back. With `enabled`, only
+// one that takes a tap.
 std::shared_ptr<uikit::Button> frontButtonTitled(const std::shared_ptr<uikit::View>& view,
-                                                 const std::string& title) {
+                                                 const std::string& title, bool enabled) {
   if (view->isHidden() || view->alpha() < 0.01) return nullptr;
   const auto& subviews = view->subviews();
   for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-    if (auto found = frontButtonTitled(*it, title)) return found;
+    if (auto found = frontButtonTitled(*it, title, enabled)) return found;
   }
   auto button = std::dynamic_pointer_cast<uikit::Button>(view);
-  if (button && button->isEnabled() && button->currentTitle() == title) return button;
+  if (button && (button->isEnabled() || !enabled) && button->currentTitle() == title) return button;
   return nullptr;
 }
+
+// The screen lists a disabled button as such: the answer says the same rather than that it is not there.
+std::string disabledButton(const std::string& title) { return "button \"" + title + "\" is disabled"; }
 
 }  // namespace
 
@@ -202,13 +207,20 @@ bool DriverGestures::answer(const std::string& title, std::string& error) {
   if (auto top = window ? window->topPresentedViewController() : nullptr) {
     if (auto alert = std::dynamic_pointer_cast<uikit::AlertController>(top)) {
       if (alert->tapAction(title)) return true;
-      error = "the alert \"" + alert->title() + "\" has no button \"" + title + "\"";
+      const auto& actions = alert->actions();
+      const bool disabled = std::any_of(
+          actions.begin(), actions.end(),
+          [&](const uikit::AlertAction& action) { return action.title == title && !action.enabled; });
+      error = disabled ? disabledButton(title)
+                       : "the alert \"" + alert->title() + "\" has no button \"" + title + "\"";
       return false;
     }
   }
-  auto button = window ? frontButtonTitled(window, title) : nullptr;
+  auto button = window ? frontButtonTitled(window, title, true) : nullptr;
   if (!button) {
-    error = "no button \"" + title + "\" on screen to answer with";
+    error = window && frontButtonTitled(window, title, false)
+                ? disabledButton(title)
+                : "no button \"" + title + "\" on screen to answer with";
     return false;
   }
   return finish(uikit::TouchDispatcher::shared().tap(button), "tap", error);

@@ -14,7 +14,6 @@ namespace {
 struct Button {
   const char* title;
   std::function<bool()> answer;
-  bool listed = true;  // an accepted alias is not shown
 };
 
 struct PromptKind {
@@ -41,8 +40,7 @@ const std::vector<PromptKind>& promptKinds() {
        photos::PhotoLibrary::isPromptShowing,
        {{"Select Photos...", photosAnswer(AuthorizationStatus::limited)},
         {"Allow Access to All Photos", photosAnswer(AuthorizationStatus::authorized)},
-        {"Don't Allow", photosAnswer(AuthorizationStatus::denied)},
-        {"OK", photosAnswer(AuthorizationStatus::authorized), false}}},
+        {"Don't Allow", photosAnswer(AuthorizationStatus::denied)}}},
       {"“Tesvane” Would Like to Send You Notifications",
        onesignal::OneSignal::isPromptShowing,
        {{"Don't Allow", [] { return onesignal::OneSignal::answerPushPrompt(false); }},
@@ -73,9 +71,7 @@ std::vector<SystemPrompt> systemPromptsShowing() {
   for (const auto& kind : promptKinds()) {
     if (!kind.showing()) continue;
     SystemPrompt prompt{kind.title, {}};
-    for (const auto& button : kind.buttons) {
-      if (button.listed) prompt.buttons.push_back(button.title);
-    }
+    for (const auto& button : kind.buttons) prompt.buttons.push_back(button.title);
     showing.push_back(std::move(prompt));
   }
   return showing;

@@ -263,9 +263,10 @@ int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate,
   Driver driver([](const std::string& line) { printLine(stdout, line); },
                 [](const std::string& line) { printLine(stderr, line); }, std::move(commands));
   int status = 0;
-  if (options_.script == "-") {
-    status = driver.runScript(STDIN_FILENO, "standard input");
-  } else if (!options_.script.empty()) {
+  if (options_.script.empty() || options_.script == "-") {
+    // Standard input is the prompt, shown on a terminal: a mistyped command there must not end the session.
+    status = driver.runPrompt(STDIN_FILENO, ::isatty(STDIN_FILENO) != 0);
+  } else {
     // Checked by configure; it may still have gone since.
     int fd = ::open(options_.script.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -276,8 +277,6 @@ int Host::run(std::shared_ptr<uikit::ApplicationDelegate> delegate,
       printLine(stderr, "tesvane: cannot read the script " + options_.script);
       status = 2;
     }
-  } else {
-    status = driver.runPrompt(STDIN_FILENO, ::isatty(STDIN_FILENO) != 0);
   }
   return finish(status);
 }

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   cli.add_option("--home", options.home, "device home folder")->capture_default_str();
   cli.add_option("--device", options.device, "device profile (see --list-devices)")->capture_default_str();
   cli.add_option("--script", options.script,
-                 "run the commands of FILE (- for standard input) and stop at the "
-                 "first error");
+                 "run the commands of FILE and stop at the first error; - is standard input, the prompt "
+                 "that goes on after errors, as without --script");
   cli.add_flag("--virtual-time", options.virtualTime,
                "run on the virtual clock: time moves only with `wait`");
   cli.add_option("--clock", clock, "set the device clock ahead or back from the start: +30d, -2h, +90s");

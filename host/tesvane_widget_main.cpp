@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--device", options.device, "device profile (see tesvane --list-devices)")
       ->capture_default_str();
-  cli.add_option("--script", options.script, "run the commands of FILE (- for standard input)");
+  cli.add_option("--script", options.script,
+                 "run the commands of FILE and stop at the first error; - is standard input, the prompt "
+                 "that goes on after errors, as without --script");
   cli.add_flag("--virtual-time", options.virtualTime,
                "run on the virtual clock: time moves only with `wait`");
   cli.add_option("--settings", options.settings,

@@ -47,6 +47,7 @@ TEST_F(DriverNotificationsTest, PushFromAPayloadFileReachesTheOpenedHandler) {
   ASSERT_TRUE(tesvane::host::deliverPushFromFile(payload, out_, error));
   runFor(0.1);
   EXPECT_TRUE(opened.empty());
+  ASSERT_FALSE(lines_.empty());
   EXPECT_EQ(lines_.back(),
             "push not delivered: the user has not allowed notifications (permission notDetermined)");
   onesignal::OneSignal::changePermissionInSettings(onesignal::NotificationPermission::authorized);

@@ -183,8 +183,8 @@ TEST_F(DriverSystemScreensTest, AMailWithoutRecipientCannotBeSent) {
   mail->setSubject("Tesvane");
   screen->presentViewController(mail, true);
   runFor(1);
-  EXPECT_FALSE(run("answer Send"));
-  EXPECT_EQ(err.back(), "error: no button \"Send\" on screen to answer with");
+  ASSERT_FALSE(run("answer Send"));
+  EXPECT_EQ(err.back(), "error: button \"Send\" is disabled");
   EXPECT_TRUE(shown());
   ASSERT_TRUE(run("answer Cancel"));
   EXPECT_FALSE(shown());
@@ -249,7 +249,7 @@ TEST_F(DriverSystemScreensTest, ATapOnTheWordsOfALinkFollowsIt) {
   delegate->urls.clear();
   ASSERT_TRUE(run("tap point:42,426"));
   EXPECT_TRUE(delegate->urls.empty()) << "an editable text takes the tap as a place to write";
-  EXPECT_FALSE(run("tap Nowhere"));
+  ASSERT_FALSE(run("tap Nowhere"));
   EXPECT_EQ(err.back(), "error: no view \"Nowhere\" on screen");
 }
 
@@ -277,16 +277,22 @@ TEST_F(DriverSystemScreensTest, ASystemPromptTakesEveryTouchUntilAnswered) {
   for (const char* line : {"tap page", "double-tap page", "long-press page", "swipe left page",
                            "tap point:50,420", "answer Maybe"}) {
     SCOPED_TRACE(line);
-    EXPECT_FALSE(run(line));
+    ASSERT_FALSE(run(line));
     EXPECT_NE(err.back().find("answer"), std::string::npos) << err.back();
   }
   EXPECT_TRUE(
       console.contains("touch: a system prompt is on top and takes every touch until answered: "
                        "SystemPrompt \"“Tesvane” Would Like to Access Your Photos\""))
       << testing::PrintToString(console.lines());
+  // A name the prompt does not list is refused, with the buttons it has.
+  ASSERT_FALSE(run("answer OK"));
+  EXPECT_NE(err.back().find("buttons=[Select Photos...|Allow Access to All Photos|Don't Allow]"),
+            std::string::npos)
+      << err.back();
   // "Allow" is the tracking prompt's, under the Photos prompt: neither it nor the app's button takes it.
   EXPECT_FALSE(run("answer Allow"));
   EXPECT_EQ(taps + presses, 0);
+  EXPECT_FALSE(photosAnswer);
   EXPECT_FALSE(trackingAnswer);
   ASSERT_TRUE(run("answer Allow Access to All Photos"));
   EXPECT_EQ(photosAnswer, photos::AuthorizationStatus::authorized);

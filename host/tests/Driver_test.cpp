@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "platform/uikit/TapGestureRecognizer.h"
 #include "platform/uikit/TextField.h"
 #include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
 #include "support/TempHome.h"
 #include "support/VirtualClockTest.h"
@@ -157,13 +159,13 @@ TEST_F(DriverTest, ExpectScreenComparesWithAFileNextToTheScript) {
     std::ofstream(folder.path() + "/bad.screen") << changed;
   }
   driver.setBaseDirectory(folder.path());
-  EXPECT_TRUE(driver.executeLine("expect-screen good.screen"));
+  ASSERT_TRUE(driver.executeLine("expect-screen good.screen"));
   EXPECT_EQ(out.back(), "screen matches good.screen");
-  EXPECT_FALSE(driver.executeLine("expect-screen bad.screen"));
+  ASSERT_FALSE(driver.executeLine("expect-screen bad.screen"));
   EXPECT_NE(err.back().find("differs from " + folder.path() + "/bad.screen at line 4"), std::string::npos)
       << err.back();
   EXPECT_NE(err.back().find("expected:       View #keep"), std::string::npos) << err.back();
-  EXPECT_FALSE(driver.executeLine("expect-screen missing.screen"));
+  ASSERT_FALSE(driver.executeLine("expect-screen missing.screen"));
   EXPECT_NE(err.back().find("cannot read the expected screen"), std::string::npos);
 }
 
@@ -223,7 +225,7 @@ TEST_F(DriverTest, AnswerTapsTheFrontButtonOfThatTitle) {
   popup->setHidden(true);
   ASSERT_TRUE(driver.executeLine("answer OK"));
   EXPECT_EQ(behind, 1);
-  EXPECT_FALSE(driver.executeLine("answer Later"));
+  ASSERT_FALSE(driver.executeLine("answer Later"));
   EXPECT_EQ(err.back(), "error: no button \"Later\" on screen to answer with");
 }
 
@@ -258,16 +260,16 @@ TEST_F(DriverTest, GesturesReachTheNamedView) {
       {"type save hello", "error: View is not a text field"},
   };
   for (const auto& c : failures) {
-    EXPECT_FALSE(driver.executeLine(c.line)) << c.line;
+    ASSERT_FALSE(driver.executeLine(c.line)) << c.line;
     EXPECT_EQ(err.back(), c.error) << c.line;
   }
   save->setHidden(true);
-  EXPECT_FALSE(driver.executeLine("tap save"));
+  ASSERT_FALSE(driver.executeLine("tap save"));
   EXPECT_EQ(err.back(), "error: the view \"save\" is not visible");
   save->setHidden(false);
   auto cover = viewWith(Rect(0, 0, 375, 812), "cover");
   window->addSubview(cover);
-  EXPECT_FALSE(driver.executeLine("tap save"));
+  ASSERT_FALSE(driver.executeLine("tap save"));
   EXPECT_EQ(err.back(), "error: the tap did not reach the view");
 }
 
@@ -300,7 +302,7 @@ TEST_F(DriverTest, DragSpinsAPickerToARow) {
   };
   for (const auto& c : {Case{"drag limit 5", "error: the picker's rows are 0 to 4, not 5"},
                         Case{"drag limit 1.5", "error: the picker's rows are 0 to 4, not 1.5"}}) {
-    EXPECT_FALSE(driver.executeLine(c.line)) << c.line;
+    ASSERT_FALSE(driver.executeLine(c.line)) << c.line;
     EXPECT_EQ(err.back(), c.error) << c.line;
   }
   // In a closed row (no height) a finger cannot reach it.
@@ -345,7 +347,7 @@ TEST_F(DriverTest, ASwipeOnACoveredViewIsRefused) {
   pages->setPagingEnabled(true);
   window->addSubview(pages);
   window->addSubview(viewWith(Rect(0, 0, 375, 812), "popup"));
-  EXPECT_FALSE(driver.executeLine("swipe left pages"));
+  ASSERT_FALSE(driver.executeLine("swipe left pages"));
   EXPECT_EQ(err.back(), "error: the swipe did not reach the view");
   EXPECT_DOUBLE_EQ(pages->contentOffset().x, 0);
 }
@@ -428,11 +430,52 @@ TEST_F(DriverTest, AnswerTapsAnActionOfTheAlertOnTop) {
   }
   rootController->presentViewController(alert, false);
   runFor(1);
-  EXPECT_FALSE(driver.executeLine("answer Never"));
+  ASSERT_FALSE(driver.executeLine("answer Never"));
   EXPECT_EQ(err.back(), "error: the alert \"Rate us\" has no button \"Never\"");
   ASSERT_TRUE(driver.executeLine("answer OK"));
   runFor(1);
   EXPECT_EQ(answers, (std::vector<std::string>{"OK"}));
+}
+
+// A button the screen lists as disabled is named as such, on a popup as on an alert, and nothing is tapped.
+TEST_F(DriverTest, AnswerSaysTheButtonItNamesIsDisabled) {
+  int presses = 0;
+  auto rootController = std::make_shared<uikit::ViewController>();
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"a popup's button",
+       [&] {
+         auto send = std::make_shared<uikit::Button>(Rect(0, 0, 100, 40));
+         send->setTitle("Send", uikit::ControlState::normal);
+         send->setEnabled(false);
+         send->addAction([&presses](uikit::Control&) { ++presses; }, uikit::ControlEvents::touchUpInside);
+         other->addSubview(send);
+       }},
+      {"an alert's action",
+       [&] {
+         window->setRootViewController(rootController);
+         auto alert =
+             uikit::AlertController::alertControllerWithTitle("Mail", "", uikit::AlertControllerStyle::alert);
+         auto send =
+             uikit::AlertAction::actionWithTitle("Send", uikit::AlertActionStyle::defaultStyle,
+                                                 [&presses](const uikit::AlertAction&) { ++presses; });
+         send.enabled = false;
+         alert->addAction(send);
+         rootController->presentViewController(alert, false);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    runFor(1);
+    ASSERT_FALSE(driver.executeLine("answer Send"));
+    EXPECT_EQ(err.back(), "error: button \"Send\" is disabled");
+    runFor(1);
+    EXPECT_EQ(presses, 0);
+  }
 }
 
 // A system prompt is the top of the screen dump, with its buttons, and `answer` takes one of them.
@@ -450,7 +493,7 @@ TEST_F(DriverTest, SystemPromptsShowOnTopOfTheScreenAndTakeAnswers) {
             "SystemPrompt \"Allow “Tesvane” to track your activity across other companies' apps and "
             "websites?\" buttons=[Ask App Not to Track|Allow]");
   EXPECT_EQ(out.back().substr(0, 6), "Window");
-  EXPECT_FALSE(driver.executeLine("answer OK"));
+  ASSERT_FALSE(driver.executeLine("answer OK"));
   EXPECT_NE(
       err.back().find("no button \"OK\" on screen to answer with; on top: SystemPrompt \"Allow “Tesvane”"),
       std::string::npos)

@@ -56,13 +56,13 @@ TEST_F(WidgetDriverTest, TheWidgetHostShowsTheSlotsAndTheDriverReachesTheWidget)
   EXPECT_TRUE(driver.executeLine("tap img2"));
   EXPECT_TRUE(console.contains("widget opens tesvane://item/"));
   // The app's side takes the link from the app group's outbox, once.
-  EXPECT_TRUE(driver.executeLine("widget-links"));
+  ASSERT_TRUE(driver.executeLine("widget-links"));
   EXPECT_EQ(out.front(), "opening tesvane://item/");
-  EXPECT_TRUE(driver.executeLine("widget-links"));
+  ASSERT_TRUE(driver.executeLine("widget-links"));
   EXPECT_EQ(out.back(), "the widget opened no links");
   EXPECT_TRUE(driver.executeLine("display-mode expanded"));
   EXPECT_NEAR(app.keyWindow()->frame().size.height, 137.333 + 16, 0.001);
-  EXPECT_TRUE(driver.executeLine("widget-update"));
+  ASSERT_TRUE(driver.executeLine("widget-update"));
   EXPECT_EQ(out.back(), "widget update: new data");
   EXPECT_TRUE(driver.executeLine("memory-warning"));
   EXPECT_TRUE(console.contains("memory warning"));
@@ -71,7 +71,7 @@ TEST_F(WidgetDriverTest, TheWidgetHostShowsTheSlotsAndTheDriverReachesTheWidget)
   // The app is no widget.
   auto window = std::make_shared<uikit::Window>(uikit::Rect(0, 0, 375, 812));
   window->makeKeyAndVisible();
-  EXPECT_FALSE(driver.executeLine("display-mode compact"));
+  ASSERT_FALSE(driver.executeLine("display-mode compact"));
   EXPECT_EQ(err.back(), "error: there is no widget here (the widget runs in tesvane-widget)");
 }
 

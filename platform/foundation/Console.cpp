@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/foundation/ConsoleLevels.h"
+#include "platform/foundation/DispatchQueue.h"
 
 namespace foundation {
 
@@ -12,12 +13,17 @@ std::mutex gMutex;
 int gCaptures = 0;
 bool gEcho = true;
 std::vector<std::string> gLines;
+// Beside each captured line: the queue that printed it.
+std::vector<std::string> gQueues;
 bool gVerbose = false;
 std::FILE* gStream = nullptr;
 
 void emit(const std::string& line, bool shown) {
   std::lock_guard lock(gMutex);
-  if (gCaptures > 0) gLines.push_back(line);
+  if (gCaptures > 0) {
+    gLines.push_back(line);
+    gQueues.push_back(DispatchQueue::currentLabel());
+  }
   if (shown && (gCaptures == 0 || gEcho)) {
     std::FILE* out = gStream ? gStream : stdout;
     std::fwrite(line.data(), 1, line.size(), out);
@@ -55,7 +61,10 @@ void setConsoleStream(std::FILE* stream) {
 
 ConsoleCapture::ConsoleCapture(bool echo) {
   std::lock_guard lock(gMutex);
-  if (gCaptures++ == 0) gLines.clear();
+  if (gCaptures++ == 0) {
+    gLines.clear();
+    gQueues.clear();
+  }
   gEcho = echo;
 }
 
@@ -76,9 +85,17 @@ bool ConsoleCapture::contains(const std::string& fragment) const {
   return false;
 }
 
+std::optional<std::string> ConsoleCapture::queueOf(const std::string& fragment) const {
+  std::lock_guard lock(gMutex);
+  for (std::size_t i = 0; i < gLines.size(); ++i)
+    if (gLines[i].find(fragment) != std::string::npos) return gQueues[i];
+  return std::nullopt;
+}
+
 void ConsoleCapture::clear() {
   std::lock_guard lock(gMutex);
   gLines.clear();
+  gQueues.clear();
 }
 
 }  // namespace foundation

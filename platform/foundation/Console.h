@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ class ConsoleCapture {
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
   std::vector<std::string> lines() const;
   bool contains(const std::string& fragment) const;
+  // The queue whose task printed the first line holding `fragment` (DispatchQueue::currentLabel(), "" outside
+  // any); none when no line holds it.
+  std::optional<std::string> queueOf(const std::string& fragment) const;
   void clear();
 };
 

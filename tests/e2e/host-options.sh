@@ -16,7 +16,7 @@ printf 'tap point:5000,5000\n' >"$scratch/tap-nowhere.tvs"
 failures=0
 n=0
 # expect <status> <fragment of the output> <arguments...>: runs the host on a home that must not be made
-# when the status is 2.
+# when the status is 2; its standard input is the file named by $input (none: empty).
 expect() {
   local want=$1 fragment=$2
   shift 2
@@ -24,7 +24,8 @@ expect() {
   local home=$scratch/home-$n status=0
   # On the virtual clock: what a run prints must not hang on how fast a loaded machine gets through start-up
   # (quitting on the real clock is quit-moments.sh's business).
-  timeout -k 5 60 "$exe" --home "$home" --virtual-time "$@" >"$scratch/out-$n.txt" 2>&1 || status=$?
+  timeout -k 5 60 "$exe" --home "$home" --virtual-time "$@" <"${input:-/dev/null}" >"$scratch/out-$n.txt" 2>&1 ||
+    status=$?
   local problem=
   if ((status != want)); then
     problem="status $status, expected $want"
@@ -74,6 +75,13 @@ expect 0 "2 user defaults set before the launch" "${settings[@]}" --defaults "$s
 expect 1 'line 1: the app offers no quick action "no-such-action" (it offers: NEW, All, Popular, Favorites)' "${settings[@]}" \
   --script "$scratch/quick-action.tvs"
 expect 1 "line 1: no view point:5000,5000 on screen" "${settings[@]}" --script "$scratch/tap-nowhere.tvs"
+# Standard input is the prompt, with `--script -` as without a script: a mistaken command says so and the next
+# line runs.
+printf 'bogus\nquit\n' >"$scratch/mistaken.txt"
+for given in "--script -" ""; do
+  # shellcheck disable=SC2086
+  input=$scratch/mistaken.txt expect 0 'error: unknown command "bogus" (try: help)' "${settings[@]}" $given
+done
 expect 0 "pt_BR" --list-locales
 expect 2 "--defaults takes a file holding the JSON object, not the object itself" "${settings[@]}" \
   --defaults '{"kAutoHideTheCounter": false}' --script "$scratch/quit.tvs"

@@ -22,6 +22,8 @@ first=$home/first.out
 printf '%s\n' 'wait 5' 'answer Ask App Not to Track' 'tap popupOK' 'wait 1' 'tap tutorialSkip' 'wait 1' 'screen' 'tap leftMenuButton' 'wait 1' 'screen' 'tap shortcutMenu' 'wait 1' 'screen' \
   'defaults' 'events' | "$exe" --home "$home/device" --virtual-time --clock +30d --settings "$env_file" --script - >"$first" 2>&1 ||
   fail "the first launch failed" "$first"
+# Standard input is the prompt, which goes on after a refused line: each must have run.
+grep -q '^error: ' "$first" && fail "a line was refused" "$first"
 expect "launch order" "launch: audio session, social SDK, logger, firebase, badge, defaults, rating prompt off, quick actions, status bar, parse, ad SDK, session start, promos, window, launch trace, local notifications, push, push observer" "$first"
 for key in first kAutoHideTheCounter kAppRunCount userSaves1 userReloads kConsentGDRP kShowTutorial; do expect "defaults" "$key" "$first"; done
 expect "session start event" "session_start" "$first"
@@ -44,6 +46,7 @@ sed -E 's#^(TESVANE_SERVER_URL|SERVER_URL|PARSE_SERVER_URL)=.*#\1=http://127.0.0
 second=$home/second.out
 printf '%s\n' 'network off' 'wait 5' 'screen' 'defaults' | "$exe" --home "$home/device" --virtual-time --clock +30d --settings "$offline" --script - >"$second" 2>&1 ||
   fail "the second launch failed" "$second"
+grep -q '^error: ' "$second" && fail "a line was refused" "$second"
 expect "the cached catalogue" '"Wallpaper Wp' "$second"
 grep -q 'kAppRunCount.*2' "$second" || fail "the second launch counts 2" "$second"
 rm -rf -- "$home"

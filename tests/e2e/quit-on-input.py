@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A quit signal ends the host in order within a second or two while it waits for a line of its standard input
 that never comes: a pipe and a terminal that stay open and send nothing more, read by `--script -` and by the
-prompt. No server needed.
+prompt, on the real clock and on the virtual one (which waits for input without a timeout). No server needed.
 
   quit-on-input.py <tesvane executable> <scratch folder>
 """
@@ -23,6 +23,10 @@ CASES = [
     ("--script - on a terminal", "terminal", ["--script", "-"], b"screen\n", b"Window"),
     ("the prompt on a terminal that sends nothing", "terminal", [], b"", b"tesvane> "),
 ]
+
+# Each case runs on both clocks: the real clock keeps the run loop turning between polls of the input, the
+# virtual one blocks on the input alone, so each must watch the quit's wake-up.
+CLOCKS = [("real clock", []), ("virtual clock", ["--virtual-time"])]
 
 
 def wait_for(path, marker, process, seconds):
@@ -88,17 +92,18 @@ def main():
     scratch = os.path.realpath(scratch)
     open(os.path.join(scratch, "no-server.env"), "w").close()
     failures = []
-    for name, kind, options, first, marker in CASES:
-        for sig in (signal.SIGTERM, signal.SIGINT):
-            why = run(exe, scratch, name, kind, options, first, marker, sig)
-            if why:
-                failures.append("%s, %s: %s" % (name, sig.name, why))
+    for clock, clock_options in CLOCKS:
+        for name, kind, options, first, marker in CASES:
+            for sig in (signal.SIGTERM, signal.SIGINT):
+                why = run(exe, scratch, "%s %s" % (name, clock), kind, clock_options + options, first, marker, sig)
+                if why:
+                    failures.append("%s, %s, %s: %s" % (name, clock, sig.name, why))
     if failures:
         for failure in failures:
             print("e2e: " + failure, file=sys.stderr)
         sys.exit("e2e: %d quit(s) on waiting input failed; outputs kept in %s" % (len(failures), scratch))
     shutil.rmtree(scratch)
-    print("quit signals end the host in order while its input waits, on a pipe and on a terminal")
+    print("quit signals end the host in order while its input waits, on a pipe and on a terminal, on both clocks")
 
 
 if __name__ == "__main__":

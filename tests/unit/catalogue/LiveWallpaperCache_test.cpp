@@ -345,7 +345,11 @@ TEST_F(LiveWallpaperCacheTest, TheLaunchSweepsUnfinishedDownloadsWithoutAVideoBe
   EXPECT_TRUE(fs::exists(parts / "download-orphan.part")) << "swept on the launching thread";
   runUntilIdle();
   EXPECT_FALSE(fs::exists(parts / "download-orphan.part"));
-  EXPECT_TRUE(console.contains("removed 1 unfinished download file(s)"));
+  // Under the virtual clock both queues run on this thread; the queue the sweep's line came from tells them
+  // apart.
+  const auto queue = console.queueOf("removed 1 unfinished download file(s)");
+  ASSERT_TRUE(queue) << testing::PrintToString(console.lines());
+  EXPECT_TRUE(queue->starts_with("global.")) << "swept on the queue \"" << *queue << "\"";
   EXPECT_TRUE(net::DownloadSession::storedResumeData(videoUrl(1)));
 }
 

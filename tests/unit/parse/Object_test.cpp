@@ -87,7 +87,7 @@ TEST_F(ObjectSaveTest, ANewObjectIsCreatedThenOnlyChangesAreSent) {
   EXPECT_EQ(calls, 0);
   runUntilIdle();
   ASSERT_EQ(calls, 1);
-  EXPECT_TRUE(ok);
+  ASSERT_TRUE(ok);
   EXPECT_EQ(o->objectId(), "n1");
   EXPECT_EQ(o->createdAt(), Date::fromIso8601("2026-01-15T12:00:00.000Z"));
   EXPECT_EQ(server_->log().back().parameters, Value(Value::Dictionary{{"name", "Ann"}, {"email", "a@b.c"}}));

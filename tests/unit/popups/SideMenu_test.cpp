@@ -419,6 +419,7 @@ TEST_F(SideMenuTest, DiscoverListsTheAppsNotInstalledAndOpensOneLater) {
   runFor(0.3);
   EXPECT_TRUE(storekit::StoreProductViewController::log().empty());
   runFor(1);
+  ASSERT_FALSE(storekit::StoreProductViewController::log().empty());
   EXPECT_EQ(storekit::StoreProductViewController::log().front(), "load 42");
   EXPECT_EQ(catalogue_->lastCategoryIndexPath(), (IndexPath{0, 1}));
   EXPECT_TRUE(loaded.empty());

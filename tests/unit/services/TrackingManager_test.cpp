@@ -119,7 +119,7 @@ TEST_F(TrackingManagerTest, LocationDelegateHearsTheCurrentStatusThenTheAnswer) 
 
   tracking::LocationManager::answerLocationPrompt(LocationAuthorizationStatus::AuthorizedWhenInUse);
   runUntilIdle();
-  EXPECT_EQ(delegate->told,
+  ASSERT_EQ(delegate->told,
             (std::vector<LocationAuthorizationStatus>{LocationAuthorizationStatus::NotDetermined,
                                                       LocationAuthorizationStatus::AuthorizedWhenInUse}));
   EXPECT_EQ(delegate->queues.back(), "main");

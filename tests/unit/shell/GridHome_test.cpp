@@ -325,7 +325,7 @@ TEST_F(GridHomeTest, ASelectionWithNowhereToPushDoesNothingMore) {
   outside->view();
   outside->openPager(IndexPath::forRow(1, 0));
   runFor(1);
-  EXPECT_EQ(outside->made.size(), 1u);
+  ASSERT_EQ(outside->made.size(), 1u);
   EXPECT_FALSE(outside->made.front()->parentViewController());
 
   grid_->openPager(IndexPath::forRow(1, 0));

@@ -334,7 +334,7 @@ TEST_F(WatchPhoneTest, PagerCommandsRunThePagersActionsOnlyWhenItIsOnTop) {
   ASSERT_TRUE(cell);
   cell->image()->setImage(nullptr);
   ask(R"({"request": 9})");
-  EXPECT_EQ(actions_->calls.size(), 2u);
+  ASSERT_EQ(actions_->calls.size(), 2u);
   cell->image()->setImage(uikit::Image::solid({4, 4}, 1, 0.1, 0.2, 0.3));
   ask(R"({"request": 9})");
   EXPECT_EQ(actions_->calls.back(), "share");
