@@ -44,7 +44,8 @@ void AdmobInterstitial::adDidDismissFullScreenContent() {
 void AdmobInterstitial::adDidRecordClick() { AdSupport::logClick("interstitial"); }
 
 void AdmobInterstitial::didFailToPresentFullScreenContentWithError(const foundation::Error& error) {
-  // The spent ad cannot be shown again: load a fresh one instead of staying "ready" with it.
+  // A refused or spent ad cannot be shown again: load a fresh one, or no interstitial would come for the rest
+  // of the run.
   foundation::print("Ad failed to present full screen content with error: " + error.localizedDescription);
   presented_ = nullptr;
   load();

@@ -6,17 +6,15 @@ namespace admob {
 
 void FullScreenAd::present(const std::shared_ptr<uikit::ViewController>& vc, const std::string& description,
                            std::function<void()> onComplete) {
-  if (spent_ || !vc || vc->presentedViewController()) {
+  auto fail = [this](const std::string& why) {
     if (auto delegate = delegate_.lock()) {
-      delegate->didFailToPresentFullScreenContentWithError(foundation::Error{
-          "com.google.admob", 2, spent_ ? "The ad has already been shown" : "Cannot present"});
+      delegate->didFailToPresentFullScreenContentWithError(foundation::Error{"com.google.admob", 2, why});
     }
-    return;
-  }
-  spent_ = true;
+  };
+  if (spent_) return fail("The ad has already been shown");
+  if (!vc) return fail("No view controller to present the ad from");
   auto controller = std::make_shared<FullScreenAdViewController>("GADFullScreenAdViewController", description,
                                                                  displayTime_);
-  controller_ = controller;
   std::weak_ptr<FullScreenContentDelegate> weak = delegate_;
   auto tell = [weak](void (FullScreenContentDelegate::*message)()) {
     return [weak, message] {
@@ -28,8 +26,12 @@ void FullScreenAd::present(const std::shared_ptr<uikit::ViewController>& vc, con
   controller->setOnComplete(std::move(onComplete));
   controller->setOnWillClose(tell(&FullScreenContentDelegate::adWillDismissFullScreenContent));
   controller->setOnClose(tell(&FullScreenContentDelegate::adDidDismissFullScreenContent));
+  // Whatever keeps the screen from coming up (another screen presented anywhere in the window, a presenter on
+  // its way out) is the platform's call; an ad that never came up must say so, or the app waits on it.
+  if (!vc->presentViewController(controller, true)) return fail("The ad's screen was refused");
+  spent_ = true;
+  controller_ = controller;
   if (auto delegate = delegate_.lock()) delegate->adWillPresentFullScreenContent();
-  vc->presentViewController(controller, true);
 }
 
 }  // namespace admob

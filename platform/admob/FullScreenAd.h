@@ -30,8 +30,8 @@ class FullScreenContentDelegate {
   virtual void didFailToPresentFullScreenContentWithError(const foundation::Error&) {}
 };
 
-// What AdMob's interstitial and rewarded ads share: an ad presents once; presenting it again, or over a
-// controller that already presents something, fails through the delegate. Callbacks go to the weak
+// What AdMob's interstitial and rewarded ads share: an ad presents once; presenting it again, or a
+// presentation the platform refuses, fails through the delegate. Callbacks go to the weak
 // full-screen content delegate, which is locked for the length of each call.
 class FullScreenAd {
  public:

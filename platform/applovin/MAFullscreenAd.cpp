@@ -44,15 +44,14 @@ void MAFullscreenAd::loadAd() {
 void MAFullscreenAd::showAdForPlacement(const std::string& placement) {
   auto window = uikit::Application::sharedApplication().keyWindow();
   auto top = window ? window->topPresentedViewController() : nullptr;
-  if (!ready_ || !top) {
-    if (auto delegate = adDelegate())
-      delegate->didFailToDisplayAd(foundation::Error{"applovin", -23, "The ad is not ready"});
-    return;
-  }
+  auto fail = [this](const std::string& why) {
+    if (auto delegate = adDelegate()) delegate->didFailToDisplayAd(foundation::Error{"applovin", -23, why});
+  };
+  if (!ready_) return fail("The ad is not ready");
+  if (!top) return fail("No view controller to show the ad from");
   ready_ = false;
   auto controller = std::make_shared<admob::FullScreenAdViewController>(
       "MAFullscreenAdViewController", "AppLovin " + format_ + " " + unitId_ + " " + placement, displayTime_);
-  controller_ = controller;
   std::weak_ptr<MAFullscreenAd> weak = weak_from_this();
   auto tell = [weak](void (MAAdDelegate::*message)()) {
     return [weak, message] {
@@ -69,7 +68,9 @@ void MAFullscreenAd::showAdForPlacement(const std::string& placement) {
   });
   controller->setOnClick(tell(&MAAdDelegate::didClickAd));
   controller->setOnClose(tell(&MAAdDelegate::didHideAd));
-  top->presentViewController(controller, true);
+  // The top screen may be on its way out: the platform decides, and an ad that never came up says so.
+  if (!top->presentViewController(controller, true)) return fail("The ad's screen was refused");
+  controller_ = controller;
 }
 
 std::shared_ptr<MARewardedAd> MARewardedAd::sharedWithAdUnitIdentifier(const std::string& unitId) {

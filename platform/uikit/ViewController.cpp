@@ -187,25 +187,31 @@ std::shared_ptr<ViewController> ViewController::presentationParticipant() {
   return nullptr;
 }
 
-void ViewController::presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
+bool ViewController::presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
                                            std::function<void()> completion) {
   TESVANE_ASSERT_MAIN_THREAD();
-  if (!vc) return;
+  if (!vc) return false;
   auto host = presentationHost();
   if (host->presented_) {
     foundation::print("Attempt to present " + vc->className() + " on " + host->className() +
                       " which is already presenting " + host->presented_->className());
-    return;
+    return false;
+  }
+  // What it presented would go with it, left over the screen with no presenter.
+  if (host->beingDismissed_) {
+    foundation::print("Attempt to present " + vc->className() + " on " + host->className() +
+                      " while it is being dismissed");
+    return false;
   }
   if (vc->presenting_.lock() || vc->parent_.lock()) {
     foundation::print("Attempt to present " + vc->className() + " which is already shown elsewhere");
-    return;
+    return false;
   }
   auto window = host->isViewLoaded() ? host->view_->window() : nullptr;
   if (!window) {
     foundation::print("Attempt to present " + vc->className() + " on " + host->className() +
                       " whose view is not in the window hierarchy");
-    return;
+    return false;
   }
   host->presented_ = vc;
   vc->presenting_ = host;
@@ -237,6 +243,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     vc->setNeedsStatusBarAppearanceUpdate();
     if (completion) completion();
   });
+  return true;
 }
 
 struct ViewController::Dismissal {

@@ -78,8 +78,9 @@ class ViewController : public Responder {
   static constexpr double transitionDuration = 0.3;
 
   // Presentation. Completion on main after the transition (0.3 s animated, the next turn otherwise).
-  // A controller that already presents refuses (prints; no completion).
-  void presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
+  // A controller that already presents refuses (prints; no completion); so does one on its way out, or one
+  // whose view is not in a window. Answers whether the presentation was taken.
+  bool presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
                              std::function<void()> completion = nullptr);
   // Dismisses what this controller presents, or this controller when it is presented.
   void dismissViewControllerAnimated(bool animated, std::function<void()> completion = nullptr);

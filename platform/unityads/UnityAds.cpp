@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
@@ -45,24 +46,19 @@ bool UnityAds::isLoaded(const std::string& placementId) {
 
 void UnityAds::show(const std::shared_ptr<uikit::ViewController>& vc, const std::string& placementId,
                     std::weak_ptr<UnityAdsShowDelegate> delegate) {
-  double displayTime = 0;
-  bool ready = false;
+  std::optional<double> displayTime;
   {
     std::lock_guard lock(mutex);
     auto it = loaded().find(placementId);
-    if (it != loaded().end()) {
-      ready = true;
-      displayTime = it->second;
-      loaded().erase(it);
-    }
+    if (it != loaded().end()) displayTime = it->second;
   }
-  if (!ready || !vc || vc->presentedViewController()) {
-    if (auto d = delegate.lock())
-      d->unityAdsShowFailed(placementId, ready ? "Cannot present" : "Placement not ready");
-    return;
-  }
+  auto fail = [&](const std::string& why) {
+    if (auto d = delegate.lock()) d->unityAdsShowFailed(placementId, why);
+  };
+  if (!displayTime) return fail("Placement not ready");
+  if (!vc) return fail("No view controller to show from");
   auto controller = std::make_shared<admob::FullScreenAdViewController>(
-      "USRVUnityAdsViewController", "Unity Ads " + placementId, displayTime);
+      "USRVUnityAdsViewController", "Unity Ads " + placementId, *displayTime);
   std::weak_ptr<admob::FullScreenAdViewController> weakController = controller;
   controller->setOnAppear([placementId, delegate] {
     if (auto d = delegate.lock()) d->unityAdsShowStart(placementId);
@@ -75,7 +71,10 @@ void UnityAds::show(const std::shared_ptr<uikit::ViewController>& vc, const std:
     const auto state = c && c->completed() ? ShowCompletionState::completed : ShowCompletionState::skipped;
     if (auto d = delegate.lock()) d->unityAdsShowComplete(placementId, state);
   });
-  vc->presentViewController(controller, true);
+  // A show whose screen the platform refuses never played: it fails, and the placement stays loaded.
+  if (!vc->presentViewController(controller, true)) return fail("The ad's screen was refused");
+  std::lock_guard lock(mutex);
+  loaded().erase(placementId);
 }
 
 void UnityAds::resetForTesting() {

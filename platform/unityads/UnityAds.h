@@ -25,8 +25,9 @@ class UnityAdsShowDelegate {
 };
 
 // Simulated Unity Ads placements (network "unity" of the ad simulator; the format is "rewarded" for a
-// placement whose name starts with "Rewarded", else "interstitial"). A loaded placement shows once; a show
-// completes when it played to its end and is skipped when it is closed earlier.
+// placement whose name starts with "Rewarded", else "interstitial"). A loaded placement shows once (a show
+// whose screen is refused fails and leaves it loaded); a show completes when it played to its end and is
+// skipped when it is closed earlier.
 class UnityAds {
  public:
   static void load(const std::string& placementId, std::weak_ptr<UnityAdsLoadDelegate> delegate);

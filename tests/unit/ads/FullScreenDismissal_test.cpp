@@ -34,6 +34,8 @@ class FullScreenDismissalTest : public AdsTest {
   struct Shown {
     Strings messages;
     Strings requests;
+    // What the delegate heard while a screen covered the ad, and before it was covered.
+    Strings beforeCovered, whileCovered;
   };
   struct StandIn {
     const char* what;
@@ -58,6 +60,7 @@ class FullScreenDismissalTest : public AdsTest {
     runFor(1);
     std::weak_ptr<admob::FullScreenAdViewController> ad = adOnScreen();
     EXPECT_TRUE(ad.lock());
+    Shown shown;
     switch (way) {
       case Way::itsClose:
         ad.lock()->close();
@@ -66,16 +69,20 @@ class FullScreenDismissalTest : public AdsTest {
         root_->dismissViewControllerAnimated(false);
         break;
       case Way::dismissedUnderAScreenOverIt:
-        if (auto shown = ad.lock())
-          shown->presentViewController(std::make_shared<uikit::ViewController>(), false);
+        shown.beforeCovered = delegate_->messages;
+        if (auto onScreen = ad.lock())
+          onScreen->presentViewController(std::make_shared<uikit::ViewController>(), false);
         runFor(1);
+        shown.whileCovered = delegate_->messages;
         root_->dismissViewControllerAnimated(false);
         break;
     }
     runFor(1);
     EXPECT_EQ(window_->topPresentedViewController(), root_) << "the ad is off the screen";
     runFor(60);
-    return {delegate_->messages, requests()};
+    shown.messages = delegate_->messages;
+    shown.requests = requests();
+    return shown;
   }
 
   std::shared_ptr<tesvane::InterstitialAd> interstitial_;
@@ -135,6 +142,8 @@ TEST_F(FullScreenDismissalTest, EveryStandInReportsTheEndOnceHoweverItsScreenGoe
     for (Way way : {Way::dismissedByTheApp, Way::dismissedUnderAScreenOverIt}) {
       SCOPED_TRACE(name(way));
       const Shown taken = show(standIn, way);
+      EXPECT_EQ(taken.whileCovered, taken.beforeCovered) << "a covered ad has not ended";
+      EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), end), 1);
       EXPECT_EQ(taken.messages, closed.messages);
       EXPECT_EQ(taken.requests, closed.requests) << "the same next load";
     }

@@ -5,13 +5,16 @@
 #include "ads/InterstitialAd.h"
 #include "ads/RewardedAd.h"
 #include "catalogue/DataParseSingleton.h"
+#include "catalogue/SharingSingletone.h"
 #include "platform/admob/AdSimulator.h"
 #include "platform/admob/FullScreenAdViewController.h"
 #include "platform/amplitude/Amplitude.h"
 #include "platform/applovin/MAFullscreenAd.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/uikit/ActivityViewController.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/Image.h"
 #include "platform/uikit/Window.h"
 #include "platform/unityads/UnityAds.h"
 
@@ -68,6 +71,15 @@ class AdsAfterReturnTest : public ShellTest {
     launch();
     layOut();
   }
+  // The home screen presents the interstitial; it comes up and the user closes it.
+  void showAndClose(tesvane::InterstitialAd& interstitial) {
+    interstitial.presentFromRootViewController(app_->homeScreen());
+    runFor(1);
+    auto ad = adOnScreen();
+    ASSERT_TRUE(ad);
+    ad->close();
+    runFor(1);
+  }
   void leaveAndReturn() {
     auto& application = uikit::Application::sharedApplication();
     application.background();
@@ -119,12 +131,7 @@ TEST_F(AdsAfterReturnTest, AnInterstitialTakenOffByTheReturnEndsAndTheNextOneSho
     runFor(60);
     EXPECT_EQ(count("close_ad"), 1);
     EXPECT_EQ(unlocks.size(), 1u);
-    interstitial->presentFromRootViewController(app_->homeScreen());
-    runFor(1);
-    auto next = adOnScreen();
-    ASSERT_TRUE(next);
-    next->close();
-    runFor(1);
+    ASSERT_NO_FATAL_FAILURE(showAndClose(*interstitial));
     EXPECT_EQ(count("close_ad"), 2);
     EXPECT_TRUE(interstitial->isReady());
   }
@@ -166,6 +173,40 @@ TEST_F(AdsAfterReturnTest, ARewardedVideoTakenOffByTheReturnEndsUnwatched) {
     EXPECT_EQ(loaded, (std::vector<bool>{true, true}));
     ASSERT_TRUE(rewarded->isReady());
   }
+}
+
+// The share sheet over the centre stack refuses the interstitial a screen wants at that moment: the refused
+// ad is replaced, and after the user cancels the sheet, leaves and returns, later interstitials still come.
+TEST_F(AdsAfterReturnTest, AnInterstitialTheShareSheetRefusesLeavesLaterOnesComing) {
+  admob::AdSimulator::shared().setDefault(AdOutcome::fill(0, 0));
+  launchFirstRun();
+  auto interstitial = catalogue_->interstitial();
+  ASSERT_TRUE(interstitial);
+  ASSERT_TRUE(interstitial->isReady());
+  // No start ad after the return: what is on screen then is only what the test presents.
+  catalogue_->setDisableNextInterstitialClose(true);
+  auto window = uikit::Application::sharedApplication().keyWindow();
+  tesvane::SharingSingletone::sharedManager()->shareImage(
+      uikit::Image::imageWithPixels(4, 4, std::vector<std::uint8_t>(64, 200)));
+  runFor(1);
+  auto sheet = std::dynamic_pointer_cast<uikit::ActivityViewController>(window->topPresentedViewController());
+  ASSERT_TRUE(sheet);
+  const int asked = requests("admob", "interstitial");
+
+  interstitial->setType(tesvane::InterstitialType::favorite);
+  interstitial->presentFromRootViewController(app_->homeScreen());
+  runFor(1);
+  EXPECT_EQ(window->topPresentedViewController(), sheet) << "the sheet stays; the ad never came up";
+  EXPECT_EQ(requests("admob", "interstitial"), asked + 1) << "the refused ad is replaced";
+  sheet->finish(std::nullopt);
+  runFor(1);
+  leaveAndReturn();
+  runFor(200);
+
+  ASSERT_TRUE(interstitial->isReady());
+  ASSERT_NO_FATAL_FAILURE(showAndClose(*interstitial));
+  EXPECT_EQ(count("close_ad"), 1);
+  EXPECT_TRUE(interstitial->isReady()) << "and the one after it";
 }
 
 }  // namespace

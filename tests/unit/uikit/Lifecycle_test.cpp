@@ -171,3 +171,25 @@ TEST_F(ControllerTest, DismissBeforeThePresentationEndsKeepsThePresenterOnScreen
 }
 
 }  // namespace
+
+namespace {
+
+// A controller on its way out cannot present: what it would present has no screen to stay on once the
+// dismissal ends. The refusal is told to the caller, as every other refusal is.
+TEST_F(ControllerTest, AControllerBeingDismissedRefusesToPresent) {
+  Screens s;
+  auto w = show(s.nav);
+  ASSERT_TRUE(s.nav->presentViewController(s.b, false));
+  runUntilIdle();
+  s.b->dismissViewControllerAnimated(true);
+  auto c = std::make_shared<RecordingController>("C", s.log);
+  EXPECT_FALSE(s.b->presentViewController(c, false));
+  EXPECT_FALSE(s.nav->presentViewController(c, false)) << "the nav still presents B until the dismissal ends";
+  runFor(1);
+  ASSERT_EQ(w->subviews().size(), 1u);
+  EXPECT_EQ(w->subviews()[0], s.nav->view()) << "nothing is left over the screen";
+  EXPECT_EQ(c->presentingViewController(), nullptr);
+  EXPECT_TRUE(s.nav->presentViewController(c, false));
+}
+
+}  // namespace
