@@ -15,6 +15,7 @@
 #include <random>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/SqliteRefusal.h"
 #include "platform/foundation/SqliteStatement.h"
 
 namespace foundation {
@@ -48,11 +49,6 @@ std::uint64_t nextChange() {
   return ++counter;
 }
 
-bool isCorruption(int rc) {
-  rc &= 0xff;
-  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
-}
-
 }  // namespace
 
 KeyValueFile::KeyValueFile(std::string path, std::string label)
@@ -65,7 +61,7 @@ KeyValueFile::~KeyValueFile() {
   std::lock_guard lock(mutex_);
   // A last try for writes kept while the file could not be written; what still fails is gone with the
   // process, and the user is told which keys.
-  if (!pending_.empty() && !db_ && openDatabase() != SQLITE_OK) close();
+  if (!pending_.empty() && !db_) openDatabase();
   if (!flushPending()) {
     constexpr std::size_t kNamed = 10;
     std::string keys;
@@ -116,35 +112,46 @@ void KeyValueFile::close() {
   dataVersion_.reset();  // the counter belongs to the connection
 }
 
-int KeyValueFile::openDatabase() {
+SqliteRefusal KeyValueFile::openDatabase() {
   close();
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
   int rc = sqlite3_open_v2(path_.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
+    const auto refusal = SqliteRefusal::of(db_, db_ ? sqlite3_extended_errcode(db_) : rc);
     close();
-    return rc;
+    return refusal;
   }
+  sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // Large values (the catalogue's snapshots, megabytes) are read a page at a time: larger pages take far
   // fewer reads. Only a new file takes it; an existing one keeps its page size.
   sqlite3_exec(db_, "PRAGMA page_size=65536", nullptr, nullptr, nullptr);
-  sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  // The first statement that reads the file: held by another process, it has waited the whole time-out, and
+  // each statement after it would wait as long again.
+  if (rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    if (auto refusal = SqliteRefusal::of(db_, rc); refusal.passes()) {
+      close();
+      return refusal;
+    }
+  }
   sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   // `stamp` changes with every write, so a reload decodes only the rows another process changed.
   rc = sqlite3_exec(db_,
                     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, "
                     "stamp INTEGER NOT NULL DEFAULT 0)",
                     nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK && !isCorruption(rc)) close();
+  if (rc != SQLITE_OK) {
+    const auto refusal = SqliteRefusal::of(db_, rc);
+    close();
+    return refusal;
+  }
   // Listing the keys and stamps from this index leaves the values alone: `stamp` sits after `value` in a
   // row, so reading it from the table walks a large value's whole overflow chain (megabytes at every
   // opening). Only a speed aid: a file that cannot take it now still works.
-  if (rc == SQLITE_OK)
-    sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS kv_key_stamp ON kv (key, stamp)", nullptr, nullptr,
-                 nullptr);
-  return rc;
+  sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS kv_key_stamp ON kv (key, stamp)", nullptr, nullptr, nullptr);
+  return {};
 }
 
 void KeyValueFile::moveAsideCorruptFile(const std::string& why) {
@@ -192,44 +199,34 @@ void KeyValueFile::open() {
   std::error_code ignored;
   std::filesystem::remove(closedMarkerPath(), ignored);
   if (alone && connectionLock_ >= 0) ::flock(connectionLock_, LOCK_SH);
-  int rc = openDatabase();
-  std::string why;
-  Read read = Read::Busy;
-  if (rc == SQLITE_OK) {
+  const bool existed = std::filesystem::exists(path_, ignored);
+  SqliteRefusal refusal = openDatabase();
+  if (!refusal.refused()) {
     // A damaged page can leave the table readable but wrong. Checking reads the whole file, so it is done
     // only after an unclean close and now and then, not at every opening of a large file.
-    int step = SQLITE_DONE;
-    std::optional<Statement> quickCheck;
     if (check) {
-      quickCheck.emplace(db_, "PRAGMA quick_check");
-      step = quickCheck->ok() ? quickCheck->step() : quickCheck->prepareCode();
-      if (step == SQLITE_ROW && quickCheck->column(0) == "ok") lastCheck_ = secondsSinceEpoch();
+      Statement quickCheck(db_, "PRAGMA quick_check");
+      const int step = quickCheck.ok() ? quickCheck.step() : quickCheck.prepareCode();
+      if (step == SQLITE_ROW && quickCheck.column(0) == "ok") {
+        lastCheck_ = secondsSinceEpoch();
+      } else if (step == SQLITE_ROW) {
+        refusal = {SQLITE_CORRUPT, 0, "integrity check failed"};
+      } else if (step != SQLITE_DONE) {
+        refusal = SqliteRefusal::of(db_, step);
+      }
     }
-    if (step == SQLITE_ROW && quickCheck->column(0) != "ok") {
-      read = Read::Corrupt;
-      why = "integrity check failed";
-    } else if (isCorruption(step)) {
-      read = Read::Corrupt;
-      why = sqlite3_errstr(step);
-    } else {
-      read = reload(why);
-    }
-  } else if (isCorruption(rc)) {
-    read = Read::Corrupt;
-    why = sqlite3_errstr(rc);
-  } else {
-    why = sqlite3_errstr(rc);
+    if (!refusal.refused()) refusal = reload();
   }
-  if (read == Read::Corrupt) {
-    moveAsideCorruptFile(why);
+  // A file that is there and cannot be opened and read is damaged, whatever SQLite calls it, unless the
+  // cause passes; then it stays for a later opening.
+  if (existed && refusal.refused() && !refusal.passes()) {
+    moveAsideCorruptFile(refusal.why);
     lastCheck_ = secondsSinceEpoch();
     cache_.clear();
-    rc = openDatabase();
-    if (rc != SQLITE_OK) why = sqlite3_errstr(rc);
-    read = rc == SQLITE_OK ? Read::Ok : Read::Busy;
+    refusal = openDatabase();
   }
   // Busy or unopenable: start from what can be read later; writes are kept and retried by synchronize.
-  if (read == Read::Busy) print(label_ + ": cannot read " + path_ + " now (" + why + ")");
+  if (refusal.refused()) print(label_ + ": cannot read " + path_ + " now (" + refusal.why + ")");
 }
 
 std::optional<std::int64_t> KeyValueFile::dataVersion() {
@@ -238,8 +235,8 @@ std::optional<std::int64_t> KeyValueFile::dataVersion() {
   return version.integer(0);
 }
 
-KeyValueFile::Read KeyValueFile::reload(std::string& why) {
-  if (!db_) return Read::Busy;
+SqliteRefusal KeyValueFile::reload() {
+  if (!db_) return {SQLITE_CANTOPEN, 0, "the file is not open"};
   auto version = dataVersion();
   // One read transaction: the stamps and the values come from the same state of the file.
   sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
@@ -249,18 +246,12 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
   } commit{db_};
 
   Statement select(db_, "SELECT key, stamp, rowid FROM kv");
-  if (!select.ok()) {
-    why = sqlite3_errstr(select.prepareCode());
-    return isCorruption(select.prepareCode()) ? Read::Corrupt : Read::Busy;
-  }
+  if (!select.ok()) return SqliteRefusal::of(db_, select.prepareCode());
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> stamps;  // key -> stamp, row id
   int rc;
   while ((rc = select.step()) == SQLITE_ROW)
     stamps.emplace(select.column(0), std::pair{select.integer(1), select.integer(2)});
-  if (rc != SQLITE_DONE) {
-    why = sqlite3_errstr(rc);
-    return isCorruption(rc) ? Read::Corrupt : Read::Busy;
-  }
+  if (rc != SQLITE_DONE) return SqliteRefusal::of(db_, rc);
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (!stamps.count(it->first) && !pending_.count(it->first)) {
       it = cache_.erase(it);
@@ -288,20 +279,14 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
       sqlite3_blob_close(blob);
     }
     Statement value(db_, "SELECT value FROM kv WHERE key = ?1");
-    if (!value.ok()) {
-      why = sqlite3_errstr(value.prepareCode());
-      return isCorruption(value.prepareCode()) ? Read::Corrupt : Read::Busy;
-    }
+    if (!value.ok()) return SqliteRefusal::of(db_, value.prepareCode());
     value.bind(1, key);
     rc = value.step();
     if (rc == SQLITE_DONE) {
       cache_.erase(key);
       continue;
     }
-    if (rc != SQLITE_ROW) {
-      why = sqlite3_errstr(rc);
-      return isCorruption(rc) ? Read::Corrupt : Read::Busy;
-    }
+    if (rc != SQLITE_ROW) return SqliteRefusal::of(db_, rc);
     std::string text = value.column(0);
     Entry entry{std::nullopt, stamp, text.size(), nullptr, nextChange(), {}};
     if (text.size() >= kLazyDecodeBytes) {
@@ -312,7 +297,7 @@ KeyValueFile::Read KeyValueFile::reload(std::string& why) {
     cache_[key] = std::move(entry);
   }
   dataVersion_ = version;
-  return Read::Ok;
+  return {};
 }
 
 bool KeyValueFile::writeRow(const std::string& key, Entry* entry) {
@@ -416,9 +401,8 @@ void KeyValueFile::catchUp() const {
   if (!db_ || !dataVersion_) return;
   const auto version = self->dataVersion();
   if (!version || version == dataVersion_) return;
-  std::string why;
-  if (self->reload(why) != Read::Ok)
-    print(label_ + ": could not read another process's changes (" + why + ")");
+  if (const auto refusal = self->reload(); refusal.refused())
+    print(label_ + ": could not read another process's changes (" + refusal.why + ")");
 }
 
 KeyValueFile::Found KeyValueFile::find(const std::string& key) const {
@@ -534,16 +518,12 @@ void KeyValueFile::remove(const std::string& key) {
 
 bool KeyValueFile::synchronize() {
   std::lock_guard lock(mutex_);
-  if (!db_ && openDatabase() != SQLITE_OK) {
-    close();
-    return false;
-  }
+  if (!db_ && openDatabase().refused()) return false;
   bool ok = flushPending();
   // Nothing to read when no other connection has committed since the last reload.
   if (dataVersion_ && dataVersion() == dataVersion_) return ok;
-  std::string why;
-  if (reload(why) != Read::Ok) {
-    print(label_ + ": could not reload (" + why + ")");
+  if (const auto refusal = reload(); refusal.refused()) {
+    print(label_ + ": could not reload (" + refusal.why + ")");
     return false;
   }
   return ok;

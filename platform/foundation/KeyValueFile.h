@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/foundation/SqliteRefusal.h"
 #include "platform/foundation/Value.h"
 
 struct sqlite3;
@@ -18,10 +19,11 @@ namespace foundation {
 // that cannot be stored now stays in the cache and is retried by `synchronize`. Several processes may open
 // the same file; each sees the others' writes at its next read (SQLite's data version tells when another
 // connection has committed) or `synchronize`.
-// A file that is not a readable database is moved aside (printed) and the store starts empty; a row whose
-// value does not decode is skipped (printed). The whole file is checked at opening only when it was not
-// closed cleanly (by the last connection that had it open), or a week after the last check. Large values are
-// read from the file each time they are asked for, not at opening. Thread-safe.
+// A file that cannot be opened and read is moved aside (printed) and the store starts empty, unless the cause
+// passes (another process, a full disk, permissions, memory); a row whose value does not decode is skipped
+// (printed). The whole file is checked at opening only when it was not closed cleanly (by the last connection
+// that had it open), or a week after the last check. Large values are read from the file each time they are
+// asked for, not at opening. Thread-safe.
 class KeyValueFile {
  public:
   // `label` names the store in console lines.
@@ -64,7 +66,6 @@ class KeyValueFile {
   std::size_t totalBytes() const;
 
  private:
-  enum class Read { Ok, Busy, Corrupt };
   // A row as this process last saw it: its write stamp and its value (none when it did not decode).
   struct Entry {
     std::optional<Value> value;
@@ -104,10 +105,11 @@ class KeyValueFile {
   bool isLastConnection() const;
   // Reloads when another connection has committed since the last reload (the lock held).
   void catchUp() const;
-  int openDatabase();
+  // Closed again when refused.
+  SqliteRefusal openDatabase();
   void moveAsideCorruptFile(const std::string& why);
   // Brings the cache up to the file: only rows whose stamp changed are decoded again.
-  Read reload(std::string& why);
+  SqliteRefusal reload();
   std::optional<std::int64_t> dataVersion();
   bool writeRow(const std::string& key, Entry* entry);
   bool flushPending();

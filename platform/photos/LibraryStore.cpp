@@ -22,6 +22,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DeviceHome.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/SqliteRefusal.h"
 #include "platform/foundation/SqliteStatement.h"
 #include "platform/photos/PhotosError.h"
 #include "platform/uikit/VipsStartup.h"
@@ -30,6 +31,7 @@ namespace photos {
 
 namespace fs = std::filesystem;
 using foundation::SqliteStatement;
+using Refusal = foundation::SqliteRefusal;
 
 namespace {
 
@@ -62,43 +64,6 @@ class FileLock {
  private:
   int fd_ = -1;
 };
-
-// Why the index could not be opened and checked: an extended result code, the system's error number and the
-// index's own words ("unsupported file format", the check's first finding).
-struct Refusal {
-  int code = SQLITE_OK;
-  int systemErrno = 0;
-  std::string why;
-};
-
-// Another process, a full disk, permissions and memory pass with time or the user's help, and the file may be
-// sound: it stays for a later opening. Whatever else keeps an existing file from opening lies in the file.
-bool refusalPasses(const Refusal& refusal) {
-  switch (refusal.code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_FULL:
-    case SQLITE_NOMEM:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-      return true;
-    case SQLITE_IOERR:
-      switch (refusal.systemErrno) {
-        case ENOSPC:
-        case EDQUOT:
-        case ENOMEM:
-        case EACCES:
-        case EPERM:
-        case EROFS:
-          return true;
-        default:
-          return refusal.code == SQLITE_IOERR_NOMEM;
-      }
-    default:
-      return false;
-  }
-}
 
 // The check's finding on one console line, without its "*** in database main ***" heading.
 std::string oneLine(const std::string& finding) {
@@ -328,10 +293,7 @@ bool LibraryStore::ensureOpen() {
   FileLock fileLock((fs::path(root_) / kLockName).string());
   auto openIndex = [&]() -> Refusal {
     close(false);
-    auto refused = [&](int code) {
-      return db_ ? Refusal{code, sqlite3_system_errno(db_), sqlite3_errmsg(db_)}
-                 : Refusal{code, 0, sqlite3_errstr(code)};
-    };
+    auto refused = [&](int code) { return Refusal::of(db_, code); };
     int rc = sqlite3_open_v2(index.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) return refused(db_ ? sqlite3_extended_errcode(db_) : rc);
@@ -367,8 +329,8 @@ bool LibraryStore::ensureOpen() {
     return rc == SQLITE_OK ? Refusal{} : refused(rc);
   };
   Refusal refusal = openIndex();
-  bool trusted = existed && refusal.code == SQLITE_OK;
-  if (existed && refusal.code != SQLITE_OK && !refusalPasses(refusal)) {
+  bool trusted = existed && !refusal.refused();
+  if (existed && refusal.refused() && !refusal.passes()) {
     close(false);
     auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -387,7 +349,7 @@ bool LibraryStore::ensureOpen() {
     refusal = openIndex();
     trusted = false;
   }
-  if (refusal.code != SQLITE_OK) {
+  if (refusal.refused()) {
     foundation::print("photos: cannot open the library index (" + refusal.why +
                       "); trying again at the next use");
     close(false);

@@ -130,12 +130,14 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
   struct Case {
     const char* name;
     void (*damage)(const std::string& path);
+    const char* cause;  // as the console line names it
   } cases[] = {
       {"not a database",
        [](const std::string& path) {
          std::ofstream out(path, std::ios::binary | std::ios::trunc);
          out << std::string(8192, '\x5a');
-       }},
+       },
+       "file is not a database"},
       {"damaged pages",
        [](const std::string& path) {
          std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -147,7 +149,16 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
          const long pageSize = size[0] == 0 && size[1] == 1 ? 65536 : (size[0] << 8 | size[1]);
          io.seekp(pageSize);
          io << std::string(3000, '\xff');
-       }},
+       },
+       "database disk image is malformed"},
+      {"unknown schema format",
+       [](const std::string& path) {
+         // Header bytes 44-47: a schema format number SQLite does not know ("unsupported file format").
+         std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(44);
+         io.write("\0\0\0\x26", 4);
+       },
+       "unsupported file format"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +176,7 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     ConsoleCapture console;
     auto& defaults = UserDefaults::standard();
     EXPECT_EQ(defaults.integerForKey("anything"), 0);
-    EXPECT_TRUE(console.contains("moved aside"));
+    EXPECT_TRUE(console.contains(std::string("unreadable (") + c.cause + "); moved aside"));
     EXPECT_TRUE(defaults.setObject(Value("fresh"), "k"));
     UserDefaults::resetForTesting();
     EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "fresh");
@@ -177,7 +188,30 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     aside += name.find(".corrupt-") != std::string::npos && name.find("-wal") == std::string::npos &&
              name.find("-shm") == std::string::npos;
   }
-  EXPECT_EQ(aside, 2);  // each damaged file kept for recovery
+  EXPECT_EQ(aside, 3);  // each damaged file kept for recovery
+}
+
+// Another process holding the file is no damage: the file stays, and its values come back once it lets go.
+TEST_F(UserDefaultsTest, AFileAnotherProcessHoldsIsKept) {
+  UserDefaults::standard().setString("kept", "k");
+  const std::string path = UserDefaults::standard().databasePath();
+  UserDefaults::resetForTesting();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+
+  ConsoleCapture console;
+  auto& defaults = UserDefaults::standard();
+  EXPECT_FALSE(defaults.stringForKey("k"));  // opens the file: nothing to read while it is held
+  EXPECT_TRUE(console.contains("cannot read " + path + " now (database is locked)"));
+  EXPECT_FALSE(console.contains("moved aside"));
+  sqlite3_close(holder);
+  EXPECT_TRUE(defaults.synchronize());
+  EXPECT_EQ(defaults.stringForKey("k"), "kept");
+  UserDefaults::resetForTesting();
+  EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "kept");
 }
 
 TEST_F(UserDefaultsTest, UnreadableStoredValueReadsAsAbsent) {

@@ -320,8 +320,9 @@ TEST_F(LibraryIndexDamageTest, AMarkSurvivesAKillWhileAReaderHoldsTheLogAndTheLo
   EXPECT_EQ(favourites, 1u);
 }
 
-// A refusal that passes (busy, locked, a full disk, no permission, no memory) leaves the index as it is for a
-// later opening; any other refusal of a file that is there is damage, moved aside and rebuilt.
+// A refusal that passes (busy, locked, a lost lock race, a full disk, no permission, no memory) leaves the
+// index as it is for a later opening; any other refusal of a file that is there is damage, moved aside and
+// rebuilt.
 TEST_F(LibraryIndexDamageTest, AnIndexIsMovedAsideOnlyForARefusalThatDoesNotPass) {
   saveMore();
   struct Case {
@@ -333,6 +334,7 @@ TEST_F(LibraryIndexDamageTest, AnIndexIsMovedAsideOnlyForARefusalThatDoesNotPass
   const std::vector<Case> cases{
       {"busy", SQLITE_BUSY, 0, false},
       {"locked", SQLITE_LOCKED, 0, false},
+      {"lock race lost", SQLITE_PROTOCOL, 0, false},
       {"full", SQLITE_FULL, ENOSPC, false},
       {"no permission", SQLITE_PERM, 0, false},
       {"read-only", SQLITE_READONLY, EROFS, false},
