@@ -102,6 +102,24 @@ std::string HostSettings::defaultPath(const std::string& sourceDir) {
   return {};
 }
 
+std::string HostSettings::checkoutOf(const std::string& executable, const std::string& builtFrom) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::path folder = fs::path(executable).parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    if (fs::is_regular_file(folder / "host/demo/settings.json", ec) &&
+        fs::is_regular_file(folder / "server/tesvane-server", ec))
+      return folder.string();
+    if (folder == folder.parent_path()) break;
+  }
+  return builtFrom;
+}
+
+std::string HostSettings::runningCheckout(const std::string& builtFrom) {
+  std::error_code ec;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? builtFrom : checkoutOf(executable.string(), builtFrom);
+}
+
 std::string HostSettings::useDemoAppSettingsUnlessSet(const std::string& sourceDir) {
   if (const char* set = std::getenv("TESVANE_SETTINGS")) return set;
   std::error_code ec;

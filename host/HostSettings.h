@@ -32,6 +32,12 @@ class HostSettings {
 
   static bool isSecretKey(const std::string& key);
 
+  // The checkout an executable runs from: the nearest folder above it that holds the demo's settings and the
+  // local server, so a copied or moved tree reads its own; else `builtFrom`, the folder it was built from.
+  static std::string checkoutOf(const std::string& executable, const std::string& builtFrom);
+  // The same for this process's own executable.
+  static std::string runningCheckout(const std::string& builtFrom);
+
   // The app's own settings (ad units, the simulated networks' fill) for a run by hand: those of the demo,
   // <source>/host/demo/settings.json, unless $TESVANE_SETTINGS names a file (or is set empty: none). Sets the
   // variable, which the bundle reads, and answers the file in use ("" for none).
