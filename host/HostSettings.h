@@ -27,7 +27,8 @@ class HostSettings {
                             void (*warn)(const std::string&) = nullptr);
   // Reads a file; none when it cannot be read.
   static std::optional<HostSettings> load(const std::string& path);
-  // The default file: $TESVANE_SERVER_DATA/env, else <source>/server/.data/env, when it exists.
+  // The default file: $TESVANE_SERVER_DATA/env, else <source>/server/.data/env, when it exists and was
+  // written by the server of the folder it lies in (not copied along from another checkout's).
   static std::string defaultPath(const std::string& sourceDir);
 
   static bool isSecretKey(const std::string& key);

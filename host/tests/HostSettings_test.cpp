@@ -118,3 +118,28 @@ TEST(HostSettings, AnExecutableReadsTheCheckoutItRunsFrom) {
         << c.executable;
   }
 }
+
+// The env file a copied checkout brought along belongs to the server of the folder it was copied from: used,
+// the copy's app would talk to (and write into) the original's server.
+TEST(HostSettings, TheDefaultEnvFileIsOnlyThatOfThisCheckoutsServer) {
+  FakeTree tree;
+  ASSERT_FALSE(tree.root.empty());
+  tree.file("server/.data/env");
+  const std::string saved = std::getenv("TESVANE_SERVER_DATA") ? std::getenv("TESVANE_SERVER_DATA") : "";
+  ::unsetenv("TESVANE_SERVER_DATA");
+  struct Case {
+    std::string dataLine;  // the env file's TESVANE_SERVER_DATA line
+    bool used;
+  };
+  const std::string own = (tree.root / "server/.data").string();
+  for (const auto& c :
+       {Case{"TESVANE_SERVER_DATA=" + own, true}, Case{"TESVANE_SERVER_DATA=" + own + "/", true},
+        Case{"", true},  // written by hand, or before the server named its folder
+        Case{"TESVANE_SERVER_DATA=/elsewhere/original/server/.data", false}}) {
+    std::ofstream(tree.root / "server/.data/env")
+        << "TESVANE_SERVER_URL=http://127.0.0.1:20001/parse/tesvane-new\n"
+        << c.dataLine << "\n";
+    EXPECT_EQ(HostSettings::defaultPath(tree.root.string()), c.used ? own + "/env" : "") << c.dataLine;
+  }
+  if (!saved.empty()) ::setenv("TESVANE_SERVER_DATA", saved.c_str(), 1);
+}
