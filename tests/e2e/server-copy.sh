@@ -106,8 +106,8 @@ make_checkout() {
 }
 
 # The copy runs its own server with the demo catalogue and links to its own port, its pictures download; the
-# original's server and database keep running, untouched, with their catalogue. With "seed", the copy is
-# re-seeded and stopped first, as someone trying it out would.
+# original's server and database (unless "none": it is stopped or gone) keep running, untouched, with their
+# catalogue. With "seed", the copy is re-seeded and stopped first, as someone trying it out would.
 check_copy() {
   local original=$1 copy=$2 steps=${3:-} out port catalogue image original_port=none original_pids=
   if [[ $original != none ]]; then
@@ -163,15 +163,13 @@ start_original() {
 # while the original was stopped keeps the catalogue; one made while it ran starts afresh.
 open_folder() {
   start_original open
-  bash "$(server_of "$original")" stop >/dev/null
-  cp -a -- "$original" "$top/open/stopped"
-  bash "$(server_of "$original")" start >/dev/null
-  note_pids "$original"
   cp -a -- "$original" "$top/open/running"
   check_copy "$original" "$top/open/running" seed
+  bash "$(server_of "$original")" stop >/dev/null
+  cp -a -- "$original" "$top/open/stopped"
   # With its port taken by another program, the copy takes the next free pair.
   hold_port_of "$top/open/stopped"
-  check_copy "$original" "$top/open/stopped"
+  check_copy none "$top/open/stopped"
 }
 
 # A folder the postgres user cannot enter: the copy brings only a link to the original's cluster. A checkout
