@@ -17,7 +17,7 @@ struct HostOptions {
   // Empty: the profile's locale; the machine's time zone.
   std::string locale;
   std::string timeZone;
-  // The folder of this source tree (for the local server's env file).
+  // The checkout the executable runs from (its demo settings, resources and the local server's env file).
   std::string sourceDir;
   // Whose container the executable gets in the home.
   std::string bundleIdentifier = "com.tesvane.app";

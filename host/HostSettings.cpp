@@ -91,15 +91,59 @@ std::optional<HostSettings> HostSettings::load(const std::string& path) {
   return parse(buffer.str(), path, [](const std::string& line) { foundation::print(line); });
 }
 
+namespace {
+
+// An env file names the data folder of the server that wrote it: one copied along with a checkout names the
+// original's, whose server this checkout must not use.
+bool writtenForItsFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto settings = HostSettings::parse(text.str());
+  const auto named = settings.values.find("TESVANE_SERVER_DATA");
+  if (named == settings.values.end() || named->second.empty()) return true;
+  std::error_code ec;
+  const auto canonical = [&](const fs::path& p) {
+    auto c = fs::weakly_canonical(p, ec);
+    return (ec ? p : c).lexically_normal() / "";
+  };
+  if (canonical(named->second) == canonical(fs::path(path).parent_path())) return true;
+  foundation::print(
+      "tesvane: " + path + " is the env file of the server of " + named->second +
+      " (a copied checkout): not used; start this checkout's own with server/tesvane-server start");
+  return false;
+}
+
+}  // namespace
+
 std::string HostSettings::defaultPath(const std::string& sourceDir) {
   std::error_code ec;
   if (const char* data = std::getenv("TESVANE_SERVER_DATA"); data && *data) {
     std::string p = std::string(data) + "/env";
-    if (std::filesystem::exists(p, ec)) return p;
+    if (std::filesystem::exists(p, ec)) return writtenForItsFolder(p) ? p : std::string();
   }
   std::string p = sourceDir + "/server/.data/env";
-  if (std::filesystem::exists(p, ec)) return p;
+  if (std::filesystem::exists(p, ec) && writtenForItsFolder(p)) return p;
   return {};
+}
+
+std::string HostSettings::checkoutOf(const std::string& executable, const std::string& builtFrom) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::path folder = fs::path(executable).parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    if (fs::is_regular_file(folder / "host/demo/settings.json", ec) &&
+        fs::is_regular_file(folder / "server/tesvane-server", ec))
+      return folder.string();
+    if (folder == folder.parent_path()) break;
+  }
+  return builtFrom;
+}
+
+std::string HostSettings::runningCheckout(const std::string& builtFrom) {
+  std::error_code ec;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? builtFrom : checkoutOf(executable.string(), builtFrom);
 }
 
 std::string HostSettings::useDemoAppSettingsUnlessSet(const std::string& sourceDir) {

@@ -27,10 +27,17 @@ class HostSettings {
                             void (*warn)(const std::string&) = nullptr);
   // Reads a file; none when it cannot be read.
   static std::optional<HostSettings> load(const std::string& path);
-  // The default file: $TESVANE_SERVER_DATA/env, else <source>/server/.data/env, when it exists.
+  // The default file: $TESVANE_SERVER_DATA/env, else <source>/server/.data/env, when it exists and was
+  // written by the server of the folder it lies in (not copied along from another checkout's).
   static std::string defaultPath(const std::string& sourceDir);
 
   static bool isSecretKey(const std::string& key);
+
+  // The checkout an executable runs from: the nearest folder above it that holds the demo's settings and the
+  // local server, so a copied or moved tree reads its own; else `builtFrom`, the folder it was built from.
+  static std::string checkoutOf(const std::string& executable, const std::string& builtFrom);
+  // The same for this process's own executable.
+  static std::string runningCheckout(const std::string& builtFrom);
 
   // The app's own settings (ad units, the simulated networks' fill) for a run by hand: those of the demo,
   // <source>/host/demo/settings.json, unless $TESVANE_SETTINGS names a file (or is set empty: none). Sets the

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   uikit::useBuiltInImageFormatsOnly();
   tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;
-  options.sourceDir = TESVANE_SOURCE_DIR;
+  options.sourceDir = tesvane::host::HostSettings::runningCheckout(TESVANE_SOURCE_DIR);
   std::string clock;
   bool listDevices = false;
   bool listCommands = false;

@@ -7,6 +7,7 @@
 #include "host/DeviceProfiles.h"
 #include "host/DriverCommandParser.h"
 #include "host/Host.h"
+#include "host/HostSettings.h"
 #include "host/QuitSignals.h"
 #include "host/WidgetHostDelegate.h"
 #include "platform/foundation/Bundle.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   uikit::useBuiltInImageFormatsOnly();
   tesvane::host::QuitSignals::install();
   tesvane::host::HostOptions options;
-  options.sourceDir = TESVANE_SOURCE_DIR;
+  options.sourceDir = tesvane::host::HostSettings::runningCheckout(TESVANE_SOURCE_DIR);
   options.bundleIdentifier = "com.tesvane.app.widget";
   bool listCommands = false;
 

@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
 build=${TESVANE_BUILD_DIR:-$root/build/release}
+source scripts/build-tree.sh
+fresh_build_tree_unless_own "$root" "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Only what the demo runs: the host's executables, not the tests or the benchmarks.
 cmake --build "$build" -j "$(nproc)" --target tesvane tesvane-widget tesvane-notification-service

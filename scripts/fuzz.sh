@@ -13,6 +13,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 bash scripts/deps.sh
 build=${TESVANE_FUZZ_BUILD_DIR:-$root/build/fuzz}
+source scripts/build-tree.sh
+fresh_build_tree_unless_own "$root" "$build"
 seconds=${FUZZ_SECONDS:-20}
 targets=("$@")
 if ((${#targets[@]} == 0)); then

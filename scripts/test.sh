@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
 build=${TESVANE_BUILD_DIR:-$root/build/asan}
+source scripts/build-tree.sh
+fresh_build_tree_unless_own "$root" "$build"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,4 +68,78 @@ TEST(HostSettings, ARunByHandUsesTheDemosAppSettingsUnlessToldOtherwise) {
   ::unsetenv("TESVANE_SETTINGS");
   EXPECT_EQ(HostSettings::useDemoAppSettingsUnlessSet("/nonexistent/source"), "");
   EXPECT_FALSE(std::getenv("TESVANE_SETTINGS"));
+}
+
+namespace {
+
+// A folder tree of its own under the system's temporary folder, removed at the end.
+struct FakeTree {
+  std::filesystem::path root;
+  FakeTree() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tesvane-tree-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) root = tmpl;
+  }
+  ~FakeTree() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  void file(const std::string& relative) {
+    std::filesystem::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative) << "x";
+  }
+  void checkout(const std::string& folder) {
+    file(folder + "/host/demo/settings.json");
+    file(folder + "/server/tesvane-server");
+  }
+};
+
+}  // namespace
+
+// A copied build finds the settings of the checkout it runs from, not those of the folder it was built in.
+TEST(HostSettings, AnExecutableReadsTheCheckoutItRunsFrom) {
+  FakeTree tree;
+  ASSERT_FALSE(tree.root.empty());
+  tree.checkout("original");
+  tree.checkout("copy");
+  tree.checkout("copy/vendor/nested");
+  tree.file("half/host/demo/settings.json");  // no server beside: not a checkout
+  const std::string builtFrom = (tree.root / "original").string();
+  struct Case {
+    std::string executable;
+    std::string expected;  // relative to the tree; "" for the folder it was built from
+  };
+  for (const auto& c : {Case{"copy/build/release/host/tesvane", "copy"},
+                        Case{"original/build/asan/host/tesvane-widget", "original"},
+                        Case{"copy/vendor/nested/build/tesvane", "copy/vendor/nested"},
+                        Case{"half/build/host/tesvane", ""}, Case{"elsewhere/bin/tesvane", ""}}) {
+    tree.file(c.executable);
+    const auto expected = c.expected.empty() ? builtFrom : (tree.root / c.expected).string();
+    EXPECT_EQ(HostSettings::checkoutOf((tree.root / c.executable).string(), builtFrom), expected)
+        << c.executable;
+  }
+}
+
+// The env file a copied checkout brought along belongs to the server of the folder it was copied from: used,
+// the copy's app would talk to (and write into) the original's server.
+TEST(HostSettings, TheDefaultEnvFileIsOnlyThatOfThisCheckoutsServer) {
+  FakeTree tree;
+  ASSERT_FALSE(tree.root.empty());
+  tree.file("server/.data/env");
+  const std::string saved = std::getenv("TESVANE_SERVER_DATA") ? std::getenv("TESVANE_SERVER_DATA") : "";
+  ::unsetenv("TESVANE_SERVER_DATA");
+  struct Case {
+    std::string dataLine;  // the env file's TESVANE_SERVER_DATA line
+    bool used;
+  };
+  const std::string own = (tree.root / "server/.data").string();
+  for (const auto& c :
+       {Case{"TESVANE_SERVER_DATA=" + own, true}, Case{"TESVANE_SERVER_DATA=" + own + "/", true},
+        Case{"", true},  // written by hand, or before the server named its folder
+        Case{"TESVANE_SERVER_DATA=/elsewhere/original/server/.data", false}}) {
+    std::ofstream(tree.root / "server/.data/env")
+        << "TESVANE_SERVER_URL=http://127.0.0.1:20001/parse/tesvane-new\n"
+        << c.dataLine << "\n";
+    EXPECT_EQ(HostSettings::defaultPath(tree.root.string()), c.used ? own + "/env" : "") << c.dataLine;
+  }
+  if (!saved.empty()) ::setenv("TESVANE_SERVER_DATA", saved.c_str(), 1);
 }
