@@ -95,6 +95,13 @@ void NavigationController::viewDidLoad() {
 
 Rect NavigationController::contentFrame() { return view()->bounds(); }
 
+std::optional<Rect> NavigationController::frameForChildView(const ViewController& child) {
+  for (const auto& vc : stack_) {
+    if (vc.get() == &child) return contentFrame();
+  }
+  return std::nullopt;
+}
+
 void NavigationController::installTopView() {
   if (stack_.empty() || !isViewLoaded()) return;
   auto v = stack_.back()->view();
@@ -121,8 +128,9 @@ void NavigationController::refreshBar() {
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
   if (!bar_) {
     double top = Device::currentDevice().profile().hasNotch() ? 44 : 20;
-    bar_ = std::make_shared<NavigationBar>(
-        Rect(0, top, Screen::mainScreen().bounds().width(), NavigationBar::height));
+    // As wide as the stack, which a container (a side menu) may make narrower than the screen.
+    double width = isViewLoaded() ? viewIfLoaded()->bounds().width() : Screen::mainScreen().bounds().width();
+    bar_ = std::make_shared<NavigationBar>(Rect(0, top, width, NavigationBar::height));
     bar_->setAutoresizingMask(Autoresizing::flexibleWidth);
     std::weak_ptr<NavigationController> weak = self<NavigationController>();
     bar_->setBackHandler([weak] {
@@ -139,7 +147,11 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   if (hidden) {
     if (bar_) bar_->removeFromSuperview();
   } else {
-    viewIfLoaded()->addSubview(navigationBar());
+    auto bar = navigationBar();
+    Rect frame = bar->frame();
+    frame.size.width = viewIfLoaded()->bounds().width();
+    bar->setFrame(frame);
+    viewIfLoaded()->addSubview(bar);
     refreshBar();
   }
 }
