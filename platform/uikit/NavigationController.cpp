@@ -1,7 +1,9 @@
 #include "platform/uikit/NavigationController.h"
 
 #include <algorithm>
+#include <map>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/uikit/Button.h"
@@ -13,6 +15,17 @@
 namespace uikit {
 
 namespace {
+// The system's own back title, in the language the app runs in (the system brings its translations).
+std::string systemBackTitle() {
+  static const std::map<std::string, std::string> kTitles = {
+      {"de", "Zurück"}, {"es", "Atrás"}, {"fr", "Retour"}, {"it", "Indietro"},
+      {"pt", "Voltar"}, {"ru", "Назад"}, {"uk", "Назад"}};
+  std::string language = foundation::Bundle::main().preferredLocalization();
+  language = language.substr(0, language.find_first_of("-_"));
+  auto it = kTitles.find(language);
+  return it != kTitles.end() ? it->second : "Back";
+}
+
 bool contains(const std::vector<std::shared_ptr<ViewController>>& list,
               const std::shared_ptr<ViewController>& vc) {
   return std::find(list.begin(), list.end(), vc) != list.end();
@@ -120,7 +133,7 @@ void NavigationController::refreshBar() {
   std::optional<std::string> back;
   if (stack_.size() > 1) {
     const auto& beneath = stack_[stack_.size() - 2]->title();
-    back = beneath.empty() ? "Back" : beneath;
+    back = beneath.empty() ? systemBackTitle() : beneath;
   }
   bar_->show(stack_.back()->title(), back);
 }
