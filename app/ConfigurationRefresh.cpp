@@ -154,7 +154,8 @@ void ConfigurationRefresh::showMaintenanceAlert(double endDate) {
   const auto& bundle = foundation::Bundle::main();
   alert_ = uikit::AlertController::alertControllerWithTitle(bundle.localizedString("Maintenance"), "",
                                                             uikit::AlertControllerStyle::alert);
-  alert_->addAction(uikit::AlertAction::actionWithTitle(bundle.localizedString("OK"),
+  // The title and the countdown are translated; the button reads "OK" on every device.
+  alert_->addAction(uikit::AlertAction::actionWithTitle(kMaintenanceButton,
                                                         uikit::AlertActionStyle::defaultStyle, nullptr));
   if (auto presenter = presenter_ ? presenter_() : nullptr) {
     presenter->presentViewController(alert_, true);

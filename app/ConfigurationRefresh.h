@@ -37,6 +37,9 @@ class ConfigurationRefresh : public std::enable_shared_from_this<ConfigurationRe
   const std::shared_ptr<foundation::Timer>& timer() const { return timer_; }
   const std::shared_ptr<uikit::AlertController>& alert() const { return alert_; }
 
+  // The maintenance alert's only button; not translated.
+  static constexpr const char* kMaintenanceButton = "OK";
+
   // The countdown text for the seconds left ("%02ld:%02ld:%02ld" inside the localized message).
   static std::string maintenanceMessage(long long seconds);
 

@@ -32,6 +32,8 @@ PickerTableViewCell::PickerTableViewCell()
   setClipsToBounds(true);
   picker_ = std::make_shared<uikit::PickerView>(uikit::Rect(0, 0, getScreenWidth(), 150));
   picker_->setAccessibilityIdentifier("settings.cacheLimit");
+  // The row is as wide as the menu, not the screen.
+  picker_->setAutoresizingMask(uikit::Autoresizing::flexibleWidth);
   contentView()->addSubview(picker_);
 }
 

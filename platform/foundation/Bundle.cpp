@@ -160,6 +160,24 @@ std::string Bundle::localizedString(const std::string& key, const std::string& v
   return value.empty() ? key : value;
 }
 
+std::string Bundle::preferredLocalization() const {
+  auto development = objectForInfoDictionaryKey("CFBundleDevelopmentRegion");
+  const std::string fallback = development && development->isString() ? development->string() : "en";
+  fs::path folder = fs::path(resourcesRoot()) / "strings";
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  for (const auto& language : Locale::preferredLanguages()) {
+    for (const auto& candidate : languageCandidates(language)) {
+      if (!isSafeRelativeName(candidate + ".strings")) continue;
+      std::string path = (folder / (candidate + ".strings")).string();
+      auto it = s.tables.find(path);
+      if (it == s.tables.end()) it = s.tables.emplace(path, StringsTable::load(path)).first;
+      if (it->second) return candidate;
+    }
+  }
+  return fallback;
+}
+
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) const {
   std::string file = type.empty() ? name : name + "." + type;
   if (!isSafeRelativeName(file)) return std::nullopt;

@@ -29,6 +29,10 @@ class Bundle {
   std::string localizedString(const std::string& key, const std::string& value = "",
                               const std::string& table = "") const;
 
+  // The language the app runs in: the first preferred language with a default strings table, else the
+  // development language. The system shows its own texts in it.
+  std::string preferredLocalization() const;
+
   // The file `<name>.<type>` (or `<name>` when type is empty) in the resources root or one of its
   // sub-folders (the root first, then sub-folders in name order); none when absent.
   std::optional<std::string> pathForResource(const std::string& name, const std::string& type) const;

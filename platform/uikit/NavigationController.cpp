@@ -1,7 +1,9 @@
 #include "platform/uikit/NavigationController.h"
 
 #include <algorithm>
+#include <map>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/uikit/Button.h"
@@ -13,6 +15,17 @@
 namespace uikit {
 
 namespace {
+// The system's own back title, in the language the app runs in (the system brings its translations).
+std::string systemBackTitle() {
+  static const std::map<std::string, std::string> kTitles = {
+      {"de", "Zurück"}, {"es", "Atrás"}, {"fr", "Retour"}, {"it", "Indietro"},
+      {"pt", "Voltar"}, {"ru", "Назад"}, {"uk", "Назад"}};
+  std::string language = foundation::Bundle::main().preferredLocalization();
+  language = language.substr(0, language.find_first_of("-_"));
+  auto it = kTitles.find(language);
+  return it != kTitles.end() ? it->second : "Back";
+}
+
 bool contains(const std::vector<std::shared_ptr<ViewController>>& list,
               const std::shared_ptr<ViewController>& vc) {
   return std::find(list.begin(), list.end(), vc) != list.end();
@@ -95,6 +108,13 @@ void NavigationController::viewDidLoad() {
 
 Rect NavigationController::contentFrame() { return view()->bounds(); }
 
+std::optional<Rect> NavigationController::frameForChildView(const ViewController& child) {
+  for (const auto& vc : stack_) {
+    if (vc.get() == &child) return contentFrame();
+  }
+  return std::nullopt;
+}
+
 void NavigationController::installTopView() {
   if (stack_.empty() || !isViewLoaded()) return;
   auto v = stack_.back()->view();
@@ -113,7 +133,7 @@ void NavigationController::refreshBar() {
   std::optional<std::string> back;
   if (stack_.size() > 1) {
     const auto& beneath = stack_[stack_.size() - 2]->title();
-    back = beneath.empty() ? "Back" : beneath;
+    back = beneath.empty() ? systemBackTitle() : beneath;
   }
   bar_->show(stack_.back()->title(), back);
 }
@@ -121,8 +141,9 @@ void NavigationController::refreshBar() {
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
   if (!bar_) {
     double top = Device::currentDevice().profile().hasNotch() ? 44 : 20;
-    bar_ = std::make_shared<NavigationBar>(
-        Rect(0, top, Screen::mainScreen().bounds().width(), NavigationBar::height));
+    // As wide as the stack, which a container (a side menu) may make narrower than the screen.
+    double width = isViewLoaded() ? viewIfLoaded()->bounds().width() : Screen::mainScreen().bounds().width();
+    bar_ = std::make_shared<NavigationBar>(Rect(0, top, width, NavigationBar::height));
     bar_->setAutoresizingMask(Autoresizing::flexibleWidth);
     std::weak_ptr<NavigationController> weak = self<NavigationController>();
     bar_->setBackHandler([weak] {
@@ -139,7 +160,11 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   if (hidden) {
     if (bar_) bar_->removeFromSuperview();
   } else {
-    viewIfLoaded()->addSubview(navigationBar());
+    auto bar = navigationBar();
+    Rect frame = bar->frame();
+    frame.size.width = viewIfLoaded()->bounds().width();
+    bar->setFrame(frame);
+    viewIfLoaded()->addSubview(bar);
     refreshBar();
   }
 }

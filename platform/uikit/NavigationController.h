@@ -59,6 +59,7 @@ class NavigationController : public ViewController {
   std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override {
     return stack_.empty() ? nullptr : stack_.back();
   }
+  std::optional<Rect> frameForChildView(const ViewController& child) override;
 
   // Interactive pop (the transition animator drives it).
   bool beginInteractivePop();

@@ -66,13 +66,24 @@ void PickerView::refresh(long c) {
   if (old && old != shown) old->removeFromSuperview();
   rowViews_[idx] = shown;
   if (shown) {
-    long n = std::max(1L, long(rowViews_.size()));
-    double w = bounds().width() / double(n);
-    double h = 32;
-    if (auto d = delegate_.lock()) h = d->rowHeightForComponent(*this, c).value_or(h);
-    shown->setFrame(Rect(w * double(c), (bounds().height() - h) / 2, w, h));
+    placeRowView(c);
     if (shown->superview().get() != this) addSubview(shown);
   }
+}
+
+void PickerView::placeRowView(long c) {
+  const auto& shown = rowViews_[std::size_t(c)];
+  if (!shown) return;
+  long n = std::max(1L, long(rowViews_.size()));
+  double w = bounds().width() / double(n);
+  double h = 32;
+  if (auto d = delegate_.lock()) h = d->rowHeightForComponent(*this, c).value_or(h);
+  shown->setFrame(Rect(w * double(c), (bounds().height() - h) / 2, w, h));
+}
+
+void PickerView::layoutSubviews() {
+  View::layoutSubviews();
+  for (long c = 0; c < long(rowViews_.size()); ++c) placeRowView(c);
 }
 
 void PickerView::selectRow(long row, long component, bool) {

@@ -58,9 +58,12 @@ class PickerView : public View {
   bool userSelect(long row, long component = 0);
 
   std::vector<std::string> dumpExtras() const override;
+  // Each shown row follows the picker's width.
+  void layoutSubviews() override;
 
  private:
   void refresh(long component);
+  void placeRowView(long component);
   std::weak_ptr<PickerViewDataSource> dataSource_;
   std::weak_ptr<PickerViewDelegate> delegate_;
   std::vector<long> selected_;

@@ -7,12 +7,18 @@
 
 namespace uikit {
 
+namespace {
+// The bar along the bottom of `bounds`, above the home indicator's area.
+Rect tabBarFrame(Rect bounds) {
+  double h = TabBar::height + Device::currentDevice().profile().safeAreaInsets.bottom;
+  return Rect(0, bounds.height() - h, bounds.width(), h);
+}
+}  // namespace
+
 std::shared_ptr<TabBar> TabBarController::tabBar() {
   if (!tabBar_) {
-    Rect b = Screen::mainScreen().bounds();
-    double bottom = Device::currentDevice().profile().safeAreaInsets.bottom;
-    double h = TabBar::height + bottom;
-    tabBar_ = std::make_shared<TabBar>(Rect(0, b.height() - h, b.width(), h));
+    tabBar_ = std::make_shared<TabBar>(
+        tabBarFrame(isViewLoaded() ? viewIfLoaded()->bounds() : Screen::mainScreen().bounds()));
     tabBar_->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleTopMargin);
     // A tap on an item's button is a user's choice: the delegate is asked first.
     std::weak_ptr<TabBarController> weak = self<TabBarController>();
@@ -30,8 +36,17 @@ void TabBarController::loadView() {
 }
 
 void TabBarController::viewDidLoad() {
+  // Made before the view (its items come with the tabs): it takes the width the view was given.
+  tabBar()->setFrame(tabBarFrame(view()->bounds()));
   view()->addSubview(tabBar());
   installSelectedView();
+}
+
+std::optional<Rect> TabBarController::frameForChildView(const ViewController& child) {
+  for (const auto& tab : tabs_) {
+    if (tab.get() == &child) return contentFrame();
+  }
+  return std::nullopt;
 }
 
 Rect TabBarController::contentFrame() {

@@ -45,6 +45,7 @@ class TabBarController : public ViewController {
   std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override {
     return selectedViewController();
   }
+  std::optional<Rect> frameForChildView(const ViewController& child) override;
 
  private:
   void select(std::size_t index);

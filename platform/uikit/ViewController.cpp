@@ -46,6 +46,9 @@ std::shared_ptr<View> ViewController::view() {
     setView(std::make_shared<View>(Screen::mainScreen().bounds()));
   }
   loadingView_ = false;
+  if (auto parent = parentViewController(); parent && parent->isViewLoaded()) {
+    if (auto frame = parent->frameForChildView(*this)) view_->setFrame(*frame);
+  }
   viewDidLoad();
   return view_;
 }
@@ -75,6 +78,8 @@ void ViewController::loadView() {
   v->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
   setView(v);
 }
+
+std::optional<Rect> ViewController::frameForChildView(const ViewController&) { return std::nullopt; }
 
 std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
   if (!tabBarItem_) tabBarItem_ = std::make_shared<TabBarItem>(title_);

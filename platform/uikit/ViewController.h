@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ class ViewController : public Responder {
   void removeFromParentViewController();
   const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
   std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
+  // The frame this container gives `child`'s view; none when it places it only on installing it. A child's
+  // view takes it as it loads, before viewDidLoad, so what the child builds there has its final width.
+  virtual std::optional<Rect> frameForChildView(const ViewController& child);
   // The nearest navigation / tab bar controller among the parents (and presenters' parents for navigation).
   std::shared_ptr<NavigationController> navigationController() const;
   std::shared_ptr<TabBarController> tabBarController() const;

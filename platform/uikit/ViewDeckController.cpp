@@ -101,6 +101,13 @@ double ViewDeckController::leftWidth() {
   return w > 0 ? std::min(w, full) : full - 44;
 }
 
+std::optional<Rect> ViewDeckController::frameForChildView(const ViewController& child) {
+  Rect b = viewIfLoaded() ? viewIfLoaded()->bounds() : Screen::mainScreen().bounds();
+  if (&child == left_.get()) return Rect(0, 0, leftWidth(), b.height());
+  if (&child == center_.get()) return b;
+  return std::nullopt;
+}
+
 std::shared_ptr<View> ViewDeckController::dimmingView() {
   if (!dimmingView_) {
     dimmingView_ = std::make_shared<View>(Screen::mainScreen().bounds());

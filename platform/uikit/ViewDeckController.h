@@ -57,6 +57,8 @@ class ViewDeckController : public ViewController {
   void viewDidLayoutSubviews() override;
   std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const override;
   bool forwardsAppearanceByViewMovement() const override { return false; }
+  // The left side is laid out at its width from the start, so everything it shows fits it.
+  std::optional<Rect> frameForChildView(const ViewController& child) override;
 
  private:
   void adopt();

@@ -396,8 +396,10 @@ TEST_F(SideMenuTest, SwipesStopAtEitherEndAndTheSamePageRunsNoTransition) {
   int blurs = 0;
   for (const auto& v : menu->view()->subviews()) blurs += v->tag() == tesvane::TabBarController::kBlurViewTag;
   EXPECT_EQ(blurs, 1);
-  EXPECT_EQ(menu->view()->viewWithTag(tesvane::TabBarController::kBlurViewTag)->frame().height(),
-            uikit::Screen::mainScreen().bounds().height());
+  const uikit::Rect blur = menu->view()->viewWithTag(tesvane::TabBarController::kBlurViewTag)->frame();
+  const uikit::Rect page = categories()->view()->frame();
+  EXPECT_EQ(blur.width(), page.width());
+  EXPECT_EQ(blur.height(), page.height());
 }
 
 TEST_F(SideMenuTest, DiscoverListsTheAppsNotInstalledAndOpensOneLater) {
@@ -479,10 +481,11 @@ TEST_F(SideMenuTest, OnIPadTheBlurIsTwiceAsHighAsTheFirstPage) {
   auto tabs = std::dynamic_pointer_cast<tesvane::TabBarController>(
       uikit::Storyboard::storyboardWithName("Main")->instantiateViewControllerWithIdentifier("leftMenu"));
   tabs->loadViewIfNeeded();
+  // The first page is laid out above the tab bar as it loads, so it sets up the blur at that height.
   const double pageHeight = tabs->viewControllers()[2]->view()->frame().height();
+  EXPECT_LT(pageHeight, uikit::Screen::mainScreen().bounds().height());
   EXPECT_EQ(tabs->view()->viewWithTag(tesvane::TabBarController::kBlurViewTag)->frame().height(),
-            2 * uikit::Screen::mainScreen().bounds().height());
-  (void)pageHeight;
+            2 * pageHeight);
   tesvane::DeviceGlobals::resetSharedForTesting();
 }
 

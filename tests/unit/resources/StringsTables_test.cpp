@@ -288,7 +288,10 @@ std::vector<ShownLiteral> shownLiterals(const std::string& text) {
         if (std::isspace(static_cast<unsigned char>(c))) continue;
         flush();
         if (c == '(' || c == '{' || c == '[') {
-          calls.push_back(c == '(' ? identifierBefore(source, i) : std::string());
+          // A string made of the literal hands it on unchanged, like plain parentheses.
+          std::string call = c == '(' ? identifierBefore(source, i) : std::string();
+          if (call == "string" || call == "string_view") call.clear();
+          calls.push_back(call);
           closers.push_back(c == '(' ? ')' : c == '{' ? '}' : ']');
         } else if (c == ')' || c == '}' || c == ']') {
           calls.pop_back();

@@ -189,12 +189,7 @@ TEST_F(FirstRunTest, TheTutorialLiesOverTheHomeScreensOwnView) {
   launch();
   auto home = app_->homeScreen();
   ASSERT_TRUE(home);
-  std::shared_ptr<tesvane::TutorialView> tutorial;
-  std::function<void(const std::shared_ptr<uikit::View>&)> find = [&](const std::shared_ptr<uikit::View>& v) {
-    if (auto t = std::dynamic_pointer_cast<tesvane::TutorialView>(v)) tutorial = t;
-    for (const auto& sub : v->subviews()) find(sub);
-  };
-  find(app_->window());
+  auto tutorial = tutorialOnScreen();
   ASSERT_TRUE(tutorial);
   EXPECT_EQ(tutorial->superview().get(), home->view().get()) << "the tutorial is not over the home screen";
   EXPECT_TRUE(foundation::UserDefaults::standard().boolForKey("kShowTutorial"));

@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "browsing/BasicWallpapperViewController.h"
 #include "catalogue/DataParseSingleton.h"
+#include "firstrun/TutorialView.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/uikit/DeviceProfile.h"
 #include "support/TempHome.h"
@@ -32,6 +33,8 @@ class ShellTest : public testing_support::VirtualClockTest {
   void postImagesLoaded(bool toTop);
   // Lays the home screen out so its list shows cells.
   void layOut();
+  // The first-run tutorial wherever it lies in the window, or none.
+  std::shared_ptr<tesvane::TutorialView> tutorialOnScreen() const;
 
   std::unique_ptr<testing_support::TempHome> home_;
   std::shared_ptr<tesvane::DataParseSingleton> catalogue_;

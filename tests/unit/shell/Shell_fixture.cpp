@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include <functional>
+
 #include "app/AppNotifications.h"
 #include "app/DeepLinkManager.h"
 #include "catalogue/DeviceGlobals.h"
@@ -113,6 +115,19 @@ void ShellTest::layOut() {
     if (auto list = home->collectionView()) list->layoutIfNeeded();
   }
   runUntilIdle();
+}
+
+std::shared_ptr<tesvane::TutorialView> ShellTest::tutorialOnScreen() const {
+  std::function<std::shared_ptr<tesvane::TutorialView>(const std::shared_ptr<uikit::View>&)> find =
+      [&](const std::shared_ptr<uikit::View>& v) -> std::shared_ptr<tesvane::TutorialView> {
+    if (auto t = std::dynamic_pointer_cast<tesvane::TutorialView>(v)) return t;
+    for (const auto& sub : v->subviews()) {
+      if (auto t = find(sub)) return t;
+    }
+    return nullptr;
+  };
+  auto window = app_ ? app_->window() : nullptr;
+  return window ? find(window) : nullptr;
 }
 
 }  // namespace shell_test

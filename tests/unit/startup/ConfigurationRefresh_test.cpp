@@ -3,6 +3,7 @@
 #include "StartupFixture.h"
 #include "catalogue/AppShell.h"
 #include "catalogue/DataParseSingleton.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/uikit/AlertController.h"
@@ -68,6 +69,22 @@ TEST_F(ConfigurationRefreshTest, CountdownInsideWindowWithEmptyCatalogueThenRelo
   EXPECT_FALSE(refresh_->timer());
   EXPECT_FALSE(refresh_->alert());
   EXPECT_EQ(callCount("classes/Wallpaper"), 1u) << "the window is over: the catalogue loads";
+}
+
+// The title and the countdown read in the device's language; the button reads "OK" on every device.
+TEST_F(ConfigurationRefreshTest, OnARussianDeviceTheAlertIsRussianAndItsButtonReadsOK) {
+  foundation::Locale::setPreferredLanguages(std::vector<std::string>{"ru-RU"});
+  server_->answerConfig({{"startUpdateTime", serverDate(-3600)}, {"endUpdateTime", serverDate(3600)}});
+  refresh();
+  runFor(1);
+  auto alert = shownAlert();
+  foundation::Locale::setPreferredLanguages(std::nullopt);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "Технические работы");
+  EXPECT_EQ(alert->message().rfind("Сейчас мы улучшаем сервер. Ждём вас через 00:59:59 минут.", 0), 0u)
+      << alert->message();
+  ASSERT_EQ(alert->actions().size(), 1u);
+  EXPECT_EQ(alert->actions()[0].title, "OK");
 }
 
 TEST_F(ConfigurationRefreshTest, WindowWithCachedCatalogueShowsTheCacheWithoutAQuery) {
